@@ -1,0 +1,33 @@
+#pragma once
+// DOS Find First / Find Next: wildcard pattern ("*" and "?" by the DOS rules) and an
+// attribute mask; normal files always match, hidden, system and directory entries only when
+// their bit is in the mask, the volume label only when its bit is.
+#include <cstdint>
+
+namespace platform {
+
+constexpr uint8_t kAttrReadOnly = 0x01;
+constexpr uint8_t kAttrHidden = 0x02;
+constexpr uint8_t kAttrSystem = 0x04;
+constexpr uint8_t kAttrVolume = 0x08;
+constexpr uint8_t kAttrDirectory = 0x10;
+constexpr uint8_t kAttrArchive = 0x20;
+
+struct FindData {
+    char name[256] = {};    // as on disk; 8.3 on the simulated PC, any length on the host
+    uint8_t attributes = 0;
+    uint16_t time = 0;      // DOS packed: bits 0-4 seconds / 2, 5-10 minute, 11-15 hour
+    uint16_t date = 0;      // DOS packed: bits 0-4 day, 5-8 month, 9-15 year - 1980
+    uint32_t size = 0;
+    int searchId = -1;      // the platform's handle of the running search
+};
+
+class DirectorySearch {
+public:
+    virtual ~DirectorySearch() = default;
+    // 0 and the first entry, or 2 / 3 (path not found) / 18 (no more files).
+    virtual int FindFirst(const char* pattern, uint16_t attributes, FindData& found) = 0;
+    virtual int FindNext(FindData& found) = 0;   // 0 or 18 when no entry is left
+};
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+// The process: environment variables, argument zero, standard output, ending the program,
+// and the host's login checks (a terminal present, one launcher at a time).
+#include <cstdint>
+
+namespace platform {
+
+class Environment {
+public:
+    virtual ~Environment() = default;
+    virtual const char* GetVariable(const char* name) = 0;   // nullptr when not set
+    // Argument zero: the running program's full path in the DOS view (C:\dir\kel_main).
+    virtual const char* ProgramPath() = 0;
+    virtual void WriteStandardOutput(const char* text) = 0;
+    // Ends the program with the exit code. The host restores the terminal first.
+    [[noreturn]] virtual void Terminate(int exitCode) = 0;
+    virtual bool HasTerminal() = 0;
+    // Takes the exclusive run lock beside the programs for the rest of the run: 0 taken, 1 held elsewhere.
+    virtual int AcquireRunLock() = 0;
+};
+
+}  // namespace platform
