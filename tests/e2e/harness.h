@@ -1,0 +1,169 @@
+#pragma once
+// Runs a real program on a pseudo-terminal with libvterm as the terminal, for end-to-end
+// tests: keys and mouse reports go in as xterm sends them, the screen comes back as text
+// and colours. Rows and columns are 1-based, as on the program's own screen.
+//
+// A reader thread pumps the program's output into the terminal all the time, so a program
+// never blocks on a full pty while the test looks elsewhere. Every wait has a time-out; a
+// wait that times out writes the whole screen to stderr, so a failing test shows what the
+// user would have seen. The destructor kills whatever is still running.
+#include <sys/types.h>
+#include <termios.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+// The build's bin folder (KEL_BIN_DIR) joined with a program name: BinPath("kel_main").
+std::string BinPath(std::string_view program);
+// True when the program has been built (tests of a program not yet in the tree skip).
+bool ProgramBuilt(std::string_view program);
+// Where Debian's libfaketime lives; empty when faketime is not installed.
+std::string FakeTimeLibrary();
+
+struct LaunchOptions {
+    std::string program;                    // a path, or a name looked up on PATH
+    std::vector<std::string> args;          // without argument zero (that is `program`)
+    std::string argv0;                      // argument zero when not `program`
+    std::string workingDirectory;           // empty: the test's own
+    // Added to or overriding the test's environment.
+    std::vector<std::pair<std::string, std::string>> env;
+    std::vector<std::string> unsetEnv;
+    int rows = 25, cols = 80;
+    // "1993-03-15 10:00:00": the program runs under libfaketime, starting at that local
+    // time with the clock running on (FAKETIME="@..."). Empty: the real clock.
+    std::string fakeTime;
+    std::string term = "xterm-256color";
+};
+
+// Named keys, sent as xterm sends them (cursor keys follow the program's cursor-key mode).
+enum class Key {
+    Enter, Esc, Tab, Backspace,
+    Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+};
+
+// Modifier bits for SendKey, as xterm encodes them in CSI 1;<1+mods> sequences.
+enum Mod : int { NoMod = 0, Shift = 1, Alt = 2, Ctrl = 4 };
+
+struct CellColours {
+    int fgIndex = -1;            // palette index 0..255; -1 when the colour is RGB or default
+    int bgIndex = -1;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    bool underline = false;
+    uint32_t fgRgb = 0, bgRgb = 0;  // 0xRRGGBB as libvterm's palette shows the colour
+    bool fgDefault = true, bgDefault = true;
+};
+
+class PtySession {
+public:
+    PtySession();
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Starts the program; false (with LastError()) when it could not be started. A session
+    // runs one program once.
+    bool Start(const LaunchOptions& options);
+    const std::string& LastError() const { return lastError_; }
+
+    // Input, as the terminal would send it.
+    void SendBytes(std::string_view bytes);
+    void SendText(std::string_view utf8);
+    void SendKey(Key key, int mods = NoMod);
+    void SendCtrl(char letter);          // Ctrl+A is 01h
+    void SendAlt(char c);                // Esc prefix, as xterm's metaSendsEscape
+    // SGR 1006 mouse reports (CSI < b;col;row M / m). Sent whatever mode the program set;
+    // they only mean something once it turned reporting on (see MouseReportingOn).
+    void MousePress(int row1, int col1, int button = 0);
+    void MouseRelease(int row1, int col1, int button = 0);
+    void Click(int row1, int col1, int button = 0);
+    bool MouseReportingOn();             // the program asked for mouse reports (any mode)
+    int MouseMode();                     // libvterm's VTERM_PROP_MOUSE value (0 off)
+
+    // Waits; each returns false on time-out (and prints the screen to stderr).
+    bool WaitForText(std::string_view text, int timeoutMs = 5000);
+    bool WaitForRowText(int row1, std::string_view text, int timeoutMs = 5000);
+    bool WaitForNoText(std::string_view text, int timeoutMs = 5000);
+    bool WaitForCursor(int row1, int col1, int timeoutMs = 5000);
+    // Until no output has come for quietMs (the program has finished drawing).
+    bool WaitForQuiet(int quietMs = 200, int timeoutMs = 5000);
+    // Until the predicate holds; it may call any reading function of this session.
+    bool WaitUntil(const std::function<bool()>& predicate, int timeoutMs, std::string_view what);
+    // The program ended (and its output has been read): exit code, or the signal (0 if none).
+    bool WaitForExit(int timeoutMs, int& exitCode, int& signal);
+
+    // The screen.
+    std::string RowText(int row1);          // UTF-8, every column (blank cells are spaces)
+    std::string RowTextTrimmed(int row1);   // without the trailing blanks
+    bool ScreenContains(std::string_view text);
+    uint32_t CellChar(int row1, int col1);  // Unicode; a blank cell is U+0020
+    CellColours Colours(int row1, int col1);
+    int CursorRow();
+    int CursorCol();
+    bool CursorVisible();
+    int CursorShape();                   // VTERM_PROP_CURSORSHAPE: 1 block, 2 underline, 3 bar
+    bool AltScreen();                    // the program switched to the alternate screen
+    int Rows();
+    int Cols();
+    int BellCount();
+    // Every row, numbered and framed, for failure messages.
+    std::string Screen();
+    // Lines that scrolled off the top, oldest first (what the batch banner pushed up).
+    std::vector<std::string> Scrollback();
+    // Every byte the program wrote, as received.
+    std::string Output();
+
+    // The terminal.
+    void Resize(int rows, int cols);     // the terminal's new size, then SIGWINCH
+    struct termios SlaveModes();         // tcgetattr on the master: the slave's modes
+    struct termios InitialModes() const { return initialModes_; }
+
+    pid_t Pid() const { return pid_; }
+    bool Running();
+    // User and system CPU time the program has used so far, in seconds (from /proc).
+    double CpuSeconds();
+    void Signal(int sig);                // to the program's process group
+    void Kill();                         // SIGKILL to the process group and reap
+
+    struct Terminal;                     // libvterm behind the lock (harness.cpp)
+
+private:
+    void ReaderLoop();
+    void Reap(bool block);
+    bool WaitUntilLocked(const std::function<bool()>& predicate, int timeoutMs,
+                         std::string_view what, bool reportTimeout);
+    void ReportTimeout(std::string_view what, int timeoutMs);
+    std::string RowTextLocked(int row1);
+    void WriteToProgram(std::string_view bytes);
+
+    std::mutex mutex_;                   // guards the terminal and everything below it
+    std::condition_variable changed_;
+    std::unique_ptr<Terminal> term_;
+    uint64_t generation_ = 0;            // bumped on every chunk of output
+    int64_t lastOutputMs_ = 0;
+    bool eof_ = false;
+    std::string output_;
+
+    int master_ = -1;
+    int wakePipe_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    int exitCode_ = -1, exitSignal_ = 0;
+    struct termios initialModes_ {};
+    std::thread reader_;
+    std::string lastError_;
+};
+
+}  // namespace e2e
