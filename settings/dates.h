@@ -1,0 +1,60 @@
+#pragma once
+// The one date the program works with (the system date at start-up), its 16-bit packed
+// stamp, the country's date order and the date names every date display uses.
+#include <cstdint>
+#include <string>
+
+// Bits 15..9 year mod 128, 8..5 month, 4..0 day; 0 means "never".
+using DateStamp = uint16_t;
+
+constexpr DateStamp PackDateStamp(int year, int month, int day) {
+    return static_cast<DateStamp>(year * 512 + month * 32 + day);
+}
+
+// Plain 16-bit unsigned subtraction on the packed value: a borrow from the day field is
+// taken from the month (as if every month had 32 days), one from the month from the year.
+// The scheduler relies on exactly this, calendar gaps and all.
+constexpr DateStamp StampMinusDays(DateStamp stamp, int days) {
+    return static_cast<DateStamp>(stamp - days);
+}
+
+struct TodayRecord {
+    uint16_t year = 1980;   // full year, 1980..2099
+    uint8_t month = 1;      // 1..12
+    uint8_t day = 1;        // 1..31
+    uint8_t weekday = 2;    // 0 = Sunday
+    DateStamp stamp = 0;
+};
+
+// Filled once by ReadToday; a run that passes midnight keeps its start-up date.
+extern TodayRecord Today;
+
+// Reads the system date into Today and returns its stamp.
+DateStamp ReadToday();
+
+// 0 month-day-year, 1 day-month-year, 2 year-month-day, 3 when the country settings could
+// not be read.
+constexpr int kOrderMonthDayYear = 0;
+constexpr int kOrderDayMonthYear = 1;
+constexpr int kOrderYearMonthDay = 2;
+constexpr int kOrderUnknown = 3;
+extern int CountryDateOrder;
+
+// Reads the country's date order into CountryDateOrder and returns it.
+int ReadCountryDateOrder();
+
+inline constexpr const char* WeekdayNames[7] = {
+    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
+};
+
+// Indexed by any month value a message file name can carry: 0 is the month of a name with
+// '$' in the month position, 13..19 cannot be real months.
+inline constexpr const char* MonthNames[20] = {
+    "multimonth", "January", "February", "March", "April", "May", "June", "July",
+    "August", "September", "October", "November", "December",
+    "falsedata", "falsedata", "falsedata", "falsedata", "falsedata", "falsedata", "falsedata",
+};
+
+// The long date line of the main screen for Today in the country's order, with its leading
+// and trailing blank (" Tuesday, May 5, 1992 ").
+std::string FormatDateLine();

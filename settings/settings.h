@@ -1,0 +1,46 @@
+#pragma once
+// Loading, saving and reporting the errors of KELVARIN.DAT, and safe reading of the record's
+// string fields.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "settings/settings_record.h"
+
+// SettingsError: 0, a file-system error number (2, 13, 22, 24, 28, ...), 9 for a short
+// read, a short write or a bad checksum, or the program's own 86.
+constexpr int kSettingsOk = 0;
+constexpr int kSettingsBadFile = 9;
+constexpr int kIncorrectVersion = 86;
+
+// Fills Settings from the file and reports its own errors; the record is left as it was
+// when the file cannot be used.
+void LoadSettings();
+// Writes Settings (with a fresh checksum) and reports its own errors.
+void SaveSettings();
+// Shows the notice of the error's topic; error is not 0.
+void ReportSettingsError(int error);
+
+// Sum of record bytes 2..475 modulo 256.
+uint8_t SettingsChecksum(const SettingsRecord& record);
+
+// A string field of a loaded file need not hold its NUL: it is used up to the NUL or to the
+// end of its field, never past it. Every reader of editorName, editorOptions, viewerName
+// and viewerOptions goes through these.
+template <std::size_t N>
+std::string_view FieldText(const char (&field)[N]) {
+    std::size_t length = 0;
+    while (length < N && field[length] != '\0') ++length;
+    return std::string_view(field, length);
+}
+
+// Copies the field's text and a NUL into out (size bytes, at least 1); returns the length
+// copied. The text is cut short when out is too small.
+template <std::size_t N>
+std::size_t CopyFieldText(const char (&field)[N], char* out, std::size_t size) {
+    std::string_view text = FieldText(field);
+    std::size_t length = text.size() < size - 1 ? text.size() : size - 1;
+    for (std::size_t i = 0; i < length; ++i) out[i] = text[i];
+    out[length] = '\0';
+    return length;
+}
