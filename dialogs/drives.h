@@ -1,0 +1,74 @@
+#pragma once
+// The file-system services behind the file selector: the drive list, removable-drive tests,
+// the phantom drive of a one-floppy machine, directory listings in one memory block, and the
+// interpreter of a typed file specification. All of it works on the current drive and
+// directory.
+#include <cstdint>
+
+#include "appointments/scan.h"   // MemoryBlock
+
+struct DriveList {
+    char letters[26] = {};   // in the order A..Z
+    int count = 0;
+    int current = 0;         // index of the current drive in letters
+};
+
+void ListDrives(DriveList& list);
+
+// drive 1 = A:. 0 when it can be read now; 53 no such drive, 80h no drive map, or the BIOS
+// status of the last failed verify.
+int TestDriveReady(int drive);
+
+// prompt 1: ask for the diskette first. 3 prompt cancelled, 2 nothing to do, else the new
+// logical floppy (0 A:, 1 B:).
+int SelectPhantomFloppy(char letter, int prompt);
+
+constexpr uint16_t kDirectoryListAttributes = 0x10;
+constexpr uint16_t kFileListAttributes = 0x27;    // read-only, hidden, system, archive
+constexpr uint16_t kDirectoryEntrySize = 13;      // an 8.3 name and its NUL
+constexpr uint16_t kFileEntrySize = 24;           // the name field, size, date, time, attributes
+// What a file entry holds after its name field; the name field is the rest of the entry.
+constexpr uint16_t kFileEntryTail = 11;
+
+// One listing. While it is read, block.size counts the bytes still free; afterwards it is the
+// block's size. A listing whose names are all 8.3 has entries of the two sizes above; a
+// directory with longer names (the host's) widens every entry of that listing to its longest
+// name.
+struct DirectoryBlock {
+    MemoryBlock block;
+    int16_t last = -1;             // index of the last entry, -1 when empty
+    uint16_t entrySize = 0;
+    uint16_t attributes = 0;       // kDirectoryListAttributes or kFileListAttributes
+};
+
+// The fields of a file entry after its name.
+struct FileEntryInfo {
+    uint32_t size;
+    uint16_t date;   // DOS packed; the year field is year - 1980, so 2000 and later are kept whole
+    uint16_t time;
+    uint8_t attributes;
+};
+
+// The entry at index in a listing: its name (NUL-terminated), and for a file listing its info.
+const char* EntryName(const DirectoryBlock& record, int index);
+FileEntryInfo EntryInfo(const DirectoryBlock& record, int index);
+
+// 0 with the listing sorted by name, -1 when memory ran out (the block stays with the record).
+int ReadDirectoryBlock(DirectoryBlock& record, const char* pattern);
+void ReleaseDirectoryBlock(DirectoryBlock& record);
+
+// The bits of ApplySearchSpec's answer (below 4: a file was chosen, bit 0 hidden, bit 1 read-only).
+constexpr int kSpecDirectory = 0x04;
+constexpr int kSpecNothing = 0x08;
+constexpr int kSpecPattern = 0x10;
+constexpr int kSpecNoPath = 0x20;
+constexpr int kSpecDriveError = 0x40;
+constexpr int kSpecNotApplied = 0x80;   // the selector's own: nothing applied on this pass
+
+constexpr int kSpecMax = 128;           // characters of a spec and of the chosen output
+constexpr int kPatternMax = 12;         // characters of a pattern (8.3)
+
+// spec is folded to upper case in place; pattern (room for kPatternMax + 1) gets a new
+// pattern on kSpecPattern; chosen (room for kSpecMax + 1... the full path) gets the file's
+// full path on an answer below 4.
+int ApplySearchSpec(char* spec, char* pattern, char* chosen);
