@@ -1,0 +1,26 @@
+#pragma once
+// The window that lists a scan's result: today's message, the specific-date (belated) list and
+// the multi-date list.
+#include <cstdint>
+
+#include "appointments/scan.h"
+
+struct ListRecord;
+
+// 0 today's line, 1 left list, 2 right list, 3 Esc button, 4 F1 button. Survives closing;
+// the next scan repairs it.
+extern int MessagesFocus;
+
+// The lists over SpecificDateCatalogue (left) and MultiDateCatalogue (right); their selected
+// and top indexes survive from scan to scan.
+extern ListRecord SpecificDateList;
+extern ListRecord MultiDateList;
+
+// 1 back to the main menu, 0 run the current main-menu command again. Called after a scan
+// that returned 2.
+int ShowMessageWindows(ScanMode mode);
+void DrawMessageWindows(ScanMode mode);
+
+// Row providers of the two lists.
+void SpecificDateRow(char* text, int index);
+void MultiDateRow(char* text, int index);

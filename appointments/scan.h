@@ -1,0 +1,61 @@
+#pragma once
+// The directory scan that sorts message files into today's message and the specific-date and
+// multi-date catalogues, and the DOS memory blocks the catalogues live in.
+#include <cstdint>
+
+#include "appointments/names.h"
+
+// A block of conventional memory; the file selector keeps its lists in these too.
+struct MemoryBlock {
+    void* address = nullptr;   // null: no block
+    uint32_t size = 0;         // bytes, a multiple of 16
+};
+
+constexpr uint16_t kLargestBlockParagraphs = 4095;   // 65,520 bytes, the most one block may hold
+
+// Takes the largest free block (at most 4,095 paragraphs); its address, or null when no
+// memory could be had.
+void* ObtainLargestBlock(MemoryBlock& block);
+// Shrinks or grows the block in place to hold `bytes`; 0 on success, non-zero on failure
+// (also when the descriptor holds no block).
+int ResizeBlock(MemoryBlock& block, uint32_t bytes);
+// Frees the block if there is one and always clears the descriptor.
+void ReleaseBlock(MemoryBlock& block);
+
+enum class ScanMode { Search = 0, Appointments = 1 };
+
+constexpr uint16_t kCatalogueEmpty = 0xFFFF;   // last index of an empty catalogue
+constexpr uint16_t kCatalogueCapacity = 8190;  // records in one 65,520-byte block
+
+struct AppointmentCatalogue {
+    MemoryBlock block;
+    uint32_t freeBytes = 0;
+    uint16_t lastIndex = kCatalogueEmpty;
+    AppointmentEntry* Records() const { return static_cast<AppointmentEntry*>(block.address); }
+    int Count() const { return lastIndex == kCatalogueEmpty ? 0 : lastIndex + 1; }
+};
+
+extern AppointmentCatalogue SpecificDateCatalogue;
+extern AppointmentCatalogue MultiDateCatalogue;
+
+constexpr uint32_t kNoTodaysMessage = 0xFFFFFFFFu;
+
+// The message dated exactly today (Search mode only), kept with its name as found.
+struct TodaysMessageRecord {
+    char name[kAppointmentNameLength + 1] = {};
+    uint32_t size = kNoTodaysMessage;   // all bits set: there is no today's message
+    uint16_t date = 0;                  // DOS packed date of last write
+    uint8_t attributes = 0;
+    bool Exists() const { return size != kNoTodaysMessage; }
+};
+extern TodaysMessageRecord TodaysMessage;
+
+// 0 nothing found, 1 memory ran out (or a catalogue was full), 2 something found.
+int ScanAppointments(ScanMode mode);
+
+// Sets MessagesFocus: today's line when it exists in Search mode, else the left list when it
+// has records, else the right list.
+void ChooseInitialFocus(ScanMode mode);
+
+// Empties both catalogues and frees their blocks.
+void ReleaseCatalogues();
