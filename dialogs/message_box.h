@@ -1,0 +1,28 @@
+#pragma once
+// Message boxes (one line, Ok, optionally Cancel, and Help while a topic is current) and the
+// help window that shows a topic's body.
+#include "tui/windows.h"
+
+// A topic is a run of lines: the title, the body lines, then an empty line. A HelpTopic refers
+// to the title entry; nullptr means no topic.
+using HelpTopic = const char* const*;
+
+// The topic F1 shows. The help window clears it while open and puts it back on closing.
+extern HelpTopic CurrentHelpTopic;
+
+// Lines drawn at the top of every help window above a divider, ending with an empty line
+// (at most 12). Start-up sets it to StandardHelpHeader, which is also its start value.
+extern const char* const* HelpHeaderLines;
+extern const char* const StandardHelpHeader[];
+
+// 13 when Ok was chosen, 27 otherwise (Cancel, Esc).
+int MessageBox(const char* text, int withCancel);
+int ShowNotice(const char* text);    // Ok only
+int AskOkCancel(const char* text);   // Ok and Cancel
+// Opens the help window on CurrentHelpTopic; nothing when there is none.
+void ShowHelp();
+void HelpWindow();
+
+// The static save area that the message box and the critical-error dialog share: large enough
+// for the widest box (rows 9-17 with the shadow row, all 80 columns).
+ScreenSave* MessageSaveArea();

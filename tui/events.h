@@ -1,0 +1,110 @@
+#pragma once
+// Keyboard, mouse and timing events: the 16-bit event codes, the mouse record that the mouse
+// handler fills, the pointer's visibility and the pointer guard, the tick count and the beep.
+#include <cstdint>
+
+#include "platform/mouse.h"
+
+// 0001h-00FFh a character (code page 437); 0100h + scan code an extended key; 0200h + scan
+// code an extended key that came with the E0h prefix; 4000h + row x 256 + column a left
+// click; C000h + row x 256 + column a left double click (rows and columns 1-based).
+using EventCode = uint16_t;
+
+constexpr EventCode KeyBackspace = 8;
+constexpr EventCode KeyTab = 9;
+constexpr EventCode KeyEnter = 13;
+constexpr EventCode KeyEsc = 27;
+constexpr EventCode ExtendedKey = 0x0100;      // + scan code
+constexpr EventCode PrefixedKey = 0x0200;      // + scan code (E0h prefix)
+constexpr EventCode EventClick = 0x4000;       // + row x 256 + column
+constexpr EventCode EventDoubleClick = 0xC000; // + row x 256 + column
+
+// Scan codes the toolkit itself interprets.
+constexpr uint8_t ScanF1 = 0x3B;
+constexpr uint8_t ScanHome = 0x47;
+constexpr uint8_t ScanUp = 0x48;
+constexpr uint8_t ScanPgUp = 0x49;
+constexpr uint8_t ScanLeft = 0x4B;
+constexpr uint8_t ScanRight = 0x4D;
+constexpr uint8_t ScanEnd = 0x4F;
+constexpr uint8_t ScanDown = 0x50;
+constexpr uint8_t ScanPgDn = 0x51;
+constexpr uint8_t ScanDel = 0x53;
+
+// Decoding an event code.
+constexpr int EventKind(EventCode code) { return code >> 14; }   // 0 key, 1 click, 3 double click
+constexpr bool IsExtended(EventCode code) { return EventKind(code) == 0 && (code & 0x0300) != 0; }
+constexpr bool IsClick(EventCode code) { return EventKind(code) != 0 && code < 0xFFF6; }
+constexpr uint8_t ScanOf(EventCode code) { return static_cast<uint8_t>(code & 0xFF); }
+constexpr int ClickRow(EventCode code) { return (code >> 8) & 0x3F; }
+constexpr int ClickColumn(EventCode code) { return code & 0xFF; }
+
+// The results the engines (menus, lists, line editor) return in the place of an event. Their
+// 16-bit forms are FFFEh, FFFDh, FFF8h, FFF7h and FFF6h; the engines return them as int.
+constexpr int16_t ResultCancel = -2;      // Esc: leave without choosing
+constexpr int16_t ResultNextField = -3;   // Tab: on to the next field of the dialog
+constexpr int16_t ResultLeft = -8;        // Left arrow in a list
+constexpr int16_t ResultRight = -9;       // Right arrow in a list
+constexpr int16_t ResultOutside = -10;    // a click outside the element
+// The smallest 16-bit value that is a result code, not an event.
+constexpr EventCode FirstResultCode = 0xFFF6;
+constexpr EventCode AsEvent(int result) { return static_cast<EventCode>(result); }
+
+// The record the mouse handler fills and the program reads (and partly clears) directly.
+struct MouseStateRecord {
+    uint8_t clickKind;       // 0 nothing pending, 1 a click, 2 a double click
+    uint8_t buttons;         // press bits of the last press: 2 left, 8 right, 20h middle
+    uint8_t eventMask;       // all condition bits of the last mouse event
+    uint8_t row;             // 1-based row of the last press
+    uint8_t column;          // 1-based column of the last press
+    uint32_t lastPressTime;  // ticks of the previous left press; 0 = none
+    uint32_t pressTime;      // ticks of the last left press, advanced by the auto-repeat
+    uint8_t lastMask;        // eventMask of the previous left press
+    uint8_t lastRow;
+    uint8_t lastColumn;
+    uint8_t repeatState;     // 0 no auto-repeat, 1 armed, 2 repeating
+};
+extern MouseStateRecord MouseState;
+
+// 0 hidden (or no mouse), 1 shown, 2 and up: shown but hidden for the moment by the routine
+// whose token the value holds.
+extern uint16_t PointerState;
+
+// Pointer guard tokens.
+constexpr uint16_t TokenText = 2;       // text output, ClearArea, SaveArea
+constexpr uint16_t TokenExplode = 3;    // ExplodeArea, the file list
+constexpr uint16_t TokenWindow = 4;     // OpenWindow, OpenTextBlock, RestoreArea
+constexpr uint16_t TokenList = 5;       // DrawList
+constexpr uint16_t TokenCritical = 7;   // the critical-error dialog
+
+// Opening hides a shown pointer and takes the state with the token; closing shows it again
+// only when the token is still the state, so the outermost guard alone shows the pointer.
+void OpenPointerGuard(uint16_t token);
+void ClosePointerGuard(uint16_t token);
+struct PointerGuard {
+    explicit PointerGuard(uint16_t token) : token(token) { OpenPointerGuard(token); }
+    ~PointerGuard() { ClosePointerGuard(token); }
+    PointerGuard(const PointerGuard&) = delete;
+    PointerGuard& operator=(const PointerGuard&) = delete;
+    uint16_t token;
+};
+
+// Bit 0 switches repeating on, bit 1 paces it by the tick.
+enum RepeatMode : uint8_t { NoRepeat = 0, RepeatFast = 1, RepeatPerTick = 3 };
+
+// The next key or click; F1 and a right click open the help of the current topic instead.
+EventCode ReadEvent(RepeatMode mode);
+// The number of mouse buttons, 0 when there is no mouse.
+int MouseReset();
+void InstallMouseHandler(uint8_t mask, platform::MouseHandlerFn handler);
+void RemoveMouseHandler();
+// The handler to install (mask 7Eh): records presses and recognises double clicks.
+void MouseHandler(uint16_t conditions, uint16_t x, uint16_t y);
+void ShowPointer();
+void HidePointer();
+// The buttons held now (bit 0 left, 1 right, 2 middle) AND mask.
+int ButtonsDown(int mask);
+// Drops every waiting key and every pending mouse record.
+void FlushEvents();
+uint32_t ReadTicks();
+void Beep();
