@@ -1,0 +1,16 @@
+#pragma once
+// The two programs' way onto the real machine: each entry point calls one of these first.
+// Both build the host services (terminal, POSIX files, processes) and install them with
+// platform::Install, so that the logic reaches them through platform/platform.h.
+namespace platform::host {
+
+// The main program: raw terminal mode, mouse reporting where the terminal has it, the
+// screen rendered to /dev/tty, and the terminal restored on every way out.
+void StartMainProgram(int argc, char** argv);
+
+// The launcher: a plain program that writes to standard output and hands the terminal to its
+// children untouched. Ctrl+C (SIGINT) and, on the Linux console, both Shift keys reach the
+// installed keyboard hook while a child runs.
+void StartLauncher(int argc, char** argv);
+
+}  // namespace platform::host
