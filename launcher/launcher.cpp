@@ -1,0 +1,119 @@
+#include "launcher/launcher.h"
+
+#include <cstring>
+
+#include "batch/batch_files.h"
+#include "platform/platform.h"
+
+volatile int InterruptRequested = 0;
+
+namespace {
+
+// The directory part plus room for an 8.3 name; argument zero can be a long Linux path.
+constexpr int kLauncherPathSize = 4096 + 14;
+char LauncherPath[kLauncherPathSize];
+int fileNamePart = 0;
+
+// "SN" before the first call; then the digit of the slot that has just run, and 'Q' once
+// an interrupt was asked for.
+char BatchCode[3] = {'S', 'N', '\0'};
+
+platform::KeyboardHook previousHook = nullptr;
+
+constexpr const char* kMainProgramName = "KEL_MAIN.EXE";
+constexpr const char* kBatchWord = "BATCH";
+constexpr const char* kAbnormalTermination = "\n\aAbnormal program termination\n\n";
+constexpr int kMaxPasses = 5;
+
+struct StartFailureText {
+    int error;
+    const char* message;
+};
+constexpr StartFailureText kStartFailures[] = {
+    {2, "Can't find the KEL_MAIN.EXE."},
+    {7, "Not enough space for environment."},
+    {8, "Invalid KEL_MAIN.EXE."},
+    {12, "Not enough memory."},
+    {22, "General program error."},
+};
+constexpr const char* kUnrecognizedStartError = "KEL_MAIN.EXE - unrecognized error.";
+
+// Runs in the keyboard event's context: one write, then the chain; nothing that could block.
+void KeyboardHook(uint8_t shiftFlags, bool interruptKey) {
+    constexpr uint8_t kBothShifts = platform::kShiftRight | platform::kShiftLeft;
+    if (interruptKey || (shiftFlags & kBothShifts) == kBothShifts) InterruptRequested = 1;
+    if (previousHook) previousHook(shiftFlags, interruptKey);
+}
+
+void FindFileNamePart() {
+    const char* path = Process().ProgramPath();
+    std::strncpy(LauncherPath, path ? path : "", kLauncherPathSize - 14);
+    LauncherPath[kLauncherPathSize - 14] = '\0';
+    // Without a directory part the children are named as bare names.
+    fileNamePart = 0;
+    for (int i = 0; LauncherPath[i] != '\0'; ++i)
+        if (LauncherPath[i] == '\\' || LauncherPath[i] == '/' || LauncherPath[i] == ':')
+            fileNamePart = i + 1;
+}
+
+// Copies at most 14 bytes, stopping after the NUL: the names are all 8.3.
+void NameChild(const char* name) {
+    char* out = LauncherPath + fileNamePart;
+    for (int i = 0; i < 14; ++i) {
+        out[i] = name[i];
+        if (name[i] == '\0') break;
+    }
+}
+
+int Leave(int exitCode) {
+    Keys().InstallHook(previousHook);
+    previousHook = nullptr;
+    return exitCode;
+}
+
+int ReportFailedStart(int error) {
+    const char* message = kUnrecognizedStartError;
+    for (const StartFailureText& failure : kStartFailures)
+        if (failure.error == error) message = failure.message;
+    platform::Environment& process = Process();
+    process.WriteStandardOutput("\n\n\n");
+    process.WriteStandardOutput(message);
+    process.WriteStandardOutput("\n\n\n\n");
+    return Leave(1);
+}
+
+}  // namespace
+
+int LauncherMain() {
+    // A login without a terminal could never answer a notice, and a second login must not
+    // run the sequence again: both leave at once, quietly.
+    if (!Process().HasTerminal()) return 0;
+    if (Process().AcquireRunLock() == 1) return 0;
+
+    InterruptRequested = 0;
+    BatchCode[0] = 'S';
+    BatchCode[1] = 'N';
+    FindFileNamePart();
+    previousHook = Keys().InstallHook(KeyboardHook);
+
+    const platform::ProgramArgument mainArguments[2] = {{kBatchWord, false}, {BatchCode, false}};
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        NameChild(kMainProgramName);
+        if (InterruptRequested) BatchCode[1] = 'Q';
+        int exitCode = 0;
+        int error = ProgramStarter().Run(LauncherPath, mainArguments, 2, exitCode);
+        if (error != 0) return ReportFailedStart(error);
+        if (exitCode == 0) return Leave(0);
+        if (static_cast<unsigned>(exitCode) > 10) break;
+
+        BatchSlot slot = exitCode - 1;
+        BatchCode[0] = static_cast<char>('0' + slot);
+        NameChild(BatchFileNames[slot]);
+        // The batch file's own exit code says nothing about the sequence.
+        int batchExitCode = 0;
+        error = ProgramStarter().Run(LauncherPath, nullptr, 0, batchExitCode);
+        if (error != 0) return ReportFailedStart(error);
+    }
+    Process().WriteStandardOutput(kAbnormalTermination);
+    return Leave(1);
+}

@@ -1,0 +1,255 @@
+#include "main/startup.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "appointments/message_windows.h"
+#include "appointments/scan.h"
+#include "batch/scheduler.h"
+#include "critical_error/critical_error.h"
+#include "dialogs/help_topics.h"
+#include "main/main_menu.h"
+#include "platform/platform.h"
+#include "settings/dates.h"
+#include "settings/settings.h"
+#include "tui/events.h"
+#include "tui/lists.h"
+#include "tui/screen_writing.h"
+#include "tui/windows.h"
+
+char ProgramPath[kProgramPathSize];
+StartupSnapshot Snapshot;
+int16_t BatchResult = 0;
+
+const char* const BatchMessages[kBatchResultCount] = {
+    " Second call a day.  Exit without batch processing and appointment searching. ",
+    "  SUNDAY.BAT (runs each Sunday computer is powered on) is being executed now. ",
+    "  MONDAY.BAT (runs each Monday computer is powered on) is being executed now. ",
+    " TUESDAY.BAT (runs each Tuesday computer is powered on) is being executed now.",
+    "  WEDNSDAY.BAT (runs each Wednesday computer is powered on) is being executed.",
+    "  THURSDAY.BAT (runs each Thursday computer is powered on) is being executed. ",
+    "  FRIDAY.BAT (runs each Friday computer is powered on) is being executed now. ",
+    "  SATURDAY.BAT (runs each Saturday computer is powered on) is being executed. ",
+    "    DAILY.BAT (runs once a day) batch file is being executed now.    Wait!    ",
+    "   WEEKLY.BAT (runs a week after the last execution) is being executed now.   ",
+    "  MONTHLY.BAT (runs 30 days after the last execution) is being executed now.  ",
+    " User interrupted the KELVARIN execution sequence. Not all job has been done. ",
+    " KELVARIN MANAGER: - Successful completion, all job has been done. Good luck! ",
+    " KELVARIN MANAGER: - Batch mode command line error - program was terminated.  ",
+};
+
+namespace {
+
+constexpr int kNameRoom = 13;   // an 8.3 name and its NUL
+int fileNamePart = 0;
+
+constexpr int kMaxExitHooks = 4;
+ExitHook exitHooks[kMaxExitHooks];
+int exitHookCount = 0;
+
+constexpr uint8_t kColourTextMode = 3;
+// Presses and releases of the three buttons; movement is not wanted.
+constexpr uint8_t kMouseButtonEvents = 0x7E;
+constexpr int kFirstAcceptedYear = 1992;
+// Where the text position is left at every exit: the first row below the batch banner.
+constexpr int kRowBelowBanner = 13;
+
+enum BatchOutcome : int16_t {
+    SecondCallADay = 0,
+    UserInterrupted = 11,
+    AllDone = 12,
+    CommandLineError = 13,
+};
+
+// The banner, 12 rows of 80 code page 437 characters, built from its frame pieces.
+constexpr char kVertical = '\xB3';
+constexpr char kHorizontal = '\xC4';
+constexpr char kDoubleVertical = '\xBA';
+
+struct BannerRow {
+    char text[platform::kScreenColumns + 1] = {};
+};
+
+constexpr BannerRow Rule(char left, char fill, char right) {
+    BannerRow row;
+    row.text[0] = left;
+    for (int column = 1; column < platform::kScreenColumns - 1; ++column) row.text[column] = fill;
+    row.text[platform::kScreenColumns - 1] = right;
+    return row;
+}
+
+// column is 1-based.
+constexpr BannerRow Put(BannerRow row, int column, const char* text) {
+    for (int i = 0; text[i] != '\0'; ++i) row.text[column - 1 + i] = text[i];
+    return row;
+}
+
+constexpr BannerRow kEmptyRow = Rule(kVertical, ' ', kDoubleVertical);
+constexpr BannerRow kDividerRow = Rule('\xC3', kHorizontal, '\xB6');
+
+constexpr int kBannerRows = 12;
+constexpr BannerRow kBanner[kBannerRows] = {
+    Put(Rule('\xDA', kHorizontal, '\xB7'), 51, "\xC2"),
+    Put(Put(Put(kEmptyRow, 18, "KELVARIN MANAGER"), 51, "\xB3"), 61, "version 2.1"),
+    Put(Put(kEmptyRow, 9, "For more information see README.DOC"), 51, "\xB3"),
+    Put(kDividerRow, 51, "\xC1"),
+    Put(kEmptyRow, 4, "Appointment Reminder and Autoexec.bat Enhancer ( runs only once a day! )."),
+    kDividerRow,
+    kEmptyRow,
+    kEmptyRow,
+    kEmptyRow,
+    kDividerRow,
+    kEmptyRow,   // the message line goes over columns 2..79
+    Rule('\xD4', '\xCD', '\xBC'),
+};
+
+// OpenTextBlock's lines end with an empty line.
+constexpr const char* kBannerLines[kBannerRows + 1] = {
+    kBanner[0].text, kBanner[1].text, kBanner[2].text, kBanner[3].text,  kBanner[4].text,
+    kBanner[5].text, kBanner[6].text, kBanner[7].text, kBanner[8].text,  kBanner[9].text,
+    kBanner[10].text, kBanner[11].text, "",
+};
+
+void EnsureColourTextMode() {
+    if ((GetVideoMode() & 0xFF) != kColourTextMode) Screen().SetVideoMode(kColourTextMode);
+}
+
+
+[[noreturn]] void RunInteractive() {
+    RunMainMenu(0);
+    ClearArea(1, 1, platform::kScreenRows, platform::kScreenColumns, 0);
+    ExitProgram(0);
+}
+
+// c: what has just run ('0'..'9') or 'S'; q: 'Q' when an interrupt was asked for.
+[[noreturn]] void RunBatch(char c, char q) {
+    if (c >= '0' && c <= '6') {
+        Settings.weekdayDate = Today.stamp;   // one date serves all seven weekday files
+    } else if (c == '7') {
+        Settings.dailyDate = Today.stamp;
+    } else if (c == '8') {
+        Settings.weeklyDate = Today.stamp;
+    } else if (c == '9') {
+        Settings.monthlyDate = Today.stamp;
+    } else if (c != 'S') {
+        BatchResult = CommandLineError;
+        ShowTopicNotice(Topic::UnexpectedArguments);
+    }
+
+    if (q == 'Q') {
+        RunMainMenu(1);
+        BatchResult = UserInterrupted;
+    }
+    if (BatchResult == 0) {
+        if (Settings.searchFirst != 0) {
+            RunMainMenu(1);
+            DecideBatch(c);
+        } else if (!DecideBatch(c)) {
+            RunMainMenu(1);
+        }
+    }
+    if (BatchResult == 0 && c != 'S') BatchResult = AllDone;
+
+    // Drawn after any main-menu run, so that the banner is what stays on the screen while
+    // the launcher goes on.
+    DrawBatchScreen();
+    ExitProgram(BatchResult <= 10 ? BatchResult : 0);
+}
+
+}  // namespace
+
+void SetProgramPath(const char* path) {
+    std::strncpy(ProgramPath, path ? path : "", kProgramPathSize - kNameRoom);
+    ProgramPath[kProgramPathSize - kNameRoom] = '\0';
+    DriveSystem().FoldToUpper(ProgramPath);
+    fileNamePart = 0;
+    for (int i = 0; ProgramPath[i] != '\0'; ++i)
+        if (ProgramPath[i] == '\\' || ProgramPath[i] == '/' || ProgramPath[i] == ':') fileNamePart = i + 1;
+}
+
+const char* ProgramFile(const char* name83) {
+    std::strncpy(ProgramPath + fileNamePart, name83, kNameRoom - 1);
+    ProgramPath[fileNamePart + kNameRoom - 1] = '\0';
+    return ProgramPath;
+}
+
+void DrawBatchScreen() {
+    EnsureColourTextMode();
+    const ColourScheme& colours = Settings.colours;
+    OpenTextBlock(1, 1, colours.batchFrameFg, colours.batchBackground, kBannerLines, Explode);
+    int result = BatchResult >= 0 && BatchResult < kBatchResultCount ? BatchResult : int{CommandLineError};
+    WriteText(11, 2, colours.batchMessageFg, colours.batchBackground, BatchMessages[result]);
+    ClearArea(kRowBelowBanner, 1, platform::kScreenRows, platform::kScreenColumns, 0);
+}
+
+void InstallExitHook(ExitHook hook) {
+    if (exitHookCount < kMaxExitHooks) exitHooks[exitHookCount++] = hook;
+}
+
+void ExitProgram(int code) {
+    // A hook is taken off the list before it runs, so that an exit taken inside a hook
+    // does not run it again.
+    while (exitHookCount > 0) {
+        ExitHook hook = exitHooks[--exitHookCount];
+        hook();
+    }
+    Process().Terminate(code);
+    std::abort();   // Terminate does not come back
+}
+
+void Shutdown() {
+    ReleaseCatalogues();
+    if (Snapshot.mousePresent != 0) {
+        HidePointer();
+        RemoveMouseHandler();
+    }
+    CriticalErrorVector().Install(Snapshot.previousHandler);
+    SetCursorShape(Snapshot.cursorShape);
+    Text().SetBackground(0);
+    Text().SetTextColour(Snapshot.textColour);
+    Text().SetPosition(kRowBelowBanner, 1);
+}
+
+int KelMain(int argc, char** argv) {
+    exitHookCount = 0;
+    BatchResult = 0;
+
+    HelpHeaderLines = StandardHelpHeader;
+    const char* ownPath = Process().ProgramPath();
+    SetProgramPath(ownPath ? ownPath : (argc > 0 ? argv[0] : ""));
+
+    // The previous mode is not put back at exit.
+    EnsureColourTextMode();
+    Snapshot.textColour = Text().TextColour();
+    Snapshot.cursorShape = HideCursor();
+    Snapshot.previousHandler = CriticalErrorVector().Install(CriticalErrorHandler);
+    Snapshot.mousePresent = MouseReset();
+    if (Snapshot.mousePresent != 0) InstallMouseHandler(kMouseButtonEvents, MouseHandler);
+    InstallExitHook(Shutdown);
+
+    // The lists keep their places from one scan to the next during a run.
+    SpecificDateList.selected = SpecificDateList.top = 0;
+    MultiDateList.selected = MultiDateList.top = 0;
+
+    LoadSettings();
+    // Hooks run in reverse order: the settings are written first, Shutdown comes second.
+    InstallExitHook(SaveSettings);
+
+    ReadToday();
+    if (Today.year < kFirstAcceptedYear) {
+        ShowTopicNotice(Topic::SystemDateWrong);
+        ExitProgram(0);
+    }
+    ReadCountryDateOrder();
+
+    if (argc == 1) RunInteractive();
+    if (argc == 3 && std::strcmp(argv[1], "BATCH") == 0) {
+        const char* code = argv[2];
+        // Only the first two characters count; a one-character code has no interrupt.
+        char c = code[0];
+        char q = c != '\0' ? code[1] : '\0';
+        RunBatch(c, q);
+    }
+    ShowTopicNotice(Topic::UnexpectedArguments);
+    RunInteractive();
+}

@@ -1,0 +1,133 @@
+#include "settings/settings.h"
+
+#include <cstring>
+
+#include "dialogs/help_topics.h"
+#include "main/startup.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr const char* kSettingsFileName = "KELVARIN.DAT";
+// The new record is written beside the old one and renamed over it, so that the file on
+// disk is always one whole record, old or new, whatever happens during a save.
+constexpr const char* kSettingsTempName = "KELVARIN.$$$";
+
+constexpr int kNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kDosAccessDenied = 5;
+constexpr int kAccessDenied = 13;
+
+struct SettingsErrorTopic {
+    int error;
+    Topic topic;
+};
+constexpr SettingsErrorTopic kErrorTopics[] = {
+    {2, Topic::KelvarinDatMissing},
+    {9, Topic::ErrorInKelvarinDat},
+    {22, Topic::ErrorInKelvarinDat},
+    {13, Topic::CannotSaveParameters},
+    {24, Topic::TooManyOpenFiles},
+    {28, Topic::NoRoomToSave},
+    {86, Topic::IncorrectVersion},
+};
+
+// The file system may give DOS's own numbers where the C library's are meant: path not
+// found is ENOENT and access denied EACCES there.
+int AsSettingsError(int error) {
+    if (error == kPathNotFound) return kNotFound;
+    if (error == kDosAccessDenied) return kAccessDenied;
+    return error;
+}
+
+// The whole path of a file beside the program, copied: ProgramPath's name part is rewritten
+// by every user.
+void NameBesideProgram(const char* name83, char* out) {
+    std::strncpy(out, ProgramFile(name83), kProgramPathSize - 1);
+    out[kProgramPathSize - 1] = '\0';
+}
+
+char settingsPath[kProgramPathSize];
+char tempPath[kProgramPathSize];
+
+// Writes the record to the temporary file and flushes it to the disk; 0 or the error.
+int WriteTempFile(const char* path) {
+    platform::Files& files = FileSystem();
+    int handle = -1;
+    int error = files.Create(path, handle);
+    if (error != 0) return AsSettingsError(error);
+    int done = 0;
+    int writeError = files.Write(handle, &Settings, kSettingsFileSize, done);
+    if (writeError != 0 || done != kSettingsFileSize) error = kSettingsBadFile;
+    if (error == 0) error = AsSettingsError(files.Commit(handle));
+    int closeError = files.Close(handle);
+    if (error == 0) error = AsSettingsError(closeError);
+    return error;
+}
+
+}  // namespace
+
+uint8_t SettingsChecksum(const SettingsRecord& record) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&record);
+    unsigned sum = 0;
+    for (int i = 2; i < kSettingsFileSize; ++i) sum += bytes[i];
+    return static_cast<uint8_t>(sum);
+}
+
+void LoadSettings() {
+    NameBesideProgram(kSettingsFileName, settingsPath);
+    platform::Files& files = FileSystem();
+    int handle = -1;
+    int error = files.Open(settingsPath, platform::OpenMode::Read, handle);
+    if (error != 0) {
+        ReportSettingsError(AsSettingsError(error));
+        return;
+    }
+    static uint8_t buffer[kSettingsFileSize];
+    int done = 0;
+    int readError = files.Read(handle, buffer, kSettingsFileSize, done);
+    if (readError != 0 || done != kSettingsFileSize) {
+        error = kSettingsBadFile;
+    } else if (buffer[0] != kSettingsVersion) {
+        error = kIncorrectVersion;
+    } else {
+        // A bad checksum does not undo the load: the values read stay in use.
+        std::memcpy(&Settings, buffer, kSettingsFileSize);
+        RefreshWorkingColours();
+        if (SettingsChecksum(Settings) != buffer[1]) error = kSettingsBadFile;
+    }
+    files.Close(handle);
+    if (error != 0) ReportSettingsError(error);
+}
+
+void SaveSettings() {
+    NameBesideProgram(kSettingsFileName, settingsPath);
+    NameBesideProgram(kSettingsTempName, tempPath);
+    Settings.checksum = SettingsChecksum(Settings);
+    platform::Files& files = FileSystem();
+
+    // A read-only KELVARIN.DAT must stay as it is, though a rename could replace it: ask
+    // for write access to the old file first (it is neither truncated nor changed).
+    int handle = -1;
+    int error = files.Open(settingsPath, platform::OpenMode::Write, handle);
+    if (error == 0) {
+        files.Close(handle);
+    } else if (AsSettingsError(error) != kNotFound) {
+        ReportSettingsError(AsSettingsError(error));
+        return;
+    }
+
+    error = WriteTempFile(tempPath);
+    if (error == 0) error = AsSettingsError(files.Rename(tempPath, settingsPath));
+    if (error != 0) {
+        files.Delete(tempPath);
+        ReportSettingsError(error);
+    }
+}
+
+void ReportSettingsError(int error) {
+    Topic topic = Topic::UnrecognizedError;
+    for (const SettingsErrorTopic& entry : kErrorTopics)
+        if (entry.error == error) topic = entry.topic;
+    ShowTopicNotice(topic);
+}
