@@ -40,7 +40,8 @@ struct LaunchOptions {
     std::vector<std::string> unsetEnv;
     int rows = 25, cols = 80;
     // "1993-03-15 10:00:00": the program runs under libfaketime, starting at that local
-    // time with the clock running on (FAKETIME="@..."). Empty: the real clock.
+    // time with the clock running on (FAKETIME="@..."), also in the programs it starts.
+    // Empty: the real clock.
     std::string fakeTime;
     std::string term = "xterm-256color";
 };
@@ -68,6 +69,7 @@ struct CellColours {
 
 class PtySession {
 public:
+    using CellColours = e2e::CellColours;
     PtySession();
     ~PtySession();
     PtySession(const PtySession&) = delete;
@@ -91,6 +93,7 @@ public:
     void Click(int row1, int col1, int button = 0);
     bool MouseReportingOn();             // the program asked for mouse reports (any mode)
     int MouseMode();                     // libvterm's VTERM_PROP_MOUSE value (0 off)
+    bool SgrMouseOn();                   // the program's last word on DECSET 1006 was "set"
 
     // Waits; each returns false on time-out (and prints the screen to stderr).
     bool WaitForText(std::string_view text, int timeoutMs = 5000);
@@ -134,20 +137,29 @@ public:
     bool Running();
     // User and system CPU time the program has used so far, in seconds (from /proc).
     double CpuSeconds();
-    void Signal(int sig);                // to the program's process group
+    void Signal(int sig);                // to the program itself
+    void SignalGroup(int sig);           // to its process group (children it started too)
     void Kill();                         // SIGKILL to the process group and reap
+    // Closes the terminal, as when the user closes the window: the kernel sends SIGHUP.
+    // The screen keeps what it showed last; no more input can be sent.
+    void HangUp();
 
     struct Terminal;                     // libvterm behind the lock (harness.cpp)
 
 private:
     void ReaderLoop();
     void Reap(bool block);
-    bool WaitUntilLocked(const std::function<bool()>& predicate, int timeoutMs,
-                         std::string_view what, bool reportTimeout);
+    bool Wait(const std::function<bool()>& predicate, int timeoutMs, std::string_view what);
     void ReportTimeout(std::string_view what, int timeoutMs);
     std::string RowTextLocked(int row1);
+    std::string ScreenLocked();
+    // Writes to the terminal's input side outside the lock: a program that is busy writing
+    // must never stall the reader thread while a key waits to go in.
     void WriteToProgram(std::string_view bytes);
+    void FlushAnswers();
+    void StopReader();
 
+    std::mutex writeMutex_;              // one writer at a time, so sequences never interleave
     std::mutex mutex_;                   // guards the terminal and everything below it
     std::condition_variable changed_;
     std::unique_ptr<Terminal> term_;
