@@ -1,7 +1,7 @@
 #pragma once
 // The Make command: choose month, day and year (each may be "any"), confirm, and start the
 // editor on the composed message name.
-struct ListRecord;
+#include "tui/lists.h"
 
 // 0 Month list, 1 Day list, 2 Year list, 3 OK, 4 Esc, 5 F1.
 extern int MakeFileFocus;
@@ -16,6 +16,10 @@ int DaysOfMonthChoice(int monthChoice, int yearChoice);
 
 // 1 back to the main menu, 0 run the current main-menu command (menu bar click, editor failed).
 int MakeFileDialog();
+
+// The dialog's own mouse regions (after the common ones): 1 with ActionCode set (13 make,
+// ResultCancel cancel), 0 otherwise.
+int MakeFileHitTest();
 
 void MonthRow(char* text, int index);
 void DayRow(char* text, int index);

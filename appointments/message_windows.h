@@ -5,7 +5,7 @@
 
 #include "appointments/scan.h"
 
-struct ListRecord;
+#include "tui/lists.h"
 
 // 0 today's line, 1 left list, 2 right list, 3 Esc button, 4 F1 button. Survives closing;
 // the next scan repairs it.
@@ -20,6 +20,11 @@ extern ListRecord MultiDateList;
 // that returned 2.
 int ShowMessageWindows(ScanMode mode);
 void DrawMessageWindows(ScanMode mode);
+
+// The window's own mouse regions, asked by MouseHitTest after the common ones: 1 with
+// ActionCode set (13 act, ResultCancel close), 0 otherwise (focus moved, the click handed on
+// to a list, help shown, or nothing hit).
+int MessageWindowsHitTest(ScanMode mode);
 
 // Row providers of the two lists.
 void SpecificDateRow(char* text, int index);
