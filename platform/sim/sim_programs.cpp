@@ -1,0 +1,129 @@
+// The simulated program start: the DOS search for the program, the command tail, and a
+// recorder in place of the child, answered by the test.
+#include "platform/sim/sim_pc.h"
+
+namespace sim {
+
+namespace {
+constexpr int kErrFileNotFound = 2;
+constexpr int kErrTailTooLong = 7;
+constexpr int kErrNotExecutable = 8;
+constexpr int kErrInvalid = 22;
+constexpr size_t kLongestTail = 125;   // the PSP holds 127 bytes: length, text, carriage return
+
+const char* const kSearchExtensions[] = {".COM", ".EXE", ".BAT"};
+
+std::string UpperText(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+    return text;
+}
+
+bool EndsWith(const std::string& text, const char* ending) {
+    std::string tail = ending;
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The words a program's start-up code makes of a piece of command line.
+void SplitWords(const std::string& text, std::vector<std::string>& words) {
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        size_t end = i;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
+        if (end > i) words.push_back(text.substr(i, end - i));
+        i = end;
+    }
+}
+}  // namespace
+
+std::string SimPrograms::Search(const std::string& program) {
+    size_t nameStart = program.find_last_of("\\/:");
+    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+    bool bareName = nameStart == 0;
+    bool hasExtension = program.find('.', nameStart) != std::string::npos;
+
+    auto tryIn = [&](const std::string& directoryPart) -> std::string {
+        std::vector<std::string> candidates;
+        if (hasExtension)
+            candidates.push_back(directoryPart + program.substr(nameStart));
+        else
+            for (const char* extension : kSearchExtensions)
+                candidates.push_back(directoryPart + program.substr(nameStart) + extension);
+        for (const std::string& candidate : candidates) {
+            SimDisk::Path path = disk_->Resolve(candidate);
+            if (path.error || path.names.empty()) continue;
+            SimDisk::Node* node = disk_->Find(path);
+            if (node && !node->IsDirectory()) {
+                std::string full = std::string(1, static_cast<char>('A' + path.drive)) + ":";
+                for (const std::string& name : path.names) full += "\\" + name;
+                return full;
+            }
+        }
+        return "";
+    };
+
+    std::string found = tryIn(program.substr(0, nameStart));
+    if (!found.empty() || !bareName) return found;
+    const char* pathVariable = environment_->GetVariable("PATH");
+    std::string list = pathVariable ? pathVariable : "";
+    size_t i = 0;
+    while (i <= list.size()) {
+        size_t end = list.find(';', i);
+        if (end == std::string::npos) end = list.size();
+        std::string directory = list.substr(i, end - i);
+        i = end + 1;
+        if (directory.empty()) continue;
+        if (directory.back() != '\\' && directory.back() != '/') directory += '\\';
+        found = tryIn(directory);
+        if (!found.empty()) return found;
+    }
+    return "";
+}
+
+int SimPrograms::Run(const char* program, const platform::ProgramArgument* arguments, int count, int& exitCode) {
+    exitCode = 0;
+    if (!program || !*program || count < 0) return kErrInvalid;
+    ProgramRun run;
+    run.program = program;
+    run.resolvedPath = Search(program);
+    if (run.resolvedPath.empty()) return kErrFileNotFound;
+    std::string extension = run.resolvedPath.substr(run.resolvedPath.find_last_of("\\") + 1);
+    extension = extension.find('.') == std::string::npos ? "" : extension.substr(extension.find('.'));
+    if (extension != ".COM" && extension != ".EXE" && extension != ".BAT") return kErrNotExecutable;
+
+    std::vector<std::string> words;
+    std::string joined;
+    for (int i = 0; i < count; ++i) {
+        std::string text = arguments[i].text ? arguments[i].text : "";
+        joined += " " + text;
+        if (arguments[i].splitWords)
+            SplitWords(text, words);
+        else
+            words.push_back(text);
+    }
+    if (EndsWith(run.resolvedPath, ".BAT")) {
+        const char* comspec = environment_->GetVariable("COMSPEC");
+        if (!comspec || !*comspec) return kErrNotExecutable;
+        run.throughCommandInterpreter = true;
+        run.commandInterpreter = UpperText(comspec);
+        words.insert(words.begin(), {"/c", run.resolvedPath});
+        joined = " /c " + run.resolvedPath + joined;
+    }
+    if (joined.size() > kLongestTail) return kErrTailTooLong;
+    run.arguments = words;
+    run.commandTail = joined;
+    run.environment = environment_->variables;
+    runs.push_back(run);
+
+    if (script) return script(runs.back(), exitCode);
+    if (!answers.empty()) {
+        auto [error, code] = answers.front();
+        answers.pop_front();
+        exitCode = code;
+        return error;
+    }
+    return 0;
+}
+
+}  // namespace sim
