@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs whatever is missing, builds from scratch twice (plain in build/, with the
+# address and undefined-behaviour sanitizers in build-sanitize/) and runs every test in
+# both. Exits non-zero on any failure. Waits for no input (CI=true or not).
+#
+#   bash tools/test.sh
+#
+# KEL_KEEP_BUILD=1 reuses the two build folders instead of starting from scratch.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/packages.sh
+
+# tmux: a second real terminal for the end-to-end tests that need one.
+kel_install_packages "${KEL_BUILD_PACKAGES[@]}" tmux
+
+jobs=$(kel_jobs)
+failed=()
+
+build_and_test() {
+    local dir=$1
+    shift
+    if [ "${KEL_KEEP_BUILD:-}" != 1 ]; then
+        rm -rf "$dir"
+    fi
+    echo "=== $dir: configure and build"
+    cmake -S . -B "$dir" "$@"
+    cmake --build "$dir" -j"$jobs"
+    echo "=== $dir: tests"
+    # No test reads the standard input; a hung one is stopped after five minutes.
+    if ! (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300 </dev/null); then
+        failed+=("$dir")
+    fi
+}
+
+build_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+build_and_test build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_SANITIZE=ON
+
+if [ "${#failed[@]}" -ne 0 ]; then
+    echo "FAILED: tests in ${failed[*]}" >&2
+    exit 1
+fi
+echo "All tests passed (plain and with the sanitizers)."
