@@ -26,7 +26,10 @@ done
 kel_install_packages "${KEL_BUILD_PACKAGES[@]}" less
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$(kel_jobs)" --target kelvarin kel_main
+if ! cmake --build build -j"$(kel_jobs)" --target kelvarin kel_main; then
+    echo "The build of kelvarin and kel_main failed (see above)." >&2
+    exit 1
+fi
 
 mkdir -p "$demo"
 demo=$(cd "$demo" && pwd)
