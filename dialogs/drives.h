@@ -65,10 +65,11 @@ constexpr int kSpecNoPath = 0x20;
 constexpr int kSpecDriveError = 0x40;
 constexpr int kSpecNotApplied = 0x80;   // the selector's own: nothing applied on this pass
 
-constexpr int kSpecMax = 128;           // characters of a spec and of the chosen output
-constexpr int kPatternMax = 12;         // characters of a pattern (8.3)
+constexpr int kSpecMax = 128;           // characters of a spec, a pattern and the chosen output
+constexpr int kFullPathMax = 260;       // characters of an expanded path
 
-// spec is folded to upper case in place; pattern (room for kPatternMax + 1) gets a new
-// pattern on kSpecPattern; chosen (room for kSpecMax + 1... the full path) gets the file's
-// full path on an answer below 4.
+// spec is folded to upper case in place; pattern (room for kSpecMax + 1) gets a new pattern
+// on kSpecPattern; chosen (room for kSpecMax + 1) gets the file's full path on an answer
+// below 4. A file whose full path is longer than kSpecMax cannot be chosen and answers
+// kSpecNothing.
 int ApplySearchSpec(char* spec, char* pattern, char* chosen);
