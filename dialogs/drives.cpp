@@ -68,52 +68,60 @@ void CopyPattern(const char* name, char* pattern) {
     pattern[length] = '\0';
 }
 
+char* BlockBytes(const DirectoryBlock& record) { return static_cast<char*>(record.block.address); }
+
 char* EntryAt(const DirectoryBlock& record, int index) {
-    return static_cast<char*>(record.block.address) + static_cast<std::size_t>(index) * record.entrySize;
+    return BlockBytes(record) + static_cast<std::size_t>(index) * record.entrySize;
 }
 
 bool IsFileListing(const DirectoryBlock& record) { return record.attributes != kDirectoryListAttributes; }
 
-uint16_t NameFieldSize(const DirectoryBlock& record) {
-    return IsFileListing(record) ? record.entrySize - kFileEntryTail : record.entrySize;
+// A name field that starts with a NUL refers to a long name kept at the block's end.
+bool IsPooled(const char* entry) { return entry[0] == '\0'; }
+
+uint32_t PoolOffset(const char* entry) {
+    uint32_t offset;
+    std::memcpy(&offset, entry + 1, sizeof offset);
+    return offset;
 }
 
-uint16_t EntrySizeFor(const DirectoryBlock& record, std::size_t nameLength) {
-    uint16_t field = static_cast<uint16_t>(nameLength + 1);
-    return IsFileListing(record) ? field + kFileEntryTail : field;
+void SetPoolOffset(char* entry, uint32_t offset) { std::memcpy(entry + 1, &offset, sizeof offset); }
+
+const char* NameOf(const DirectoryBlock& record, const char* entry) {
+    return IsPooled(entry) ? BlockBytes(record) + PoolOffset(entry) : entry;
 }
 
-// Gives every stored entry the wider size, moving them from the last one down so that none
-// is overwritten before it has moved. The block must hold (count) entries of the new size.
-void WidenEntries(DirectoryBlock& record, int count, uint16_t newSize) {
-    char* base = static_cast<char*>(record.block.address);
-    uint16_t oldSize = record.entrySize;
-    uint16_t oldField = NameFieldSize(record);
-    uint16_t newField = IsFileListing(record) ? newSize - kFileEntryTail : newSize;
-    for (int i = count - 1; i >= 0; --i) {
-        char* from = base + static_cast<std::size_t>(i) * oldSize;
-        char* to = base + static_cast<std::size_t>(i) * newSize;
-        if (IsFileListing(record)) std::memmove(to + newField, from + oldField, kFileEntryTail);
-        std::memmove(to, from, oldField);
-        std::memset(to + oldField, 0, newField - oldField);
-    }
-    record.entrySize = newSize;
-}
-
-void StoreEntry(DirectoryBlock& record, int index, const platform::FindData& found) {
+void StoreEntry(DirectoryBlock& record, int index, const platform::FindData& found, uint32_t poolOffset) {
     char* entry = EntryAt(record, index);
-    uint16_t field = NameFieldSize(record);
-    std::memset(entry, 0, field);
-    std::memcpy(entry, found.name, std::strlen(found.name));
+    std::memset(entry, 0, record.entrySize);
+    std::size_t length = std::strlen(found.name);
+    char* name = entry;
+    if (length >= kNameFieldSize) {
+        name = BlockBytes(record) + poolOffset;
+        SetPoolOffset(entry, poolOffset);
+    }
+    std::memcpy(name, found.name, length + 1);
     if (IsFileListing(record)) {
-        DriveSystem().FoldToLower(entry);
-        FileEntryInfo info{found.size, found.date, found.time, found.attributes};
-        std::memcpy(entry + field, &info.size, 4);
-        std::memcpy(entry + field + 4, &info.date, 2);
-        std::memcpy(entry + field + 6, &info.time, 2);
-        std::memcpy(entry + field + 8, &info.attributes, 1);
+        DriveSystem().FoldToLower(name);
+        std::memcpy(entry + kNameFieldSize, &found.size, 4);
+        std::memcpy(entry + kNameFieldSize + 4, &found.date, 2);
+        std::memcpy(entry + kNameFieldSize + 6, &found.time, 2);
+        std::memcpy(entry + kNameFieldSize + 8, &found.attributes, 1);
     } else {
-        DriveSystem().FoldToUpper(entry);
+        DriveSystem().FoldToUpper(name);
+    }
+}
+
+// Moves the long names from the block's end to just after the last entry, so that the block
+// can shrink to its contents.
+void PackPool(DirectoryBlock& record, uint32_t poolStart, uint32_t capacity) {
+    uint32_t entriesEnd = static_cast<uint32_t>(record.last + 1) * record.entrySize;
+    uint32_t shift = poolStart - entriesEnd;
+    if (shift == 0 || poolStart == capacity) return;
+    std::memmove(BlockBytes(record) + entriesEnd, BlockBytes(record) + poolStart, capacity - poolStart);
+    for (int i = 0; i <= record.last; ++i) {
+        char* entry = EntryAt(record, i);
+        if (IsPooled(entry)) SetPoolOffset(entry, PoolOffset(entry) - shift);
     }
 }
 
@@ -128,7 +136,7 @@ void SortEntries(DirectoryBlock& record) {
         for (int j = i + 1; j <= last; ++j) {
             char* a = EntryAt(record, i);
             char* b = EntryAt(record, j);
-            if (std::strcmp(a, b) > 0) {
+            if (std::strcmp(NameOf(record, a), NameOf(record, b)) > 0) {
                 std::memcpy(spare, a, record.entrySize);
                 std::memcpy(a, b, record.entrySize);
                 std::memcpy(b, spare, record.entrySize);
@@ -197,10 +205,10 @@ int SelectPhantomFloppy(char letter, int prompt) {
     return wanted;
 }
 
-const char* EntryName(const DirectoryBlock& record, int index) { return EntryAt(record, index); }
+const char* EntryName(const DirectoryBlock& record, int index) { return NameOf(record, EntryAt(record, index)); }
 
 FileEntryInfo EntryInfo(const DirectoryBlock& record, int index) {
-    const char* entry = EntryAt(record, index) + NameFieldSize(record);
+    const char* entry = EntryAt(record, index) + kNameFieldSize;
     FileEntryInfo info{};
     std::memcpy(&info.size, entry, 4);
     std::memcpy(&info.date, entry + 4, 2);
@@ -220,6 +228,7 @@ int ReadDirectoryBlock(DirectoryBlock& record, const char* pattern) {
     record.entrySize = IsFileListing(record) ? kFileEntrySize : kDirectoryEntrySize;
     if (ObtainLargestBlock(record.block) == nullptr) return -1;
     uint32_t capacity = record.block.size;
+    uint32_t poolStart = capacity;   // long names grow down from the block's end
     platform::FindData found;
     int error = DirSearch().FindFirst(pattern, record.attributes, found);
     for (; error == 0; error = DirSearch().FindNext(found)) {
@@ -227,26 +236,23 @@ int ReadDirectoryBlock(DirectoryBlock& record, const char* pattern) {
             continue;
         }
         if (std::strcmp(found.name, ".") == 0) continue;
-        int count = record.last + 1;
         std::size_t length = std::strlen(found.name);
-        if (length + 1 > NameFieldSize(record)) {
-            // A name longer than 8.3 (the host's): every entry of this listing grows to it.
-            uint16_t wider = EntrySizeFor(record, length);
-            if (static_cast<uint32_t>(count + 1) * wider > capacity) return -1;
-            WidenEntries(record, count, wider);
-        }
-        record.block.size = capacity - static_cast<uint32_t>(count) * record.entrySize;
-        if (record.block.size < record.entrySize) return -1;
-        StoreEntry(record, count, found);
-        record.last = static_cast<int16_t>(count);
-        record.block.size -= record.entrySize;
+        uint32_t needed = record.entrySize + (length >= kNameFieldSize ? static_cast<uint32_t>(length + 1) : 0);
+        if (record.block.size < needed) return -1;
+        if (length >= kNameFieldSize) poolStart -= static_cast<uint32_t>(length + 1);
+        int index = record.last + 1;
+        StoreEntry(record, index, found, poolStart);
+        record.last = static_cast<int16_t>(index);
+        record.block.size -= needed;
     }
     if (record.last == -1) {
         ReleaseBlock(record.block);
         return 0;
     }
     SortEntries(record);
-    if (ResizeBlock(record.block, static_cast<uint32_t>(record.last + 1) * record.entrySize) != 0) return -1;
+    PackPool(record, poolStart, capacity);
+    uint32_t used = static_cast<uint32_t>(record.last + 1) * record.entrySize + (capacity - poolStart);
+    if (ResizeBlock(record.block, used) != 0) return -1;
     return 0;
 }
 

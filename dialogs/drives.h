@@ -26,14 +26,15 @@ int SelectPhantomFloppy(char letter, int prompt);
 constexpr uint16_t kDirectoryListAttributes = 0x10;
 constexpr uint16_t kFileListAttributes = 0x27;    // read-only, hidden, system, archive
 constexpr uint16_t kDirectoryEntrySize = 13;      // an 8.3 name and its NUL
-constexpr uint16_t kFileEntrySize = 24;           // the name field, size, date, time, attributes
-// What a file entry holds after its name field; the name field is the rest of the entry.
-constexpr uint16_t kFileEntryTail = 11;
+constexpr uint16_t kFileEntrySize = 24;           // a 13-byte name field, size, date, time, attributes
+constexpr uint16_t kNameFieldSize = 13;
 
 // One listing. While it is read, block.size counts the bytes still free; afterwards it is the
-// block's size. A listing whose names are all 8.3 has entries of the two sizes above; a
-// directory with longer names (the host's) widens every entry of that listing to its longest
-// name.
+// block's size. Entries lie back to back from the block's start, each entrySize bytes. A name
+// that does not fit its entry's name field (the host's long names) is kept whole at the end of
+// the block instead: its name field then starts with a NUL and holds the name's 32-bit offset
+// in the block. So a listing of 8.3 names holds exactly as many entries as the block allows
+// entries, and long names cost only their own length.
 struct DirectoryBlock {
     MemoryBlock block;
     int16_t last = -1;             // index of the last entry, -1 when empty
