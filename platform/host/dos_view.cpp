@@ -1,0 +1,168 @@
+#include "platform/host/dos_view.h"
+
+#include <cerrno>
+
+namespace platform::host {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool HasDrive(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+struct Parts {
+    std::string_view base, extension;
+    bool dot = false;
+};
+
+// "." and ".." are whole names; a leading dot (.profile) starts the extension, as the last dot.
+Parts SplitAtLastDot(std::string_view name) {
+    if (name == "." || name == "..") return Parts{name, {}, false};
+    size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return Parts{name, {}, false};
+    return Parts{name.substr(0, dot), name.substr(dot + 1), true};
+}
+
+bool MatchPart(std::string_view pattern, std::string_view part) {
+    size_t i = 0;
+    for (; i < pattern.size(); ++i) {
+        char p = pattern[i];
+        if (p == '*') return true;
+        if (p == '?') {
+            if (i >= part.size()) continue;   // "?" also matches the end of the part
+            continue;
+        }
+        if (i >= part.size() || part[i] != p) return false;
+    }
+    return part.size() <= pattern.size();
+}
+
+}  // namespace
+
+bool DosToHost(std::string_view dos, std::string& host) {
+    if (HasDrive(dos)) {
+        if (dos[0] != 'C' && dos[0] != 'c') return false;
+        dos.remove_prefix(2);
+    }
+    host.assign(dos);
+    for (char& c : host)
+        if (c == '\\') c = '/';
+    return true;
+}
+
+std::string NormalizeHostPath(std::string_view absolute) {
+    std::vector<std::string_view> parts;
+    size_t at = 0;
+    while (at <= absolute.size()) {
+        size_t end = absolute.find('/', at);
+        if (end == std::string_view::npos) end = absolute.size();
+        std::string_view part = absolute.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string result;
+    for (std::string_view part : parts) {
+        result += '/';
+        result += part;
+    }
+    return result.empty() ? "/" : result;
+}
+
+std::string HostToDos(std::string_view host, std::string_view cwd) {
+    std::string absolute;
+    if (host.empty() || host[0] != '/') {
+        absolute.assign(cwd);
+        absolute += '/';
+    }
+    absolute += host;
+    std::string dos = "C:" + NormalizeHostPath(absolute);
+    for (char& c : dos)
+        if (c == '/') c = '\\';
+    return dos;
+}
+
+std::string HostWord(std::string_view word) {
+    std::string host;
+    if (HasDrive(word) && word.size() > 2 && IsSeparator(word[2]) && DosToHost(word, host)) return host;
+    return std::string(word);
+}
+
+std::vector<std::string> SplitWords(std::string_view text) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+        size_t end = at;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
+        if (end > at) words.emplace_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
+    Parts p = SplitAtLastDot(pattern);
+    Parts n = SplitAtLastDot(name);
+    if (!MatchPart(p.base, n.base)) return false;
+    if (!p.dot) return n.extension.empty();
+    return MatchPart(p.extension, n.extension);
+}
+
+int DosError(int error) {
+    switch (error) {
+    case 0: return 0;
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EBADF: return 9;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+        return 13;
+    case EINVAL:
+    case ENAMETOOLONG:
+        return 22;
+    case EMFILE:
+    case ENFILE:
+        return 24;
+    case ENOSPC:
+    case EDQUOT:
+        return 28;
+    default:
+        return error;
+    }
+}
+
+int DateOrderOfFormat(std::string_view format) {
+    int day = -1, month = -1, year = -1, position = 0;
+    for (size_t i = 0; i + 1 < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        char c = format[++i];
+        if (c == 'E' || c == 'O' || c == '-' || c == '_' || c == '0' || c == '^' || c == '#') {
+            if (i + 1 >= format.size()) break;
+            c = format[++i];
+        }
+        switch (c) {
+        case 'd': case 'e': if (day < 0) day = position++; break;
+        case 'm': case 'b': case 'B': case 'h': if (month < 0) month = position++; break;
+        case 'y': case 'Y': case 'C': case 'g': case 'G': if (year < 0) year = position++; break;
+        case 'D': month = position++; day = position++; year = position++; break;   // %m/%d/%y
+        case 'F': year = position++; month = position++; day = position++; break;   // %Y-%m-%d
+        default: break;
+        }
+    }
+    if (day < 0 || month < 0 || year < 0) return -1;
+    if (month < day && day < year) return 0;
+    if (day < month && month < year) return 1;
+    if (year < month && month < day) return 2;
+    return -1;
+}
+
+}  // namespace platform::host

@@ -1,0 +1,34 @@
+#pragma once
+// The DOS view of the host: one drive, C:, whose root is the host's root. C:\home\ann\k is
+// /home/ann/k; "/" is a separator wherever "\" is. Pure helpers, tested from strings.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::host {
+
+// The host path of a DOS-view path ("C:\x", "c:/x", "\x", "x\y", "/usr/bin/less"); false for
+// another drive letter. A relative path stays relative (to the current directory).
+bool DosToHost(std::string_view dos, std::string& host);
+// "C:" and the absolute host path with "\" separators; a relative path is taken against cwd.
+std::string HostToDos(std::string_view host, std::string_view cwd);
+// "." and ".." taken out of an absolute host path; "/" for the root.
+std::string NormalizeHostPath(std::string_view absolute);
+// A word that is a DOS-view absolute path (C:\..., C:/...) as its host path; others unchanged.
+std::string HostWord(std::string_view word);
+// A DOS command-line piece split at blanks, as a DOS program's start-up code splits its tail.
+std::vector<std::string> SplitWords(std::string_view text);
+
+// DOS Find First rules on a host name of any length: the pattern and the name are each cut at
+// their last dot; "?" matches one character or the end of its part, "*" the rest of its part
+// (what follows a "*" in the same part is ignored); a pattern without a dot matches names
+// without one. Case-sensitive, as Linux names are.
+bool MatchesDosPattern(std::string_view pattern, std::string_view name);
+
+// The classic error number of an errno value: 2, 3, 9, 13, 22, 24, 28, or the value itself.
+int DosError(int error);
+
+// The country date order (0 MDY, 1 DMY, 2 YMD, -1 unreadable) of a strftime date format.
+int DateOrderOfFormat(std::string_view format);
+
+}  // namespace platform::host

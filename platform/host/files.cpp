@@ -1,0 +1,297 @@
+#include "platform/host/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/host/dos_view.h"
+
+namespace platform::host {
+
+namespace {
+
+constexpr int kDriveC = 3;        // 1 = A: in the calls that take 0 as the default drive
+constexpr int kInvalidDrive = 15;
+constexpr int kNoMoreFiles = 18;
+constexpr int kPathNotFound = 3;
+constexpr size_t kMaxSearches = 32;   // searches nobody finished are dropped, oldest first
+
+bool IsDriveC(int drive) { return drive == 0 || drive == kDriveC; }
+
+// ENOENT says nothing about which part is missing; DOS tells a missing directory (3) from a
+// missing file (2).
+int Missing(const std::string& host) {
+    size_t slash = host.rfind('/');
+    if (slash == std::string::npos || slash == 0) return ENOENT;
+    struct stat info;
+    std::string parent = host.substr(0, slash);
+    if (stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ENOTDIR;
+    return ENOENT;
+}
+
+int ErrnoOf(const std::string& host) {
+    int error = errno;
+    return error == ENOENT ? Missing(host) : error;
+}
+
+bool ToHost(const char* dos, std::string& host) { return dos && DosToHost(dos, host) && !host.empty(); }
+
+bool CopyOut(const std::string& text, char* out, int size) {
+    if (size <= 0 || text.size() >= static_cast<size_t>(size)) return false;
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+std::string CurrentHostDirectory() {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer) == nullptr) return "/";
+    return buffer;
+}
+
+void PackDosTime(long long seconds, uint16_t& date, uint16_t& time) {
+    time_t when = static_cast<time_t>(seconds);
+    struct tm local;
+    if (localtime_r(&when, &local) == nullptr || local.tm_year < 80) {
+        date = (1 << 5) | 1;
+        time = 0;
+        return;
+    }
+    int year = std::min(local.tm_year - 80, 127);
+    date = static_cast<uint16_t>(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+    time = static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+}
+
+CriticalErrorHandler HostCriticalErrors::Install(CriticalErrorHandler handler) {
+    CriticalErrorHandler previous = handler_;
+    handler_ = handler;
+    return previous;
+}
+
+int HostCriticalErrors::DosErrorOf(int error) { return DosError(error); }
+
+int HostCriticalErrors::Ask(int error, bool writing) {
+    uint16_t code;
+    uint16_t area = 0;
+    switch (error) {
+    case EROFS: code = 0; break;       // write-protected
+    case ENXIO: code = 1; break;       // unknown unit
+    case ENOMEDIUM: code = 2; break;   // drive not ready
+    case EIO: code = 12; area = 3; break;   // general failure, in the data area
+    default: return 0;
+    }
+    if (!handler_) return kAnswerFail;
+    // AH: bit 0 a write, bits 1-2 the disk area, bits 3-4 Fail and Retry allowed; AL: drive C.
+    uint16_t deviceError = static_cast<uint16_t>(((writing ? 1 : 0) | area << 1 | 0x18) << 8 | 2);
+    int answer = handler_(deviceError, code, 0);
+    if (answer == kAnswerAbort) {
+        abortProgram_();
+        return kAnswerFail;
+    }
+    return answer == kAnswerRetry ? kAnswerRetry : kAnswerFail;
+}
+
+int HostFiles::OpenPath(const char* path, int flags, int& handle) {
+    std::string host;
+    if (!ToHost(path, host)) return kPathNotFound;
+    int result = critical_.Guard((flags & O_ACCMODE) != O_RDONLY, [&] {
+        int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+        if (fd < 0) return ErrnoOf(host);
+        struct stat info;
+        if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            close(fd);
+            return EACCES;   // DOS does not open a directory as a file
+        }
+        handle = fd;
+        return 0;
+    });
+    if (result == 0) handles_.insert(handle);
+    return result;
+}
+
+int HostFiles::Open(const char* path, OpenMode mode, int& handle) {
+    int flags = mode == OpenMode::Read ? O_RDONLY : (mode == OpenMode::Write ? O_WRONLY : O_RDWR);
+    return OpenPath(path, flags, handle);
+}
+
+int HostFiles::Create(const char* path, int& handle) { return OpenPath(path, O_RDWR | O_CREAT | O_TRUNC, handle); }
+
+int HostFiles::Read(int handle, void* buffer, int count, int& done) {
+    done = 0;
+    if (!handles_.count(handle)) return 9;
+    return critical_.Guard(false, [&] {
+        while (done < count) {
+            ssize_t got = read(handle, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            if (got == 0) break;
+            done += static_cast<int>(got);
+        }
+        return 0;
+    });
+}
+
+int HostFiles::Write(int handle, const void* buffer, int count, int& done) {
+    done = 0;
+    if (!handles_.count(handle)) return 9;
+    return critical_.Guard(true, [&] {
+        while (done < count) {
+            ssize_t put = write(handle, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            done += static_cast<int>(put);
+        }
+        return 0;
+    });
+}
+
+int HostFiles::Commit(int handle) {
+    if (!handles_.count(handle)) return 9;
+    return critical_.Guard(true, [&] { return fsync(handle) == 0 || errno == EINVAL ? 0 : errno; });
+}
+
+int HostFiles::Close(int handle) {
+    if (!handles_.count(handle)) return 9;
+    handles_.erase(handle);
+    // The descriptor is gone whatever close says; only its error is reported.
+    return close(handle) == 0 || errno == EINTR ? 0 : DosError(errno);
+}
+
+int HostFiles::Delete(const char* path) {
+    std::string host;
+    if (!ToHost(path, host)) return kPathNotFound;
+    return critical_.Guard(true, [&] {
+        struct stat info;
+        if (lstat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return EACCES;
+        return unlink(host.c_str()) == 0 ? 0 : ErrnoOf(host);
+    });
+}
+
+int HostFiles::Rename(const char* from, const char* to) {
+    std::string hostFrom, hostTo;
+    if (!ToHost(from, hostFrom) || !ToHost(to, hostTo)) return kPathNotFound;
+    return critical_.Guard(true, [&] { return rename(hostFrom.c_str(), hostTo.c_str()) == 0 ? 0 : ErrnoOf(hostFrom); });
+}
+
+int HostDirectorySearch::FindFirst(const char* pattern, uint16_t attributes, FindData& found) {
+    std::string host;
+    if (!ToHost(pattern, host)) return kPathNotFound;
+    size_t slash = host.rfind('/');
+    std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
+    std::string namePattern = slash == std::string::npos ? host : host.substr(slash + 1);
+    if (namePattern.empty()) return kNoMoreFiles;
+    bool atRoot = NormalizeHostPath(directory[0] == '/' ? directory : CurrentHostDirectory() + "/" + directory) == "/";
+
+    Search search;
+    int result = critical_.Guard(false, [&] {
+        DIR* dir = opendir(directory.c_str());
+        if (!dir) return errno == ENOENT ? ENOTDIR : errno;
+        search.entries.clear();
+        while (struct dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            bool dots = name == "." || name == "..";
+            if (dots && atRoot) continue;   // the root directory has no "." or ".." on DOS
+            if (!MatchesDosPattern(namePattern, name)) continue;
+            std::string path = directory + "/" + name;
+            struct stat info;
+            if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0) continue;
+            uint8_t attrs = 0;
+            if (S_ISDIR(info.st_mode)) attrs |= kAttrDirectory;
+            else if (S_ISREG(info.st_mode)) attrs |= kAttrArchive;
+            else attrs |= kAttrSystem;   // devices, pipes, sockets: not the user's files
+            if (!dots && name[0] == '.') attrs |= kAttrHidden;
+            if (!dots && access(path.c_str(), W_OK) != 0) attrs |= kAttrReadOnly;
+            // Hidden, system and directory entries only when the caller asked for them.
+            if (attrs & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~attributes) continue;
+            Entry e{name, attrs, 0, 0, static_cast<uint32_t>(std::min<long long>(info.st_size, 0xFFFFFFFFLL))};
+            if (S_ISDIR(info.st_mode)) e.size = 0;
+            PackDosTime(info.st_mtime, e.date, e.time);
+            search.entries.push_back(e);
+        }
+        closedir(dir);
+        return 0;
+    });
+    if (result != 0) {
+        if (result == 2) result = kPathNotFound;
+        return result;
+    }
+    // Directory order on Linux is the file system's hash order: give a stable one instead.
+    std::sort(search.entries.begin(), search.entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    if (search.entries.empty()) {
+        critical_.SetLastError(kNoMoreFiles);
+        return kNoMoreFiles;
+    }
+    while (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());
+    int id = nextId_++;
+    searches_[id] = std::move(search);
+    return Deliver(id, found);
+}
+
+int HostDirectorySearch::FindNext(FindData& found) { return Deliver(found.searchId, found); }
+
+int HostDirectorySearch::Deliver(int id, FindData& found) {
+    auto it = searches_.find(id);
+    if (it == searches_.end()) return kNoMoreFiles;
+    Search& search = it->second;
+    if (search.next >= search.entries.size()) {
+        searches_.erase(it);
+        critical_.SetLastError(kNoMoreFiles);
+        return kNoMoreFiles;
+    }
+    const Entry& entry = search.entries[search.next++];
+    std::memset(found.name, 0, sizeof found.name);
+    std::strncpy(found.name, entry.name.c_str(), sizeof found.name - 1);
+    found.attributes = entry.attributes;
+    found.time = entry.time;
+    found.date = entry.date;
+    found.size = entry.size;
+    found.searchId = id;
+    return 0;
+}
+
+int HostDrives::GetCurrentDirectory(int drive, char* out, int size) {
+    if (!IsDriveC(drive)) return kInvalidDrive;
+    std::string dos = HostToDos(CurrentHostDirectory(), "/");
+    // Without "C:\": the root is "".
+    return CopyOut(dos.size() > 3 ? dos.substr(3) : std::string(), out, size) ? 0 : kInvalidDrive;
+}
+
+int HostDrives::ChangeDirectory(const char* path) {
+    std::string host;
+    if (!path || !DosToHost(path, host)) return kPathNotFound;
+    if (host.empty()) return 0;   // "C:" alone names the current directory
+    int result = critical_.Guard(false, [&] { return chdir(host.c_str()) == 0 ? 0 : errno; });
+    return result == 0 || result == 13 ? result : kPathNotFound;
+}
+
+int HostDrives::ExpandPath(const char* path, char* out, int size) {
+    std::string host;
+    if (!path) return 22;
+    if (!DosToHost(path, host)) return kInvalidDrive;
+    return CopyOut(HostToDos(host, CurrentHostDirectory()), out, size) ? 0 : 22;
+}
+
+int HostDrives::IsRemovable(int drive, int& answer) {
+    if (!IsDriveC(drive)) return kInvalidDrive;
+    answer = 1;
+    return 0;
+}
+
+int HostDrives::LogicalDriveMap(int drive, int& map) {
+    if (!IsDriveC(drive)) return kInvalidDrive;
+    map = 0;
+    return 0;
+}
+
+}  // namespace platform::host

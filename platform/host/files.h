@@ -1,0 +1,124 @@
+#pragma once
+// Files, directory search, drives and the critical-error vector over POSIX, in the DOS view
+// (one drive, C:, the host's root).
+#include <dirent.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/critical_error.h"
+#include "platform/directory_search.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+
+namespace platform::host {
+
+constexpr int kExtendedErrorFailed = 83;   // DOS: fail on INT 24h
+constexpr int kExitAborted = 255;          // Abort in the critical-error dialog
+
+// A failure of the device itself (EIO, ENXIO, ENOMEDIUM, EROFS) asks the installed handler,
+// as DOS asks its INT 24h handler; every file-system call of this layer goes through Guard.
+class HostCriticalErrors : public CriticalErrors {
+public:
+    explicit HostCriticalErrors(void (*abortProgram)()) : abortProgram_(abortProgram) {}
+    CriticalErrorHandler Install(CriticalErrorHandler handler) override;
+    // Runs call (which returns an errno value, 0 for success) until it succeeds, fails with
+    // an ordinary error, or the handler answers Fail; returns the classic error number.
+    template <typename Call>
+    int Guard(bool writing, Call call) {
+        for (;;) {
+            int error = call();
+            if (error == 0) return 0;
+            int answer = Ask(error, writing);
+            if (answer == kAnswerRetry) continue;
+            lastError_ = answer == kAnswerFail ? kExtendedErrorFailed : DosErrorOf(error);
+            return DosErrorOf(error);
+        }
+    }
+    int LastError() const { return lastError_; }
+    void SetLastError(int error) { lastError_ = error; }
+
+private:
+    static int DosErrorOf(int error);
+    // 0 when the error is not the device's or nobody listens; otherwise the answer.
+    int Ask(int error, bool writing);
+    CriticalErrorHandler handler_ = nullptr;
+    void (*abortProgram_)();
+    int lastError_ = 0;
+};
+
+class HostFiles : public Files {
+public:
+    explicit HostFiles(HostCriticalErrors& critical) : critical_(critical) {}
+    int Open(const char* path, OpenMode mode, int& handle) override;
+    int Create(const char* path, int& handle) override;
+    int Read(int handle, void* buffer, int count, int& done) override;
+    int Write(int handle, const void* buffer, int count, int& done) override;
+    int Commit(int handle) override;
+    int Close(int handle) override;
+    int Delete(const char* path) override;
+    int Rename(const char* from, const char* to) override;
+
+private:
+    int OpenPath(const char* path, int flags, int& handle);
+    HostCriticalErrors& critical_;
+    std::set<int> handles_;   // only descriptors opened here are the program's handles
+};
+
+class HostDirectorySearch : public DirectorySearch {
+public:
+    explicit HostDirectorySearch(HostCriticalErrors& critical) : critical_(critical) {}
+    int FindFirst(const char* pattern, uint16_t attributes, FindData& found) override;
+    int FindNext(FindData& found) override;
+
+private:
+    struct Entry {
+        std::string name;
+        uint8_t attributes;
+        uint16_t time, date;
+        uint32_t size;
+    };
+    struct Search {
+        std::vector<Entry> entries;
+        size_t next = 0;
+    };
+    int Deliver(int id, FindData& found);
+    HostCriticalErrors& critical_;
+    std::map<int, Search> searches_;
+    int nextId_ = 1;
+};
+
+class HostDrives : public Drives {
+public:
+    explicit HostDrives(HostCriticalErrors& critical) : critical_(critical) {}
+    int CurrentDrive() override { return 2; }
+    void SelectDrive(int) override {}
+    int GetCurrentDirectory(int drive, char* out, int size) override;
+    int ChangeDirectory(const char* path) override;
+    int ExpandPath(const char* path, char* out, int size) override;
+    int IsRemovable(int drive, int& answer) override;
+    int LogicalDriveMap(int drive, int& map) override;
+    uint8_t VerifySector(int) override { return 0; }
+    void ResetDiskSystem() override {}
+    void FlushDiskBuffers() override {}
+    uint8_t SingleFloppyByte() override { return singleFloppy_; }
+    void SetSingleFloppyByte(uint8_t value) override { singleFloppy_ = value; }
+    uint16_t EquipmentWord() override { return 0; }
+    int ExtendedError() override { return critical_.LastError(); }
+    void FoldToUpper(char*) override {}
+    void FoldToLower(char*) override {}
+
+private:
+    HostCriticalErrors& critical_;
+    uint8_t singleFloppy_ = 0;
+};
+
+// The current directory of the process ("/" when it cannot be read).
+std::string CurrentHostDirectory();
+// DOS packed date and time of a modification time (years before 1980 as 1 January 1980).
+void PackDosTime(long long seconds, uint16_t& date, uint16_t& time);
+
+}  // namespace platform::host

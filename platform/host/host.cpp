@@ -1,0 +1,188 @@
+#include "platform/host/host.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/host/console_shift.h"
+#include "platform/host/display.h"
+#include "platform/host/files.h"
+#include "platform/host/input.h"
+#include "platform/host/programs.h"
+#include "platform/host/system.h"
+#include "platform/host/terminal.h"
+#include "platform/platform.h"
+#include "platform/text_output.h"
+
+namespace platform::host {
+
+namespace {
+
+// The services live for the whole process (signal handlers and atexit reach them), so they
+// are made once and never destroyed.
+struct HostMachine {
+    explicit HostMachine(std::string programPath, bool mouse, void (*restore)(), void (*abortProgram)(),
+                         HostPrograms::Hooks hooks)
+        : text(screen), mouseDriver(mouse), critical(abortProgram), files(critical), search(critical),
+          drives(critical), programs(hooks), environment(std::move(programPath), restore) {}
+    HostScreen screen;
+    TextOutput text;
+    HostKeyboard keyboard;
+    HostMouse mouseDriver;
+    HostCalendar calendar;
+    HostCriticalErrors critical;
+    HostFiles files;
+    HostDirectorySearch search;
+    HostDrives drives;
+    HostMemory memory;
+    HostPrograms programs;
+    HostEnvironment environment;
+};
+
+HostMachine* machine = nullptr;
+RenderStyle* style = nullptr;
+Display* display = nullptr;
+InputPump* pump = nullptr;
+HostClock* clock = nullptr;
+ConsoleShiftKeyboard* consoleShift = nullptr;
+
+bool Utf8Locale() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+std::string ToLocale(char32_t code) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(code), &state);
+    if (length == static_cast<size_t>(-1)) return {};
+    return std::string(bytes, length);
+}
+
+void ShowScreen() {
+    if (display) display->Flush();
+}
+
+void FlushAndRestore() {
+    ShowScreen();
+    terminal::Restore();
+}
+
+[[noreturn]] void AbortProgram() {
+    FlushAndRestore();
+    std::exit(kExitAborted);
+}
+
+void BeforeChild() {
+    ShowScreen();
+    terminal::HandOver();
+}
+
+void AfterChild() {
+    terminal::TakeBack();
+}
+
+void PollConsoleShift() {
+    if (consoleShift) consoleShift->Poll();
+}
+
+void OnLauncherInterrupt(int) {
+    if (!machine) return;
+    // The hook only sets a flag, as it would in a keyboard interrupt.
+    if (KeyboardHook hook = machine->keyboard.Hook()) hook(machine->keyboard.ShiftFlags(), true);
+}
+
+void Install(Keyboard& keyboard, Clock& clock) {
+    Services services;
+    services.video = &machine->screen;
+    services.text = &machine->text;
+    services.keyboard = &keyboard;
+    services.mouse = &machine->mouseDriver;
+    services.clock = &clock;
+    services.calendar = &machine->calendar;
+    services.files = &machine->files;
+    services.search = &machine->search;
+    services.drives = &machine->drives;
+    services.memory = &machine->memory;
+    services.programs = &machine->programs;
+    services.criticalErrors = &machine->critical;
+    services.environment = &machine->environment;
+    platform::Install(services);
+}
+
+// On the Linux console the shift state can be read; elsewhere the keyboard is used as it is.
+Keyboard& WithConsoleShift(int fd) {
+    if (fd >= 0 && ConsoleShiftKeyboard::Available(fd)) {
+        consoleShift = new ConsoleShiftKeyboard(machine->keyboard, fd);
+        return *consoleShift;
+    }
+    return machine->keyboard;
+}
+
+}  // namespace
+
+void StartMainProgram(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    bool utf8 = Utf8Locale();
+    std::string programPath = ResolveProgramPath(argc > 0 ? argv[0] : nullptr);
+    bool tty = terminal::Open();
+    const TerminalInfo& info = terminal::Info();
+
+    style = new RenderStyle;
+    style->colours = info.colours;
+    style->linuxConsole = info.name.compare(0, 5, "linux") == 0;
+    style->cursorShapes = info.cursorShapes;
+    style->hideCursor = info.hideCursor;
+    style->showCursor = info.showCursor;
+    if (utf8) {
+        SetUnicodeGlyphs(*style);
+    } else {
+        style->lineDrawingOn = info.lineDrawingOn;
+        style->lineDrawingOff = info.lineDrawingOff;
+        SetNarrowGlyphs(*style, info.acsc, ToLocale);
+    }
+
+    terminal::EnterProgramMode();
+    machine = new HostMachine(programPath, tty && info.mouse, FlushAndRestore, AbortProgram,
+                              HostPrograms::Hooks{BeforeChild, AfterChild, nullptr});
+    // Runs before the terminal's own restore (atexit runs last-registered first): the final
+    // screen is shown, with the cursor where the program left it.
+    std::atexit(FlushAndRestore);
+    display = new Display(machine->screen, *style);
+    pump = new InputPump(machine->keyboard, machine->mouseDriver, tty ? display : nullptr, utf8);
+    machine->keyboard.Attach(pump);
+    clock = new HostClock(pump);
+    Install(WithConsoleShift(terminal::Fd()), *clock);
+}
+
+void StartLauncher(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    std::string programPath = ResolveProgramPath(argc > 0 ? argv[0] : nullptr);
+    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    bool console = fd >= 0 && ConsoleShiftKeyboard::Available(fd);
+    if (fd >= 0 && !console) {
+        close(fd);
+        fd = -1;
+    }
+    machine = new HostMachine(programPath, false, nullptr, [] { std::exit(kExitAborted); },
+                              HostPrograms::Hooks{nullptr, nullptr, console ? PollConsoleShift : nullptr});
+    clock = new HostClock(nullptr);
+    Install(WithConsoleShift(fd), *clock);
+
+    // Ctrl+C reaches the whole foreground group: the child takes its default action, the
+    // launcher tells its hook. No SA_RESTART, so a wait wakes up for it.
+    struct sigaction action {};
+    action.sa_handler = OnLauncherInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace platform::host

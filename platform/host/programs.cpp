@@ -1,0 +1,204 @@
+#include "platform/host/programs.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/dos_view.h"
+
+extern char** environ;
+
+namespace platform::host {
+
+namespace {
+
+bool IsFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsExecutable(const std::string& path) { return IsFile(path) && access(path.c_str(), X_OK) == 0; }
+
+bool EndsWithBat(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return tail == ".BAT";
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return text;
+}
+
+std::vector<std::string> PathDirectories(const char* pathVariable) {
+    std::vector<std::string> directories;
+    std::string path = pathVariable ? pathVariable : "";
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t end = path.find(':', at);
+        if (end == std::string::npos) end = path.size();
+        std::string directory = path.substr(at, end - at);
+        directories.push_back(directory.empty() ? "." : directory);
+        at = end + 1;
+    }
+    return directories;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+    if (directory.empty()) return name;
+    return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+}  // namespace
+
+int StartError(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return 2;
+    case E2BIG: return 7;
+    case ENOEXEC:
+    case EACCES:
+    case EPERM: return 8;
+    case ENOMEM:
+    case EAGAIN: return 12;
+    default: return 22;
+    }
+}
+
+int FindProgram(const std::string& program, const char* pathVariable, std::string& found) {
+    std::string host;
+    if (!DosToHost(program, host) || host.empty() || host.back() == '/') return 2;
+    size_t slash = host.rfind('/');
+    std::string directory = slash == std::string::npos ? "" : host.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
+    bool bare = slash == std::string::npos;
+    size_t dot = name.rfind('.');
+    bool hasExtension = dot != std::string::npos && dot > 0;
+
+    std::vector<std::string> dosDirectories{directory.empty() ? "" : directory};
+    std::vector<std::string> hostDirectories;
+    if (bare) {
+        for (const std::string& d : PathDirectories(pathVariable)) dosDirectories.push_back(d);
+        hostDirectories = PathDirectories(pathVariable);
+    } else {
+        hostDirectories.push_back(directory);
+    }
+
+    // As DOS finds it.
+    static const char* const kExtensions[] = {".COM", ".EXE", ".BAT"};
+    for (const std::string& d : dosDirectories) {
+        if (hasExtension) {
+            if (IsFile(Join(d, name))) return found = Join(d, name), 0;
+            continue;
+        }
+        for (const char* extension : kExtensions)
+            if (IsFile(Join(d, name + extension))) return found = Join(d, name + extension), 0;
+    }
+    // As the host names its programs: KEL_MAIN.EXE is kel_main, LESS is less.
+    std::string base = hasExtension ? name.substr(0, dot) : name;
+    bool notExecutable = false;
+    for (const std::string& d : hostDirectories) {
+        for (const std::string& candidate : {base, Lower(base)}) {
+            std::string path = Join(d, candidate);
+            if (IsExecutable(path)) return found = path, 0;
+            if (IsFile(path)) notExecutable = true;
+        }
+    }
+    if (notExecutable) return 8;
+    return 2;
+}
+
+std::vector<std::string> ChildArguments(const std::string& found, const ProgramArgument* arguments, int count,
+                                        const char* comspec) {
+    std::vector<std::string> argv;
+    if (EndsWithBat(found)) {
+        std::string shell = comspec && *comspec ? HostWord(comspec) : "/bin/sh";
+        argv.push_back(shell);
+    }
+    argv.push_back(found);
+    for (int i = 0; i < count; ++i) {
+        const char* text = arguments[i].text ? arguments[i].text : "";
+        if (arguments[i].splitWords) {
+            for (const std::string& word : SplitWords(text)) argv.push_back(HostWord(word));
+        } else {
+            argv.push_back(HostWord(text));
+        }
+    }
+    return argv;
+}
+
+int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int count, int& exitCode) {
+    exitCode = 0;
+    if (!program || !*program) return 2;
+    std::string found;
+    int error = FindProgram(program, std::getenv("PATH"), found);
+    if (error) return error;
+    std::vector<std::string> words = ChildArguments(found, arguments, count, std::getenv("COMSPEC"));
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // The interpreter of a batch file is named by path, or found on PATH like any command.
+    std::string file = argv[0];
+    if (file.find('/') == std::string::npos) {
+        std::string located;
+        if (FindProgram(file, std::getenv("PATH"), located) != 0) return 2;
+        file = located;
+    }
+
+    // The child tells a failed exec through a pipe that closes on a successful one.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return StartError(errno);
+    if (hooks_.beforeChild) hooks_.beforeChild();
+    pid_t child = fork();
+    if (child < 0) {
+        int forkError = errno;
+        close(report[0]);
+        close(report[1]);
+        if (hooks_.afterChild) hooks_.afterChild();
+        return StartError(forkError);
+    }
+    if (child == 0) {
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        close(report[0]);
+        execve(file.c_str(), argv.data(), environ);
+        int execError = errno;
+        (void)!write(report[1], &execError, sizeof execError);
+        _exit(127);
+    }
+    close(report[1]);
+    int execError = 0;
+    ssize_t got;
+    while ((got = read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {}
+    close(report[0]);
+
+    int status = 0;
+    for (;;) {
+        if (hooks_.whileWaiting) {
+            hooks_.whileWaiting();
+            pid_t done = waitpid(child, &status, WNOHANG);
+            if (done == child) break;
+            if (done < 0 && errno != EINTR) break;
+            usleep(50000);   // the console's shift state is only seen by asking
+            continue;
+        }
+        pid_t done = waitpid(child, &status, 0);
+        if (done == child || (done < 0 && errno != EINTR)) break;
+    }
+    if (hooks_.afterChild) hooks_.afterChild();
+    if (got == static_cast<ssize_t>(sizeof execError)) return StartError(execError);
+    if (WIFSIGNALED(status)) exitCode = 128 + WTERMSIG(status);
+    else if (WIFEXITED(status)) exitCode = WEXITSTATUS(status);
+    return 0;
+}
+
+}  // namespace platform::host

@@ -1,0 +1,36 @@
+#pragma once
+// Starting a program found as the DOS command line finds it, then as a host executable, and
+// waiting for it. Arguments go straight to execve, never through a shell.
+#include <string>
+#include <vector>
+
+#include "platform/programs.h"
+
+namespace platform::host {
+
+class HostPrograms : public Programs {
+public:
+    struct Hooks {
+        void (*beforeChild)() = nullptr;   // the main program shows its screen and hands the terminal over
+        void (*afterChild)() = nullptr;    // ... and takes it back
+        void (*whileWaiting)() = nullptr;  // the launcher on the Linux console reads the shift state
+    };
+    explicit HostPrograms(Hooks hooks) : hooks_(hooks) {}
+    int Run(const char* program, const ProgramArgument* arguments, int count, int& exitCode) override;
+
+private:
+    Hooks hooks_;
+};
+
+// The host file to run for a DOS-view program name: the DOS search (.COM, .EXE, .BAT when the
+// name has no extension; the named or current directory, then PATH for a bare name), then the
+// name without its extension, as given and in lower case, as a host executable (in the named
+// directory, or on PATH for a bare name). 0 and the path, or 2 / 8.
+int FindProgram(const std::string& program, const char* pathVariable, std::string& found);
+// argv of the child: a .BAT runs as <COMSPEC> <its path> (/bin/sh when COMSPEC is not set).
+std::vector<std::string> ChildArguments(const std::string& found, const ProgramArgument* arguments, int count,
+                                        const char* comspec);
+// The classic error number of a failed start.
+int StartError(int error);
+
+}  // namespace platform::host

@@ -1,0 +1,177 @@
+#include "platform/host/render.h"
+
+#include <cstdio>
+
+#include "platform/cp437.h"
+
+namespace platform::host {
+
+namespace {
+
+// PC colour numbers are blue = 1, red = 4; ANSI's are red = 1, blue = 4.
+int Ansi(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+
+// The line-drawing character of the alternate set standing for a code page 437 glyph, and
+// what ASCII shows when the terminal has no line drawing. Double lines become single ones.
+struct LineGlyph {
+    uint8_t pc;
+    char acs;
+    char ascii;
+};
+
+constexpr LineGlyph kLineGlyphs[] = {
+    {0xC4, 'q', '-'}, {0xCD, 'q', '='}, {0xB3, 'x', '|'}, {0xBA, 'x', '|'},
+    {0xDA, 'l', '+'}, {0xC9, 'l', '+'}, {0xD5, 'l', '+'}, {0xD6, 'l', '+'},
+    {0xBF, 'k', '+'}, {0xBB, 'k', '+'}, {0xB8, 'k', '+'}, {0xB7, 'k', '+'},
+    {0xC0, 'm', '+'}, {0xC8, 'm', '+'}, {0xD4, 'm', '+'}, {0xD3, 'm', '+'},
+    {0xD9, 'j', '+'}, {0xBC, 'j', '+'}, {0xBE, 'j', '+'}, {0xBD, 'j', '+'},
+    {0xC3, 't', '+'}, {0xCC, 't', '+'}, {0xC6, 't', '+'}, {0xC7, 't', '+'},
+    {0xB4, 'u', '+'}, {0xB9, 'u', '+'}, {0xB5, 'u', '+'}, {0xB6, 'u', '+'},
+    {0xC1, 'v', '+'}, {0xCA, 'v', '+'}, {0xCF, 'v', '+'}, {0xD0, 'v', '+'},
+    {0xC2, 'w', '+'}, {0xCB, 'w', '+'}, {0xD1, 'w', '+'}, {0xD2, 'w', '+'},
+    {0xC5, 'n', '+'}, {0xCE, 'n', '+'}, {0xD7, 'n', '+'}, {0xD8, 'n', '+'},
+    {0xB0, 'a', '#'}, {0xB1, 'a', '#'}, {0xB2, 'a', '#'}, {0xDB, '0', '#'},
+    {0xDC, '0', '#'}, {0xDD, '0', '#'}, {0xDE, '0', '#'}, {0xDF, '0', '#'},
+    {0xFE, '0', '#'}, {0xF8, 'f', 'o'}, {0xF1, 'g', '+'}, {0xF3, 'y', '<'},
+    {0xF2, 'z', '>'}, {0xE3, '{', 'n'}, {0x04, '`', '*'}, {0xF9, '~', '.'},
+    {0xFA, '~', '.'}, {0x07, '~', 'o'}, {0x1A, '+', '>'}, {0x1B, ',', '<'},
+    {0x18, '-', '^'}, {0x19, '.', 'v'}, {0x10, '+', '>'}, {0x11, ',', '<'},
+    {0x1E, '-', '^'}, {0x1F, '.', 'v'},
+};
+
+// ASCII stand-ins for 80h..FFh and the picture glyphs 01h..1Fh, 7Fh (beyond kLineGlyphs).
+constexpr char kAsciiHigh[129] =
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
+    "aiounNao?--24!<>###|++++++|+++++"
+    "++++-++++++++-+++++++++++++#####"
+    "abGpSsmtOTOdioeU=+><()/=o..Vn2# ";
+constexpr char kAsciiLow[33] = " oo**** o0oMFdd*><|!PS_|^v><L-^v";
+
+}  // namespace
+
+void SetUnicodeGlyphs(RenderStyle& style) {
+    char buffer[4];
+    for (int i = 0; i < 256; ++i) {
+        char32_t code = i == 0 ? U' ' : kCp437ToUnicode[i];
+        style.glyphs[i] = Glyph{std::string(buffer, EncodeUtf8(code, buffer)), false};
+    }
+}
+
+void SetNarrowGlyphs(RenderStyle& style, const std::string& acsc, std::string (*toLocale)(char32_t)) {
+    for (int i = 0; i < 256; ++i) {
+        Glyph& glyph = style.glyphs[i];
+        if (i >= 0x20 && i < 0x7F) {
+            glyph = Glyph{std::string(1, static_cast<char>(i)), false};
+            continue;
+        }
+        char ascii = i < 0x20 ? kAsciiLow[i] : (i == 0x7F ? '^' : kAsciiHigh[i - 0x80]);
+        glyph = Glyph{std::string(1, ascii), false};
+        std::string local = (i && toLocale) ? toLocale(kCp437ToUnicode[i]) : std::string();
+        if (!local.empty() && static_cast<unsigned char>(local[0]) >= 0xA0) {
+            glyph.bytes = local;
+            continue;
+        }
+        for (const LineGlyph& line : kLineGlyphs) {
+            if (line.pc != i) continue;
+            glyph.bytes = std::string(1, line.ascii);
+            // acsc is pairs of (VT100 name, the byte that draws it).
+            for (size_t k = 0; k + 1 < acsc.size() && !style.lineDrawingOn.empty(); k += 2)
+                if (acsc[k] == line.acs) glyph = Glyph{std::string(1, acsc[k + 1]), true};
+            break;
+        }
+    }
+}
+
+std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& style) {
+    int foreground = attribute & 15;
+    int background = (attribute >> 4) & 7;
+    bool high = attribute & 0x80;
+    char buffer[48];
+    if (style.colours >= 16) {
+        bool brightBackground = high && !blinking;
+        std::snprintf(buffer, sizeof buffer, "\x1b[0;%d;%d%sm", (foreground & 8 ? 90 : 30) + Ansi(foreground & 7),
+                      (brightBackground ? 100 : 40) + Ansi(background), high && blinking ? ";5" : "");
+    } else {
+        // Eight colours: bold brightens the text; the Linux console shows blink as a bright background.
+        std::snprintf(buffer, sizeof buffer, "\x1b[0%s;%d;%d%sm", foreground & 8 ? ";1" : "", 30 + Ansi(foreground & 7),
+                      40 + Ansi(background), high && (blinking || style.linuxConsole) ? ";5" : "");
+    }
+    return buffer;
+}
+
+void ScreenRenderer::MoveTo(std::string& out, int row, int column) {
+    if (row == row_ && column == column_) return;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "\x1b[%d;%dH", row + 1, column + 1);
+    out += buffer;
+    row_ = row;
+    column_ = column;
+}
+
+std::string ScreenRenderer::Update(const CellScreen& screen) {
+    std::string out;
+    if (screen.Blinking() != shownBlinking_) valid_ = false;   // every bit-7 cell changes its look
+    if (!valid_) {
+        attribute_ = -1;
+        row_ = column_ = -1;
+        cursorVisible_ = -1;
+        cursorShape_ = -1;
+        lineDrawing_ = false;
+        if (!style_.lineDrawingOff.empty()) out += style_.lineDrawingOff;
+    }
+    bool blinking = screen.Blinking();
+    for (int row = 0; row < kScreenRows; ++row) {
+        const Cell* cells = screen.Row(row);
+        for (int column = 0; column < kScreenColumns; ++column) {
+            Cell cell = cells[column];
+            Cell& shown = shown_[row][column];
+            if (valid_ && cell.character == shown.character && cell.attribute == shown.attribute) continue;
+            MoveTo(out, row, column);
+            if (cell.attribute != attribute_) {
+                out += AttributeSgr(cell.attribute, blinking, style_);
+                attribute_ = cell.attribute;
+            }
+            const Glyph& glyph = style_.glyphs[cell.character];
+            if (glyph.lineDrawing != lineDrawing_) {
+                out += glyph.lineDrawing ? style_.lineDrawingOn : style_.lineDrawingOff;
+                lineDrawing_ = glyph.lineDrawing;
+            }
+            out += glyph.bytes;
+            shown = cell;
+            // After the last column the terminal waits to wrap; its cursor is not trusted then.
+            if (++column_ >= kScreenColumns) row_ = column_ = -1;
+        }
+    }
+    valid_ = true;
+    shownBlinking_ = blinking;
+    if (lineDrawing_) {
+        out += style_.lineDrawingOff;
+        lineDrawing_ = false;
+    }
+
+    uint16_t shape = screen.CursorShape();
+    int row = screen.CursorRow();
+    int column = screen.CursorColumn();
+    bool onScreen = row >= 0 && row < kScreenRows && column >= 0 && column < kScreenColumns;
+    int visible = onScreen && !(shape & kCursorHiddenBit);
+    if (onScreen) MoveTo(out, row, column);
+    if (visible && style_.cursorShapes) {
+        // A thin cursor (a line or two at the bottom of the cell) is an underline, else a block.
+        int start = (shape >> 8) & 0x1F;
+        int end = shape & 0x1F;
+        int wanted = end - start <= 2 ? 3 : 1;   // blinking underline / blinking block
+        if (wanted != cursorShape_) {
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "\x1b[%d q", wanted);
+            out += buffer;
+            cursorShape_ = wanted;
+        }
+    }
+    if (visible != cursorVisible_) {
+        out += visible ? style_.showCursor : style_.hideCursor;
+        cursorVisible_ = visible;
+    }
+    return out;
+}
+
+}  // namespace platform::host

@@ -1,0 +1,62 @@
+#pragma once
+// The 80 x 25 cell screen as terminal output: only the cells that differ from what the
+// terminal shows are written, the cursor is moved and the colours changed only when needed.
+// Pure: the tests read the bytes it makes; the display writes them to /dev/tty.
+#include <cstdint>
+#include <string>
+
+#include "platform/video.h"
+
+namespace platform::host {
+
+struct Glyph {
+    std::string bytes;
+    bool lineDrawing = false;   // drawn from the terminal's alternate (line-drawing) character set
+};
+
+struct RenderStyle {
+    int colours = 256;           // the terminal database's colour count
+    bool linuxConsole = false;   // TERM=linux: blink shows as a bright background there
+    bool cursorShapes = false;   // DECSCUSR (CSI n SP q) is understood
+    std::string hideCursor = "\x1b[?25l";
+    std::string showCursor = "\x1b[?25h";
+    std::string lineDrawingOn, lineDrawingOff;   // smacs / rmacs, where glyphs need them
+    Glyph glyphs[256];
+};
+
+// UTF-8 terminals: every code page 437 glyph as its Unicode character (00h as a blank).
+void SetUnicodeGlyphs(RenderStyle& style);
+// Other terminals: the locale's own character where it has one, the terminal's line drawing
+// (acsc, the pairs of the terminal database) for boxes, shades and a few signs, and ASCII
+// stand-ins for the rest. toLocale gives the locale's bytes of a Unicode character or "".
+void SetNarrowGlyphs(RenderStyle& style, const std::string& acsc, std::string (*toLocale)(char32_t));
+
+// "\x1b[0;...m" for an attribute byte: PC colour numbers have red and blue swapped against
+// ANSI's; bit 7 blinks while blinking is on and is a bright background while it is off.
+std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& style);
+
+class ScreenRenderer {
+public:
+    explicit ScreenRenderer(const RenderStyle& style) : style_(style) {}
+    // The bytes that make the terminal show the screen's cells and cursor.
+    std::string Update(const CellScreen& screen);
+    // What the terminal shows is unknown (a child ran, the window was resized): the next
+    // Update writes all 25 rows again.
+    void Invalidate() { valid_ = false; }
+    const RenderStyle& Style() const { return style_; }
+
+private:
+    void MoveTo(std::string& out, int row, int column);
+
+    const RenderStyle& style_;
+    Cell shown_[kScreenRows][kScreenColumns];
+    bool valid_ = false;
+    bool shownBlinking_ = true;
+    int attribute_ = -1;        // the terminal's current SGR as an attribute byte; -1 unknown
+    bool lineDrawing_ = false;  // the alternate character set is selected
+    int row_ = -1, column_ = -1;   // the terminal's cursor; -1 unknown
+    int cursorVisible_ = -1;
+    int cursorShape_ = -1;      // DECSCUSR value last sent
+};
+
+}  // namespace platform::host

@@ -1,0 +1,139 @@
+#include "platform/host/system.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <limits.h>
+#include <malloc.h>
+#include <sys/file.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/dos_view.h"
+#include "platform/host/files.h"
+
+namespace platform::host {
+
+namespace {
+constexpr size_t kBlockBytes = static_cast<size_t>(kLargestBlockParagraphs) * 16;
+constexpr int kNotEnoughMemory = 8;
+constexpr int kBadBlock = 9;
+}  // namespace
+
+SystemDate HostCalendar::GetDate() {
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    return SystemDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday};
+}
+
+int HostCalendar::CountryDateFormat() {
+    const char* format = nl_langinfo(D_FMT);
+    return format ? DateOrderOfFormat(format) : -1;
+}
+
+HostMemory::~HostMemory() {
+    for (auto& [block, size] : blocks_) std::free(block);
+}
+
+int HostMemory::AllocateBlock(uint16_t paragraphs, void*& block, uint16_t& largest) {
+    largest = kLargestBlockParagraphs;
+    block = nullptr;
+    if (paragraphs > kLargestBlockParagraphs) return kNotEnoughMemory;
+    // Pages nobody touches cost nothing, so the whole segment is taken at once.
+    block = std::malloc(kBlockBytes);
+    if (!block) {
+        largest = 0;
+        return kNotEnoughMemory;
+    }
+    blocks_[block] = paragraphs;
+    return 0;
+}
+
+int HostMemory::ResizeBlock(void* block, uint16_t paragraphs, uint16_t& largest) {
+    largest = kLargestBlockParagraphs;
+    auto it = blocks_.find(block);
+    if (it == blocks_.end()) return kBadBlock;
+    if (paragraphs > kLargestBlockParagraphs) return kNotEnoughMemory;
+    it->second = paragraphs;
+    return 0;
+}
+
+int HostMemory::FreeBlock(void* block) {
+    auto it = blocks_.find(block);
+    if (it == blocks_.end()) return kBadBlock;
+    std::free(block);
+    blocks_.erase(it);
+    return 0;
+}
+
+void* HostMemory::HeapAllocate(std::size_t bytes) { return std::malloc(bytes ? bytes : 1); }
+void HostMemory::HeapFree(void* block) { std::free(block); }
+void HostMemory::ReleaseFreeHeap() { malloc_trim(0); }
+
+const char* HostEnvironment::GetVariable(const char* name) { return name ? std::getenv(name) : nullptr; }
+
+void HostEnvironment::WriteStandardOutput(const char* text) {
+    if (!text) return;
+    size_t length = std::strlen(text);
+    while (length > 0) {
+        ssize_t done = write(1, text, length);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        text += done;
+        length -= static_cast<size_t>(done);
+    }
+}
+
+void HostEnvironment::Terminate(int exitCode) {
+    if (restore_) restore_();
+    std::exit(exitCode);
+}
+
+bool HostEnvironment::HasTerminal() {
+    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+int HostEnvironment::AcquireRunLock() {
+    if (lockFd_ >= 0) return 0;
+    std::string host;
+    DosToHost(programPath_, host);
+    size_t slash = host.rfind('/');
+    std::string path = (slash == std::string::npos ? std::string(".") : host.substr(0, slash)) + "/KELVARIN.LCK";
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A folder the user cannot write to holds no lock file: nobody else can take one either.
+    if (fd < 0) return 0;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return 1;
+    }
+    lockFd_ = fd;   // held until the process ends
+    return 0;
+}
+
+std::string ResolveProgramPath(const char* argv0) {
+    char buffer[PATH_MAX];
+    std::string host;
+    if (argv0 && std::strchr(argv0, '/') && realpath(argv0, buffer)) {
+        host = buffer;
+    } else {
+        ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (length > 0) {
+            buffer[length] = '\0';
+            host = buffer;
+        } else {
+            host = argv0 ? argv0 : "";
+        }
+    }
+    return HostToDos(host, CurrentHostDirectory());
+}
+
+}  // namespace platform::host

@@ -1,0 +1,220 @@
+#include "platform/host/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform::host::terminal {
+
+namespace {
+
+int fd = -1;
+TerminalInfo info;
+bool mouse = false;
+struct termios original {};
+struct termios raw {};
+bool haveModes = false;
+bool programMode = false;
+
+// What the signal handlers need, laid out before any signal can come.
+char leaveString[256];
+size_t leaveLength = 0;
+char enterString[64];
+size_t enterLength = 0;
+volatile sig_atomic_t restored = 0;
+volatile sig_atomic_t handedOver = 0;
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t repaint = 0;
+
+void WriteRaw(const char* bytes, size_t length) {
+    while (length > 0 && fd >= 0) {
+        ssize_t done = write(fd, bytes, length);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        bytes += done;
+        length -= static_cast<size_t>(done);
+    }
+}
+
+void Append(char* buffer, size_t& length, size_t size, const std::string& text) {
+    if (length + text.size() >= size) return;
+    std::memcpy(buffer + length, text.data(), text.size());
+    length += text.size();
+}
+
+// Async-signal-safe: write, tcsetattr and tcflush only.
+void RestoreNow() {
+    if (restored || fd < 0 || !haveModes) return;
+    restored = 1;
+    if (!handedOver) WriteRaw(leaveString, leaveLength);
+    tcsetattr(fd, TCSADRAIN, &original);
+    // Mouse reports and key sequences still on their way must not reach the shell.
+    tcflush(fd, TCIFLUSH);
+}
+
+void Reraise(int sig) {
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+}
+
+void OnFatalSignal(int sig) {
+    // Ctrl+C typed into a child program is the child's business.
+    if ((sig == SIGINT || sig == SIGQUIT) && handedOver) return;
+    int saved = errno;
+    RestoreNow();
+    Reraise(sig);
+    errno = saved;
+}
+
+void InstallHandler(int sig, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;   // poll() wakes anyway; reads and waits carry on
+    sigaction(sig, &action, nullptr);
+}
+
+void OnSuspend(int) {
+    int saved = errno;
+    bool mine = !handedOver && !restored;
+    if (mine) {
+        WriteRaw(leaveString, leaveLength);
+        tcsetattr(fd, TCSADRAIN, &original);
+    }
+    Reraise(SIGTSTP);   // stops here until SIGCONT
+    InstallHandler(SIGTSTP, OnSuspend);
+    if (mine) {
+        tcsetattr(fd, TCSADRAIN, &raw);
+        WriteRaw(enterString, enterLength);
+        repaint = 1;
+    }
+    errno = saved;
+}
+
+void OnContinue(int) {
+    // Also after SIGSTOP, which no handler sees: the modes and the screen may be anyone's now.
+    if (handedOver || restored) return;
+    tcsetattr(fd, TCSADRAIN, &raw);
+    repaint = 1;
+}
+
+void OnResize(int) { resized = 1; }
+
+void RestoreAtExit() { Restore(); }
+
+}  // namespace
+
+bool Open() {
+    if (fd >= 0) return true;
+    fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    info = ReadTerminalInfo(fd);
+    haveModes = tcgetattr(fd, &original) == 0;
+    return true;
+}
+
+int Fd() { return fd; }
+const TerminalInfo& Info() { return info; }
+bool MouseReporting() { return mouse; }
+
+void EnterProgramMode() {
+    if (fd < 0 || !haveModes || programMode) return;
+    programMode = true;
+    mouse = info.mouse;
+    raw = original;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 0;   // reads never wait: the pump sleeps in poll()
+    raw.c_cc[VTIME] = 0;
+
+    std::string enter = mouse ? "\x1b[?1000h\x1b[?1006h" : "";
+    std::string leave = mouse ? "\x1b[?1006l\x1b[?1000l" : "";
+    leave += info.lineDrawingOff;
+    leave += "\x1b[0m";
+    if (info.cursorShapes) leave += info.cursorShapeReset;
+    leave += info.showCursor;
+    Append(enterString, enterLength, sizeof enterString, enter);
+    Append(leaveString, leaveLength, sizeof leaveString, leave);
+
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+        InstallHandler(sig, OnFatalSignal);
+    InstallHandler(SIGTSTP, OnSuspend);
+    InstallHandler(SIGCONT, OnContinue);
+    InstallHandler(SIGWINCH, OnResize);
+    atexit(RestoreAtExit);
+
+    tcsetattr(fd, TCSADRAIN, &raw);
+    WriteRaw(enterString, enterLength);
+}
+
+void HandOver() {
+    if (!programMode || restored || handedOver) return;
+    WriteRaw(leaveString, leaveLength);
+    tcsetattr(fd, TCSADRAIN, &original);
+    handedOver = 1;
+}
+
+void TakeBack() {
+    if (!programMode || restored || !handedOver) return;
+    // Whatever the child left unread (or typed ahead of its end) is not ours to decode.
+    tcsetattr(fd, TCSAFLUSH, &raw);
+    WriteRaw(enterString, enterLength);
+    handedOver = 0;
+    repaint = 1;
+}
+
+void Restore() {
+    if (!programMode || restored) return;
+    if (!handedOver) {
+        WriteRaw(leaveString, leaveLength);
+        // Let the terminal answer the mouse switch-off before the input is thrown away.
+        tcdrain(fd);
+        struct pollfd wait {fd, POLLIN, 0};
+        char scratch[256];
+        for (int rounds = 0; rounds < 10 && poll(&wait, 1, 20) > 0; ++rounds)
+            if (read(fd, scratch, sizeof scratch) <= 0) break;
+    }
+    handedOver = 0;
+    RestoreNow();
+}
+
+bool TakeResized() {
+    bool was = resized;
+    resized = 0;
+    return was;
+}
+
+bool TakeRepaint() {
+    bool was = repaint;
+    repaint = 0;
+    return was;
+}
+
+void Size(int& rows, int& columns) {
+    struct winsize size {};
+    if (fd >= 0 && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows = size.ws_row;
+        columns = size.ws_col;
+        return;
+    }
+    rows = 25;
+    columns = 80;
+}
+
+void Write(std::string_view bytes) { WriteRaw(bytes.data(), bytes.size()); }
+
+}  // namespace platform::host::terminal

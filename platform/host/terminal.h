@@ -1,0 +1,35 @@
+#pragma once
+// The controlling terminal (/dev/tty) of the main program: its modes, the strings that put it
+// back as it was, and the signals that must leave it clean. One terminal a process, so this
+// is program-wide state: the signal handlers reach it.
+#include <string>
+#include <string_view>
+
+#include "platform/host/terminfo.h"
+
+namespace platform::host::terminal {
+
+// Opens /dev/tty (close-on-exec) and reads its database entry; false when there is none.
+bool Open();
+int Fd();
+const TerminalInfo& Info();
+bool MouseReporting();
+
+// Raw input (keys one by one, no echo; Ctrl+C and Ctrl+Z keep their signals), mouse
+// reporting on where the terminal has it, and the handlers that restore it on every way out.
+void EnterProgramMode();
+// Hands the terminal to a child program: the modes it had before the program, mouse
+// reporting off, the cursor visible. The screen stays as drawn.
+void HandOver();
+void TakeBack();
+// Back as it was, for good (idempotent): normal exit, Terminate, Abort.
+void Restore();
+
+// Set by SIGWINCH, SIGCONT (after a suspension) and TakeBack; reading clears them.
+bool TakeResized();
+bool TakeRepaint();
+void Size(int& rows, int& columns);
+
+void Write(std::string_view bytes);
+
+}  // namespace platform::host::terminal

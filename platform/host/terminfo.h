@@ -1,0 +1,26 @@
+#pragma once
+// What the terminal database says about the terminal on /dev/tty. Kept apart because
+// <term.h> defines macros with everyday names (lines, columns, ...).
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::host {
+
+struct TerminalInfo {
+    std::string name;                 // TERM
+    bool known = false;               // the database has an entry for it
+    int colours = 8;
+    bool mouse = false;               // xterm mouse reporting (kmous, or a terminal family that has it)
+    bool cursorShapes = false;        // DECSCUSR
+    std::string cursorShapeReset;     // Se, or CSI 0 SP q
+    std::string hideCursor = "\x1b[?25l";
+    std::string showCursor = "\x1b[?25h";
+    std::string lineDrawingOn, lineDrawingOff, acsc;
+    std::vector<std::pair<std::string, uint16_t>> keys;   // key strings and their BIOS codes
+};
+
+TerminalInfo ReadTerminalInfo(int fd);
+
+}  // namespace platform::host
