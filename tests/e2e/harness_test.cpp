@@ -186,6 +186,22 @@ TEST(Harness, FakeTimeSetsTheDateAndTheClockRunsOn) {
     EXPECT_GE(std::atoi(s.RowTextTrimmed(2).c_str()), 1);
 }
 
+// The programs of a sanitizer build run under libfaketime too (the sanitizer runtime wants
+// to come first among the preloaded libraries). This test program is built like them.
+TEST(Harness, FakeTimeRunsAProgramBuiltLikeTheProducts) {
+    if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
+    LaunchOptions options;
+    options.program = fs::read_symlink("/proc/self/exe").string();
+    options.args = {"--gtest_filter=NoSuchTest"};
+    options.fakeTime = "1993-03-15 10:00:00";
+    PtySession s;
+    ASSERT_TRUE(s.Start(options)) << s.LastError();
+    int code = -1, sig = -1;
+    ASSERT_TRUE(s.WaitForExit(20000, code, sig));
+    EXPECT_EQ(code, 0) << s.Screen();
+    EXPECT_EQ(sig, 0);
+}
+
 TEST(Harness, ResizeChangesTheTerminalAndSignalsTheProgram) {
     LaunchOptions options = Shell("trap 'stty size' WINCH; stty size; while :; do sleep 0.05; done");
     options.rows = 30;
