@@ -567,14 +567,21 @@ void SimDisk::FoldToLower(char* text) {
 }
 
 void SimDisk::SetFloppies(int count) {
+    bool wasPhantom = floppies == 1;
     floppies = count;
     DriveKind kind = count > 0 ? DriveKind::Removable : DriveKind::Missing;
+    if (wasPhantom && count != 1) drives[1].root = nullptr;
     for (int index = 0; index < 2; ++index) {
         drives[index].kind = kind;
         if (!drives[index].root) {
             drives[index].root = std::make_shared<Node>();
             drives[index].root->attributes = kAttrDirectory;
         }
+    }
+    // One floppy drive serves as A: and B:: both letters read the same diskette.
+    if (count == 1) {
+        drives[1].root = drives[0].root;
+        drives[1].mediaPresent = drives[0].mediaPresent;
     }
 }
 

@@ -10,6 +10,22 @@
 //   EXPECT_EQ(pc.RowText(1), "...");
 //
 // Rows and columns of the test helpers are 1-based screen positions, as the logic counts them.
+//
+// The fresh machine: 15 March 1993 (a Monday), country order 0 (MDY), ticks 1000, a mouse
+// with 2 buttons, 600 KiB (38,400 paragraphs) free, drive C: fixed and current at its root,
+// no floppy drive, single-floppy byte FFh, COMSPEC=C:\COMMAND.COM, no PATH, program path
+// C:\KELVARIN\KEL_MAIN.EXE; on C: the files COMMAND.COM, KELVARIN\KELVARIN.EXE and
+// KELVARIN\KEL_MAIN.EXE.
+//
+// Time stands still unless the logic waits (WaitUntilTick, WaitForInput, a ReadKey with
+// nothing in the buffer) or the test advances it; scripted keys and mouse events arrive when
+// the clock reaches their tick. A wait that nothing can ever end, or a loop that polls the
+// keyboard, mouse buttons or ticks many times without waiting, throws InputExhausted.
+//
+// DOS answers worth knowing: Find First gives 2 for a missing name without wildcards, 18 for a
+// pattern that matches nothing, 3 for a missing directory or drive. A write that the disk
+// cannot hold whole writes what fits (a short write) and 28 when nothing fits. Programs: a
+// batch file runs as COMSPEC with the tail " /c C:\DIR\FILE.BAT" and the arguments.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -34,8 +50,8 @@ struct InputExhausted {
     const char* reason = "no input left";
 };
 
-// The exit code an Abort in the critical-error dialog ends the program with.
-constexpr int kAbortExitCode = 0;
+// The exit code an Abort in the critical-error dialog ends the program with (the host's too).
+constexpr int kAbortExitCode = 255;
 
 // A few BIOS key codes tests use again and again.
 constexpr uint16_t kKeyEnter = 0x1C0D;

@@ -116,7 +116,10 @@ int SimPrograms::Run(const char* program, const platform::ProgramArgument* argum
     run.environment = environment_->variables;
     runs.push_back(run);
 
-    if (script) return script(runs.back(), exitCode);
+    if (script) {
+        ProgramRun started = runs.back();   // the child may start programs of its own
+        return script(started, exitCode);
+    }
     if (!answers.empty()) {
         auto [error, code] = answers.front();
         answers.pop_front();

@@ -68,6 +68,7 @@ TEST_F(CriticalErrorTest, AbortEndsTheProgram) {
         FAIL() << "the program went on";
     } catch (const sim::ProgramEnded& ended) {
         EXPECT_TRUE(ended.aborted);
+        EXPECT_EQ(ended.exitCode, sim::kAbortExitCode);
     }
 }
 

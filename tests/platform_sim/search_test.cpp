@@ -202,7 +202,11 @@ TEST(Drives, FloppiesPhantomDriveAndVerify) {
     ASSERT_EQ(DriveSystem().LogicalDriveMap(3, map), 0);
     EXPECT_EQ(map, 0);
 
+    pc.AddFile("A:\\DISK.TXT", "");
+    EXPECT_TRUE(pc.FileExists("B:\\DISK.TXT"));   // the same diskette under both letters
+
     pc.SetFloppyCount(2);
+    EXPECT_FALSE(pc.FileExists("B:\\DISK.TXT"));
     EXPECT_EQ(DriveSystem().EquipmentWord() & 0xC1, 0x41);
     ASSERT_EQ(DriveSystem().LogicalDriveMap(2, map), 0);
     EXPECT_EQ(map, 0);
