@@ -1,0 +1,155 @@
+#include "tui/events.h"
+
+#include "dialogs/message_box.h"
+#include "platform/platform.h"
+
+MouseStateRecord MouseState = {};
+uint16_t PointerState = 0;
+
+namespace {
+constexpr uint8_t kPressBits = 0x2A;      // left, right or middle pressed
+constexpr uint8_t kLeftPressBit = 0x02;
+constexpr uint8_t kRightPressBit = 0x08;
+constexpr uint32_t kDoubleClickTicks = 10;
+constexpr uint32_t kFirstRepeatTicks = 10;
+
+// RepeatFast repeats on every pass of the wait loop once the first repeat came. On a machine
+// that waits instead of polling, a pass is a tick: this is the tick of the last fast repeat.
+uint32_t lastFastRepeat = 0;
+}  // namespace
+
+void OpenPointerGuard(uint16_t token) {
+    if (PointerState == 1) {
+        HidePointer();
+        PointerState = token;
+    }
+}
+
+void ClosePointerGuard(uint16_t token) {
+    if (PointerState == token) ShowPointer();
+}
+
+void MouseHandler(uint16_t conditions, uint16_t x, uint16_t y) {
+    MouseStateRecord& m = MouseState;
+    m.repeatState = 0;   // any mouse event ends an auto-repeat
+    m.eventMask = static_cast<uint8_t>(conditions);
+    if ((conditions & kPressBits) == 0) return;
+    m.buttons = static_cast<uint8_t>(conditions & kPressBits);
+    m.column = static_cast<uint8_t>(x / 8 + 1);
+    m.row = static_cast<uint8_t>(y / 8 + 1);
+    m.clickKind = 1;
+    if (conditions & kLeftPressBit) {
+        uint32_t now = Ticks().ReadTicks();
+        m.pressTime = now;
+        // lastPressTime 0 means no previous press (after a double click or a reset).
+        if (m.lastPressTime != 0 && now - m.lastPressTime < kDoubleClickTicks && m.eventMask == m.lastMask &&
+            m.row == m.lastRow && m.column == m.lastColumn) {
+            m.clickKind = 2;
+            m.lastPressTime = 0;   // the next press starts a new pair
+        } else {
+            m.lastPressTime = now;
+        }
+        m.lastMask = m.eventMask;
+        m.lastRow = m.row;
+        m.lastColumn = m.column;
+    }
+}
+
+namespace {
+// The tick by which a repeat of the held left button falls due, or kNoDeadline.
+uint32_t RepeatDeadline(RepeatMode mode) {
+    const MouseStateRecord& m = MouseState;
+    if (mode == NoRepeat || m.repeatState == 0) return platform::kNoDeadline;
+    if (m.repeatState == 1) return m.pressTime + kFirstRepeatTicks + 1;
+    if (mode & 2) return m.pressTime + 2;
+    return lastFastRepeat + 1;
+}
+
+// Makes a click of the held left button when its repeat is due.
+void AutoRepeat(RepeatMode mode) {
+    MouseStateRecord& m = MouseState;
+    if (mode == NoRepeat || m.clickKind != 0 || m.repeatState == 0) return;
+    uint32_t now = ReadTicks();
+    uint32_t delay = m.repeatState == 1 ? kFirstRepeatTicks : 1;
+    if (now <= m.pressTime + delay) return;
+    if (m.repeatState == 1) {
+        m.pressTime += kFirstRepeatTicks;
+        m.repeatState = 2;
+    } else if (mode & 2) {
+        m.pressTime += 1;
+    } else {
+        // RepeatFast leaves pressTime at press + 10, so every pass is due; one a tick here.
+        if (now == lastFastRepeat) return;
+    }
+    lastFastRepeat = now;
+    m.clickKind = 1;
+}
+}  // namespace
+
+EventCode ReadEvent(RepeatMode mode) {
+    MouseStateRecord& m = MouseState;
+    for (;;) {
+        if (Keys().ConsoleKeyWaiting()) {
+            m.repeatState = 0;
+            uint8_t c = Keys().ConsoleReadByte();
+            if (c != 0 && c != 0xE0) return c;
+            uint8_t k = Keys().ConsoleReadByte();
+            if (c == 0xE0) return static_cast<EventCode>(PrefixedKey + k);
+            if (k == ScanF1 && CurrentHelpTopic) {
+                ShowHelp();   // the F1 is used up
+                continue;
+            }
+            return static_cast<EventCode>(ExtendedKey + k);
+        }
+        if (ButtonsDown(1) == 0) m.repeatState = 0;
+        AutoRepeat(mode);
+        if (m.clickKind == 0) {
+            Ticks().WaitForInput(RepeatDeadline(mode));
+            continue;
+        }
+        if (m.repeatState == 0) m.repeatState = 1;   // a new click arms the auto-repeat
+        EventCode event = 0;
+        if (m.buttons == kLeftPressBit)
+            event = static_cast<EventCode>((m.clickKind == 1 ? EventClick : EventDoubleClick) + m.row * 256 + m.column);
+        else if (m.buttons == kRightPressBit)
+            ShowHelp();
+        m.clickKind = 0;
+        if (event != 0) return event;
+    }
+}
+
+int MouseReset() {
+    MouseState.lastPressTime = 0;
+    int buttons = MouseDriver().Reset();
+    if (buttons == 0) return 0;
+    MouseState = {};
+    return buttons;
+}
+
+void InstallMouseHandler(uint8_t mask, platform::MouseHandlerFn handler) {
+    MouseDriver().SetHandler(mask, handler);
+    MouseState.clickKind = 0;
+}
+
+void RemoveMouseHandler() { MouseDriver().SetHandler(0, nullptr); }
+
+void ShowPointer() {
+    MouseDriver().ShowPointer();
+    PointerState = 1;
+}
+
+void HidePointer() {
+    MouseDriver().HidePointer();
+    PointerState = 0;
+}
+
+int ButtonsDown(int mask) { return MouseDriver().ButtonStatus() & mask; }
+
+void FlushEvents() {
+    while (Keys().ConsoleKeyWaiting()) Keys().ConsoleReadByte();
+    MouseState = {};
+}
+
+uint32_t ReadTicks() { return Ticks().ReadTicks(); }
+
+void Beep() { Ticks().Beep(); }

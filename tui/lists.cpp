@@ -1,0 +1,222 @@
+#include "tui/lists.h"
+
+#include <cstring>
+
+#include "tui/events.h"
+#include "tui/screen_writing.h"
+
+uint16_t ListEvent = 0;
+
+namespace {
+constexpr uint8_t kUpArrow = 0x18;
+constexpr uint8_t kDownArrow = 0x19;
+constexpr uint8_t kTrack = 0xB1;
+constexpr uint8_t kUpTriangle = 0x1E;
+constexpr uint8_t kDownTriangle = 0x1F;
+
+void WriteGlyph(int row, int column, int foreground, int background, uint8_t glyph) {
+    char text[2] = {static_cast<char>(glyph), '\0'};
+    WriteText(row, column, foreground, background, text);
+}
+
+// numerator / denominator, rounded half up.
+unsigned RoundedQuotient(unsigned numerator, unsigned denominator) {
+    unsigned quotient = numerator / denominator;
+    if (2 * (numerator % denominator) >= denominator) ++quotient;
+    return quotient;
+}
+
+void FetchRow(RowProvider provider, int index, char* text) {
+    text[0] = '\0';
+    provider(text, index);
+    text[kRowTextSize - 1] = '\0';
+}
+
+int UpperCase(int character) { return character >= 'a' && character <= 'z' ? character - 'a' + 'A' : character; }
+
+void MoveToEnd(ListRecord& list, int page) {
+    list.selected = list.lastIndex;
+    list.top = list.lastIndex > page ? static_cast<uint16_t>(list.lastIndex - page) : 0;
+}
+}  // namespace
+
+void DrawList(int T, int L, int B, int R, int current, int first, int count, RowProvider provider, int normalFg,
+              int normalBg, int selectedFg, int selectedBg, int hotFg, int barFg, int barBg, int flags) {
+    int rows = B - T + 1;
+    int width = R - L + 1;
+    // The thumb's line, counted from the top row; 0 when there is none.
+    int thumb = 0;
+    if (count > 0 && !((flags & ScrollByPosition) && count <= rows)) {
+        int positions = (flags & ScrollByPosition) ? count - rows + 1 : count;
+        thumb = positions == 1 ? 1 : 1 + static_cast<int>(RoundedQuotient((rows - 3) * current, positions - 1));
+    }
+    PointerGuard guard(TokenList);
+    if (flags & ScrollBar) {
+        WriteGlyph(T, R + 1, barFg, barBg, kUpArrow);
+        WriteGlyph(B, R + 1, barFg, barBg, kDownArrow);
+        if (flags & PageArrows) {
+            WriteGlyph(T - 1, R + 1, barFg, barBg, kUpTriangle);
+            WriteGlyph(B + 1, R + 1, barFg, barBg, kDownTriangle);
+        }
+    }
+    char text[kRowTextSize];
+    for (int i = 0; i < rows; ++i) {
+        int index = first + i;
+        if (index < count)
+            FetchRow(provider, index, text);
+        else
+            text[0] = '\0';
+        bool isCurrent = index == current;
+        WriteMarkup(T + i, L, isCurrent ? selectedFg : normalFg, isCurrent ? selectedBg : normalBg, hotFg,
+                    PadMarkup(text, width));
+        if ((flags & ScrollBar) && i > 0 && i < rows - 1)
+            WriteGlyph(T + i, R + 1, i == thumb ? barFg : normalFg, normalBg, kTrack);
+    }
+}
+
+void ListKey(ListRecord& list, int page) {
+    switch (ScanOf(ListEvent)) {
+    case ScanHome:
+        list.selected = 0;
+        list.top = 0;
+        break;
+    case ScanUp:
+        if (list.selected > 0) {
+            --list.selected;
+            if (list.selected < list.top) list.top = list.selected;
+        }
+        break;
+    case ScanPgUp:
+        if (list.selected < page) {
+            list.selected = 0;
+            list.top = 0;
+        } else {
+            list.selected = static_cast<uint16_t>(list.selected - page);
+            list.top = list.top < page ? 0 : static_cast<uint16_t>(list.top - page);
+        }
+        break;
+    case ScanEnd: MoveToEnd(list, page); break;
+    case ScanDown:
+        if (list.selected < list.lastIndex) {
+            ++list.selected;
+            if (list.selected - list.top > page) list.top = static_cast<uint16_t>(list.selected - page);
+        }
+        break;
+    case ScanPgDn:
+        // Not PgUp's mirror: the selected row goes to the first line, the one a page below
+        // it becomes selected.
+        if (list.lastIndex - list.selected < page) {
+            MoveToEnd(list, page);
+        } else {
+            list.top = list.selected;
+            list.selected = static_cast<uint16_t>(list.selected + page);
+        }
+        break;
+    case ScanLeft: ListEvent = AsEvent(ResultLeft); break;
+    case ScanRight: ListEvent = AsEvent(ResultRight); break;
+    default: break;
+    }
+}
+
+int ListClick(ListRecord& list, int T, int L, int B, int R, int barActive, int flags) {
+    int row = MouseState.row;
+    int column = MouseState.column;
+    int page = B - T;
+    if (barActive && column == R + 1) {
+        EventCode key = 0;
+        if ((flags & PageArrows) && row == T - 1) key = ExtendedKey + ScanPgUp;
+        else if ((flags & PageArrows) && row == B + 1) key = ExtendedKey + ScanPgDn;
+        else if (row == T) key = ExtendedKey + ScanUp;
+        else if (row == B) key = ExtendedKey + ScanDown;
+        if (key != 0) {
+            ListEvent = key;
+            ListKey(list, page);
+            return 0;
+        }
+        if (row > T && row < B) {
+            // The track's first cell is row 0, its last cell the last row.
+            int cells = B - T - 2;
+            if (list.lastIndex <= 1 || cells <= 0)
+                list.selected = 0;
+            else
+                list.selected = static_cast<uint16_t>(RoundedQuotient((row - T - 1) * list.lastIndex, cells));
+            if (list.selected <= page)
+                list.top = 0;
+            else if (list.lastIndex - list.selected > page)
+                list.top = static_cast<uint16_t>(list.selected - page / 2);
+            else
+                list.top = static_cast<uint16_t>(list.lastIndex - page);
+            return 0;
+        }
+    }
+    if (row >= T && row <= B && column >= L && column <= R) {
+        int selected = row - T + list.top;
+        list.selected = static_cast<uint16_t>(selected < list.lastIndex ? selected : list.lastIndex);
+        return 1;
+    }
+    if (flags & OutsideClickExits) ListEvent = AsEvent(ResultOutside);
+    return 0;
+}
+
+int ListSearch(int character, ListRecord& list, int rows, RowProvider provider) {
+    character = UpperCase(character);
+    char text[kRowTextSize];
+    for (int index = 0; index <= list.lastIndex; ++index) {
+        FetchRow(provider, index, text);
+        const char* first = text;
+        while (*first == ' ') ++first;
+        if (UpperCase(static_cast<uint8_t>(*first)) != character) continue;
+        list.selected = static_cast<uint16_t>(index);
+        if (index < list.top || index > list.top + rows - 1) {
+            // The found row lands about mid-window, or on the last page near the end.
+            if (index + rows > list.lastIndex)
+                list.top = static_cast<uint16_t>(list.lastIndex + 1 > rows ? list.lastIndex - rows + 1 : 0);
+            else
+                list.top = static_cast<uint16_t>(index < rows / 2 ? 0 : index - rows / 2);
+        }
+        return 0;
+    }
+    return 1;
+}
+
+int RunList(ListRecord& list, RowProvider provider, int normalFg, int normalBg, int selectedFg, int selectedBg,
+            int barFg, int barBg, int T, int L, int B, int R, int flags) {
+    uint16_t shape = HideCursor();
+    int barActive = (flags & ScrollBar) && PointerState != 0;
+    if (flags & ResetPosition) {
+        list.selected = 0;
+        list.top = 0;
+    }
+    ListEvent = 0;
+    // The click that moved the focus here also selects the row under it; a double click
+    // stays pending so that the next ReadEvent delivers it.
+    if (MouseState.clickKind != 0) {
+        ListClick(list, T, L, B, R, barActive, flags);
+        if (MouseState.clickKind == 1) MouseState.clickKind = 0;
+    }
+    RepeatMode repeat = B - T < 13 ? RepeatPerTick : RepeatFast;
+    do {
+        DrawList(T, L, B, R, list.selected, list.top, list.lastIndex + 1, provider, normalFg, normalBg, selectedFg,
+                 selectedBg, selectedFg, barFg, barBg, flags & (ScrollBar | PageArrows));
+        if (flags & DisplayOnly) {
+            ListEvent = AsEvent(ResultCancel);
+            break;
+        }
+        ListEvent = ReadEvent(repeat);
+        if (IsClick(ListEvent)) {
+            bool doubleClick = EventKind(ListEvent) == 3;
+            if (ListClick(list, T, L, B, R, barActive, flags) == 1 && doubleClick && (flags & DoubleClickChooses))
+                ListEvent = KeyEnter;
+        } else if (IsExtended(ListEvent)) {
+            ListKey(list, B - T);
+        } else if (ListEvent == KeyEsc) {
+            ListEvent = AsEvent(ResultCancel);
+        } else if (ListEvent == KeyTab) {
+            ListEvent = AsEvent(ResultNextField);
+        } else if (ListEvent != KeyEnter && (flags & FirstLetterSearch)) {
+            ListSearch(ListEvent & 0xFF, list, B - T + 1, provider);
+        }
+    } while (ListEvent != KeyEnter && ListEvent < FirstResultCode);
+    SetCursorShape(shape);
+    return ListEvent == KeyEnter ? list.selected : static_cast<int16_t>(ListEvent);
+}
