@@ -13,7 +13,7 @@ HelpTopic CurrentHelpTopic = nullptr;
 
 const char* const StandardHelpHeader[] = {
     "             KELVARIN MANAGER v2.0             ",
-    " Daily batch files and reminders. Esc - go back ",
+    " Reminders and start-up batch files. Esc - exit",
     "",
 };
 const char* const* HelpHeaderLines = StandardHelpHeader;

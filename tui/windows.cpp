@@ -157,7 +157,7 @@ void ExplodeArea(int top, int left, int bottom, int right, int colour) {
             step = 0;
             ++tick;
         }
-        if (ReadTicks() < tick) Ticks().WaitUntilTick(tick);
+        Ticks().WaitUntilTick(tick);
         ++step;
     }
 }
