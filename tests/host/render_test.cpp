@@ -1,0 +1,123 @@
+#include "platform/host/render.h"
+
+#include <gtest/gtest.h>
+
+namespace platform::host {
+namespace {
+
+RenderStyle Style(int colours, bool linuxConsole = false) {
+    RenderStyle style;
+    style.colours = colours;
+    style.linuxConsole = linuxConsole;
+    SetUnicodeGlyphs(style);
+    return style;
+}
+
+struct SgrCase {
+    uint8_t attribute;
+    bool blinking;
+    int colours;
+    bool linuxConsole;
+    const char* sgr;
+};
+
+TEST(AttributeSgr, PcColoursAsAnsiColours) {
+    const SgrCase cases[] = {
+        {0x07, true, 256, false, "\x1b[0;37;40m"},
+        {0x1F, true, 256, false, "\x1b[0;97;44m"},      // bright white on blue: blue is ANSI 4
+        {0x4E, true, 256, false, "\x1b[0;93;41m"},      // yellow on red
+        {0x31, true, 256, false, "\x1b[0;34;46m"},      // blue on cyan
+        {0x9C, true, 256, false, "\x1b[0;91;44;5m"},    // bit 7 blinks while blinking is on
+        {0x9C, false, 256, false, "\x1b[0;91;104m"},    // and is a bright background when off
+        {0x0F, true, 8, false, "\x1b[0;1;37;40m"},      // eight colours: bold for a bright text colour
+        {0x9C, false, 8, false, "\x1b[0;1;31;44m"},
+        {0x9C, false, 8, true, "\x1b[0;1;31;44;5m"},    // the Linux console shows blink as bright background
+        {0x70, true, 16, false, "\x1b[0;30;47m"},
+    };
+    for (const SgrCase& c : cases)
+        EXPECT_EQ(AttributeSgr(c.attribute, c.blinking, Style(c.colours, c.linuxConsole)), c.sgr)
+            << std::hex << int(c.attribute);
+}
+
+TEST(ScreenRenderer, FirstUpdatePaintsAllRowsThenOnlyChanges) {
+    RenderStyle style = Style(256);
+    ScreenRenderer renderer(style);
+    CellScreen screen;
+    std::string first = renderer.Update(screen);
+    EXPECT_EQ(first.rfind("\x1b[1;1H\x1b[0;37;40m", 0), 0u);
+    EXPECT_NE(first.find("\x1b[25;1H"), std::string::npos);   // row 25 too, nothing below
+    EXPECT_EQ(first.find("\x1b[26;"), std::string::npos);
+    EXPECT_EQ(renderer.Update(screen), "");                    // nothing changed, nothing written
+
+    screen.WriteCell(4, 9, Cell{'A', 0x07});
+    screen.WriteCell(4, 10, Cell{'B', 0x1E});
+    screen.WriteCell(4, 11, Cell{0x01, 0x1E});
+    screen.SetCursorPosition(4, 9);
+    EXPECT_EQ(renderer.Update(screen), "\x1b[5;10HA\x1b[0;93;44mB\xe2\x98\xba\x1b[5;10H");
+}
+
+TEST(ScreenRenderer, CursorVisibilityAndShape) {
+    RenderStyle style = Style(256);
+    style.cursorShapes = true;
+    ScreenRenderer renderer(style);
+    CellScreen screen;
+    std::string first = renderer.Update(screen);
+    EXPECT_NE(first.find("\x1b[3 q"), std::string::npos);   // 0607h: an underline
+    EXPECT_NE(first.find("\x1b[?25h"), std::string::npos);
+    screen.SetCursorShape(0x2607);
+    EXPECT_EQ(renderer.Update(screen), "\x1b[?25l");
+    screen.SetCursorShape(0x000D);
+    EXPECT_EQ(renderer.Update(screen), "\x1b[1 q\x1b[?25h");   // a block
+}
+
+TEST(ScreenRenderer, SwitchingBlinkRepaintsAndInvalidateRepaintsAll) {
+    RenderStyle style = Style(256);
+    ScreenRenderer renderer(style);
+    CellScreen screen;
+    renderer.Update(screen);
+    screen.SetBlinking(false);
+    EXPECT_GT(renderer.Update(screen).size(), 2000u);
+    renderer.Invalidate();
+    EXPECT_GT(renderer.Update(screen).size(), 2000u);
+    EXPECT_EQ(renderer.Update(screen), "");
+}
+
+TEST(ScreenRenderer, LastColumnDoesNotTrustTheTerminalsWrap) {
+    RenderStyle style = Style(256);
+    ScreenRenderer renderer(style);
+    CellScreen screen;
+    renderer.Update(screen);
+    screen.WriteCell(0, 79, Cell{'A', 0x07});
+    screen.WriteCell(1, 0, Cell{'B', 0x07});
+    EXPECT_EQ(renderer.Update(screen), "\x1b[1;80HA\x1b[2;1HB\x1b[1;1H");
+}
+
+std::string NoLocale(char32_t) { return {}; }
+
+TEST(NarrowGlyphs, LineDrawingWhereTheTerminalHasIt) {
+    RenderStyle style;
+    style.lineDrawingOn = "\x0e";
+    style.lineDrawingOff = "\x0f";
+    SetNarrowGlyphs(style, "qqxxllkkmmjj", NoLocale);
+    EXPECT_EQ(style.glyphs[0xC4].bytes, "q");
+    EXPECT_TRUE(style.glyphs[0xC9].lineDrawing);
+    EXPECT_EQ(style.glyphs['A'].bytes, "A");
+    EXPECT_EQ(style.glyphs[0x82].bytes, "e");   // é without the locale's help
+    EXPECT_EQ(style.glyphs[0xC5].bytes, "+");   // the cross is not in this acsc
+
+    RenderStyle plain;
+    SetNarrowGlyphs(plain, "qqxx", NoLocale);   // no smacs: ASCII only
+    EXPECT_EQ(plain.glyphs[0xC4].bytes, "-");
+    EXPECT_FALSE(plain.glyphs[0xC4].lineDrawing);
+
+    ScreenRenderer renderer(style);
+    CellScreen screen;
+    renderer.Update(screen);
+    screen.WriteCell(0, 0, Cell{0xC4, 0x07});
+    screen.WriteCell(0, 1, Cell{'x', 0x07});
+    screen.SetCursorPosition(0, 2);
+    EXPECT_EQ(renderer.Update(screen), "\x0eq\x0fx");   // the cursor was at the top left already
+}
+
+}  // namespace
+}  // namespace platform::host

@@ -1,0 +1,280 @@
+// The POSIX services on a scratch folder of the real file system.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "platform/host/dos_view.h"
+#include "platform/host/files.h"
+#include "platform/host/programs.h"
+#include "platform/host/system.h"
+
+namespace platform::host {
+namespace {
+
+class ScratchFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kel_host_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        host_ = pattern;
+        dos_ = HostToDos(host_, "/");
+    }
+    void TearDown() override {
+        std::string command = "rm -rf '" + host_ + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    void MakeFile(const std::string& name, const std::string& text = "", mode_t mode = 0644) {
+        std::ofstream(host_ + "/" + name) << text;
+        chmod((host_ + "/" + name).c_str(), mode);
+    }
+    std::string Dos(const std::string& name) { return dos_ + "\\" + name; }
+
+    std::string host_, dos_;
+};
+
+[[noreturn]] void NoAbort() { std::abort(); }
+
+class FileServices : public ScratchFolder {
+protected:
+    HostCriticalErrors critical{NoAbort};
+    HostFiles files{critical};
+    HostDirectorySearch search{critical};
+    HostDrives drives{critical};
+};
+
+TEST_F(FileServices, CreateWriteReadRenameDelete) {
+    int handle = -1, done = 0;
+    ASSERT_EQ(files.Create(Dos("KELVARIN.DAT").c_str(), handle), 0);
+    ASSERT_EQ(files.Write(handle, "abcdef", 6, done), 0);
+    EXPECT_EQ(done, 6);
+    EXPECT_EQ(files.Commit(handle), 0);
+    EXPECT_EQ(files.Close(handle), 0);
+    EXPECT_EQ(files.Close(handle), 9);   // a handle closed is no handle
+
+    struct stat info;
+    ASSERT_EQ(stat((host_ + "/KELVARIN.DAT").c_str(), &info), 0);
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+
+    ASSERT_EQ(files.Open((dos_ + "/KELVARIN.DAT").c_str(), OpenMode::Read, handle), 0);   // "/" as a separator
+    char buffer[16] = {};
+    ASSERT_EQ(files.Read(handle, buffer, sizeof buffer, done), 0);
+    EXPECT_EQ(done, 6);
+    EXPECT_STREQ(buffer, "abcdef");
+    EXPECT_EQ(files.Write(handle, "x", 1, done), 9);   // EBADF: opened for reading
+    files.Close(handle);
+
+    EXPECT_EQ(files.Rename(Dos("KELVARIN.DAT").c_str(), Dos("KELVARIN.BAK").c_str()), 0);
+    EXPECT_EQ(files.Delete(Dos("KELVARIN.BAK").c_str()), 0);
+    EXPECT_EQ(files.Delete(Dos("KELVARIN.BAK").c_str()), 2);
+}
+
+TEST_F(FileServices, ErrorNumbers) {
+    int handle = -1, done = 0;
+    EXPECT_EQ(files.Open(Dos("MISSING.TXT").c_str(), OpenMode::Read, handle), 2);
+    EXPECT_EQ(files.Open(Dos("NODIR\\MISSING.TXT").c_str(), OpenMode::Read, handle), 3);
+    EXPECT_EQ(files.Create(Dos("NODIR\\NEW.TXT").c_str(), handle), 3);
+    EXPECT_EQ(files.Open("A:\\FILE.TXT", OpenMode::Read, handle), 3);
+    mkdir((host_ + "/SUB").c_str(), 0755);
+    EXPECT_EQ(files.Open(Dos("SUB").c_str(), OpenMode::Read, handle), 13);
+    EXPECT_EQ(files.Delete(Dos("SUB").c_str()), 13);
+    EXPECT_EQ(files.Read(1, nullptr, 0, done), 9);   // not a handle of the program's
+    if (geteuid() != 0) {
+        MakeFile("LOCKED.TXT", "x", 0444);
+        EXPECT_EQ(files.Open(Dos("LOCKED.TXT").c_str(), OpenMode::Write, handle), 13);
+    }
+}
+
+struct Asked {
+    int calls = 0;
+    uint16_t deviceError = 0, errorCode = 0;
+    int answer = kAnswerFail;
+};
+Asked asked;
+
+int Handler(uint16_t deviceError, uint16_t errorCode, uint16_t) {
+    ++asked.calls;
+    asked.deviceError = deviceError;
+    asked.errorCode = errorCode;
+    int answer = asked.answer;
+    asked.answer = kAnswerFail;   // one Retry at most
+    return answer;
+}
+
+TEST_F(FileServices, DeviceFailuresAskTheCriticalErrorHandler) {
+    critical.Install(Handler);
+    struct Case {
+        int error;
+        uint16_t code;
+        uint16_t deviceError;
+    };
+    const Case cases[] = {{EROFS, 0, 0x1902}, {ENXIO, 1, 0x1902}, {ENOMEDIUM, 2, 0x1902}, {EIO, 12, 0x1F02}};
+    for (const Case& c : cases) {
+        asked = Asked{};
+        int result = critical.Guard(true, [&] { return c.error; });
+        EXPECT_EQ(asked.calls, 1);
+        EXPECT_EQ(asked.errorCode, c.code);
+        EXPECT_EQ(asked.deviceError, c.deviceError) << std::hex << asked.deviceError;
+        EXPECT_EQ(result, DosError(c.error));
+        EXPECT_EQ(drives.ExtendedError(), 83);
+    }
+
+    asked = Asked{};
+    asked.answer = kAnswerRetry;
+    int tries = 0;
+    EXPECT_EQ(critical.Guard(false, [&] { return ++tries == 1 ? EIO : 0; }), 0);
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(asked.calls, 1);
+
+    asked = Asked{};
+    EXPECT_EQ(critical.Guard(false, [] { return ENOENT; }), 2);   // an ordinary error asks nobody
+    EXPECT_EQ(asked.calls, 0);
+    EXPECT_EQ(drives.ExtendedError(), 2);
+}
+
+TEST_F(FileServices, FindFirstAndNextOnHostNames) {
+    MakeFile("03-15-93.APT");
+    MakeFile("$$-15-$$.APT");
+    MakeFile("notes.apt");
+    MakeFile(".hidden.APT");
+    mkdir((host_ + "/SUB.APT").c_str(), 0755);
+    FindData found;
+    std::string names;
+    for (int result = search.FindFirst(Dos("*.APT").c_str(), 0, found); result == 0; result = search.FindNext(found))
+        names += std::string(found.name) + ";";
+    EXPECT_EQ(names, "$$-15-$$.APT;03-15-93.APT;");
+
+    names.clear();
+    uint16_t all = kAttrHidden | kAttrSystem | kAttrDirectory;
+    for (int result = search.FindFirst(Dos("*.*").c_str(), all, found); result == 0; result = search.FindNext(found))
+        names += std::string(found.name) + ":" + std::to_string(found.attributes) + ";";
+    EXPECT_EQ(names, "$$-15-$$.APT:32;.:16;..:16;.hidden.APT:34;03-15-93.APT:32;SUB.APT:16;notes.apt:32;");
+
+    EXPECT_EQ(search.FindFirst(Dos("*.XYZ").c_str(), 0, found), 18);
+    EXPECT_EQ(search.FindFirst(Dos("NODIR\\*.*").c_str(), 0, found), 3);
+
+    MakeFile("SIZE.TXT", "12345");
+    ASSERT_EQ(search.FindFirst(Dos("SIZE.TXT").c_str(), 0, found), 0);
+    EXPECT_EQ(found.size, 5u);
+    EXPECT_GE(found.date >> 9, 2024 - 1980);   // this year, in the 7-bit year field
+    if (geteuid() != 0) {
+        chmod((host_ + "/SIZE.TXT").c_str(), 0444);
+        ASSERT_EQ(search.FindFirst(Dos("SIZE.TXT").c_str(), 0, found), 0);
+        EXPECT_EQ(found.attributes, kAttrArchive | kAttrReadOnly);
+    }
+    // The root has no "." or "..".
+    ASSERT_EQ(search.FindFirst("C:\\*.*", kAttrDirectory, found), 0);
+    do EXPECT_STRNE(found.name, ".");
+    while (search.FindNext(found) == 0);
+}
+
+TEST_F(FileServices, DrivesAndDirectories) {
+    char out[4096];
+    std::string before = CurrentHostDirectory();
+    ASSERT_EQ(drives.ChangeDirectory(dos_.c_str()), 0);
+    ASSERT_EQ(drives.GetCurrentDirectory(0, out, sizeof out), 0);
+    EXPECT_EQ("C:\\" + std::string(out), dos_);
+    EXPECT_EQ(drives.GetCurrentDirectory(1, out, sizeof out), 15);
+    ASSERT_EQ(drives.ExpandPath("x\\..\\KELVARIN.DAT", out, sizeof out), 0);
+    EXPECT_EQ(std::string(out), dos_ + "\\KELVARIN.DAT");
+    EXPECT_EQ(drives.ExpandPath("B:\\X", out, sizeof out), 15);
+    EXPECT_EQ(drives.ChangeDirectory("NOWHERE"), 3);
+    int answer = -1, map = -1;
+    EXPECT_EQ(drives.IsRemovable(3, answer), 0);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(drives.IsRemovable(1, answer), 15);
+    EXPECT_EQ(drives.LogicalDriveMap(0, map), 0);
+    EXPECT_EQ(drives.CurrentDrive(), 2);
+    EXPECT_EQ(drives.EquipmentWord(), 0);
+    char name[] = "Kelvarin.Dat";
+    drives.FoldToUpper(name);
+    EXPECT_STREQ(name, "Kelvarin.Dat");
+    ASSERT_EQ(chdir(before.c_str()), 0);
+}
+
+TEST_F(ScratchFolder, ProgramSearch) {
+    MakeFile("kel_main", "#!/bin/sh\nexit 4\n", 0755);
+    MakeFile("DAILY.BAT", "echo daily\n");
+    MakeFile("plain", "data", 0644);
+    std::string found;
+    EXPECT_EQ(FindProgram(Dos("KEL_MAIN.EXE"), "", found), 0);
+    EXPECT_EQ(found, host_ + "/kel_main");
+    EXPECT_EQ(FindProgram(Dos("DAILY"), "", found), 0);   // .COM, .EXE, .BAT in turn
+    EXPECT_EQ(found, host_ + "/DAILY.BAT");
+    EXPECT_EQ(FindProgram(Dos("plain"), "", found), 8);
+    EXPECT_EQ(FindProgram(Dos("NONE.EXE"), "", found), 2);
+    EXPECT_EQ(FindProgram("kel_main", host_.c_str(), found), 0);   // a bare name on PATH
+    EXPECT_EQ(found, host_ + "/kel_main");
+    EXPECT_EQ(FindProgram("SH", "/bin:/usr/bin", found), 0);        // in lower case too
+    EXPECT_EQ(found.substr(found.size() - 3), "/sh");
+
+    ProgramArgument arguments[] = {{"  -a  C:\\tmp\\x  ", true}, {"", true}, {"C:\\my file", false}};
+    EXPECT_EQ(ChildArguments("/usr/bin/less", arguments, 3, nullptr),
+              (std::vector<std::string>{"/usr/bin/less", "-a", "/tmp/x", "/my file"}));
+    EXPECT_EQ(ChildArguments(host_ + "/DAILY.BAT", nullptr, 0, nullptr),
+              (std::vector<std::string>{"/bin/sh", host_ + "/DAILY.BAT"}));
+    EXPECT_EQ(ChildArguments(host_ + "/DAILY.BAT", nullptr, 0, "C:\\bin\\bash"),
+              (std::vector<std::string>{"/bin/bash", host_ + "/DAILY.BAT"}));
+}
+
+TEST_F(ScratchFolder, RunWaitsAndReportsTheExitCode) {
+    MakeFile("kel_main", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/ARGS\"\nexit 4\n", 0755);
+    MakeFile("DAILY.BAT", "exit 9\n");
+    MakeFile("KILLED", "#!/bin/sh\nkill -TERM $$\n", 0755);
+    MakeFile("BROKEN", "", 0755);
+    MakeFile("NOEXEC", "#!/bin/sh\n", 0644);
+    HostPrograms programs(HostPrograms::Hooks{});
+    int exitCode = -1;
+    ProgramArgument arguments[] = {{"BATCH", false}, {"SN", false}};
+    ASSERT_EQ(programs.Run(Dos("KEL_MAIN.EXE").c_str(), arguments, 2, exitCode), 0);
+    EXPECT_EQ(exitCode, 4);
+    std::ifstream args(host_ + "/ARGS");
+    std::string line;
+    std::getline(args, line);
+    EXPECT_EQ(line, "BATCH SN");
+
+    unsetenv("COMSPEC");
+    ASSERT_EQ(programs.Run(Dos("DAILY.BAT").c_str(), nullptr, 0, exitCode), 0);
+    EXPECT_EQ(exitCode, 9);
+    ASSERT_EQ(programs.Run(Dos("KILLED").c_str(), nullptr, 0, exitCode), 0);
+    EXPECT_EQ(exitCode, 128 + 15);
+    EXPECT_EQ(programs.Run(Dos("BROKEN").c_str(), nullptr, 0, exitCode), 8);   // ENOEXEC
+    EXPECT_EQ(programs.Run(Dos("NOEXEC").c_str(), nullptr, 0, exitCode), 8);
+    EXPECT_EQ(programs.Run(Dos("MISSING.EXE").c_str(), nullptr, 0, exitCode), 2);
+    setenv("COMSPEC", "/nonexistent/shell", 1);
+    EXPECT_EQ(programs.Run(Dos("DAILY.BAT").c_str(), nullptr, 0, exitCode), 2);
+    unsetenv("COMSPEC");
+}
+
+TEST(HostMemory, BlocksUpToOneSegment) {
+    HostMemory memory;
+    void* block = nullptr;
+    uint16_t largest = 0;
+    EXPECT_EQ(memory.AllocateBlock(4096, block, largest), 8);
+    EXPECT_EQ(largest, 4095);
+    ASSERT_EQ(memory.AllocateBlock(100, block, largest), 0);
+    std::memset(block, 0xAA, 100 * 16);
+    EXPECT_EQ(memory.ResizeBlock(block, 4095, largest), 0);
+    std::memset(block, 0x55, 4095 * 16);   // in place, the whole segment
+    EXPECT_EQ(memory.ResizeBlock(block, 5000, largest), 8);
+    EXPECT_EQ(memory.FreeBlock(block), 0);
+    EXPECT_EQ(memory.FreeBlock(block), 9);
+}
+
+TEST(HostEnvironment, ProgramPathIsTheRealPathInTheDosView) {
+    std::string path = ResolveProgramPath("/proc/self/../self/exe");
+    EXPECT_EQ(path.rfind("C:\\", 0), 0u);
+    EXPECT_EQ(path.find('/'), std::string::npos);
+    EXPECT_EQ(ResolveProgramPath("host_tests"), path);   // no directory: /proc/self/exe
+}
+
+}  // namespace
+}  // namespace platform::host
