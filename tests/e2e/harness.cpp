@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -104,6 +105,36 @@ std::string BinPath(std::string_view program) {
 #else
     return std::string(program);
 #endif
+}
+
+std::string SourcePath(std::string_view relative) {
+#ifdef KEL_SOURCE_DIR
+    return std::string(KEL_SOURCE_DIR) + "/" + std::string(relative);
+#else
+    return std::string(relative);
+#endif
+}
+
+TempDir::TempDir() {
+    char name[] = "/tmp/kel-e2e-XXXXXX";
+    if (mkdtemp(name)) path_ = name;
+}
+
+TempDir::~TempDir() {
+    if (!path_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+}
+
+std::string TempDir::Read(std::string_view name) const {
+    std::ifstream in(File(name), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void TempDir::Write(std::string_view name, std::string_view content) const {
+    std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
+    out.write(content.data(), std::streamsize(content.size()));
 }
 
 bool ProgramBuilt(std::string_view program) {

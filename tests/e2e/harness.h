@@ -27,8 +27,26 @@ namespace e2e {
 std::string BinPath(std::string_view program);
 // True when the program has been built (tests of a program not yet in the tree skip).
 bool ProgramBuilt(std::string_view program);
+// The source tree (KEL_SOURCE_DIR) joined with a relative path: SourcePath("tools").
+std::string SourcePath(std::string_view relative);
 // Where Debian's libfaketime lives; empty when faketime is not installed.
 std::string FakeTimeLibrary();
+
+// A fresh folder under /tmp, removed with everything in it at the end of its scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return path_; }
+    std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+    std::string Read(std::string_view name) const;  // empty when missing
+    void Write(std::string_view name, std::string_view content) const;
+
+private:
+    std::string path_;
+};
 
 struct LaunchOptions {
     std::string program;                    // a path, or a name looked up on PATH

@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 using e2e::Key;
 using e2e::LaunchOptions;
 using e2e::PtySession;
+using e2e::TempDir;
 
 LaunchOptions Shell(const std::string& script) {
     LaunchOptions options;
@@ -24,24 +25,6 @@ LaunchOptions Shell(const std::string& script) {
     options.args = {"-c", script};
     return options;
 }
-
-// A private folder for files a program leaves for the test to read.
-class TempDir {
-public:
-    TempDir() {
-        char name[] = "/tmp/kel-e2e-XXXXXX";
-        path_ = mkdtemp(name);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const std::string& Path() const { return path_; }
-    std::string Read(const std::string& file) const {
-        std::ifstream in(path_ + "/" + file, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-private:
-    std::string path_;
-};
 
 // A script that does `first`, waits for a line of input (without echo) and does `then`,
 // so a test sees each step on its own, however slow the machine.

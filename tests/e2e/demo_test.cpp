@@ -1,0 +1,78 @@
+// The demo of tools/demo.sh as a newcomer sees it: the launcher's boot sequence runs
+// DAILY.BAT, then the reminder lists the messages due, and the run ends cleanly.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+using e2e::Key;
+using e2e::LaunchOptions;
+using e2e::PtySession;
+using e2e::TempDir;
+
+constexpr const char* kToday = "1993-03-15 10:00:00";  // a Monday
+
+// Today's date and the C locale's month-day-year order make the date line known.
+LaunchOptions AtTheDemoDate(LaunchOptions options) {
+    options.fakeTime = kToday;
+    options.env.push_back({"LC_ALL", "C.UTF-8"});
+    return options;
+}
+
+bool MakeDemoFolder(const TempDir& dir) {
+    LaunchOptions options;
+    options.program = "/bin/bash";
+    options.args = {e2e::SourcePath("tools/demo_folder.sh"), dir.Path(), e2e::BinPath("")};
+    PtySession make;
+    if (!make.Start(AtTheDemoDate(options))) return false;
+    int code = -1, sig = -1;
+    bool ended = make.WaitForExit(20000, code, sig);
+    EXPECT_EQ(code, 0) << make.Screen();
+    return ended && code == 0;
+}
+
+TEST(Demo, BootRunsDailyBatThenShowsTheMessagesDue) {
+    if (!e2e::ProgramBuilt("kelvarin") || !e2e::ProgramBuilt("kel_main")) {
+        GTEST_SKIP() << "kelvarin and kel_main are not built";
+    }
+    if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
+    TempDir dir;
+    ASSERT_TRUE(MakeDemoFolder(dir));
+    EXPECT_FALSE(dir.Read("03-15-93.APT").empty());
+    EXPECT_FALSE(dir.Read("$$-15-$$.APT").empty());
+
+    LaunchOptions options;
+    options.program = dir.File("kelvarin");
+    options.workingDirectory = dir.Path();
+    options.unsetEnv = {"COMSPEC"};
+    PtySession s;
+    ASSERT_TRUE(s.Start(AtTheDemoDate(options))) << s.LastError();
+
+    // The batch file's line goes by before the main screen covers it.
+    ASSERT_TRUE(s.WaitUntil(
+        [&] { return s.Output().find("DAILY.BAT: Good morning!") != std::string::npos; }, 20000,
+        "DAILY.BAT has run"));
+    ASSERT_TRUE(s.WaitForRowText(4, " Messages Found ", 20000));
+    EXPECT_NE(s.RowText(2).find("KELVARIN MANAGER"), std::string::npos) << s.Screen();
+    EXPECT_NE(s.RowText(7).find("Message length:"), std::string::npos) << s.Screen();
+    // Two belated (3 and 10 days ago), three recurring (this day, this month, every day).
+    EXPECT_NE(s.RowText(19).find(" 2 file(s) found "), std::string::npos) << s.Screen();
+    EXPECT_NE(s.RowText(19).find(" 3 file(s) found "), std::string::npos) << s.Screen();
+    EXPECT_EQ(s.RowText(24).substr(s.RowText(24).size() - 24), " Monday, March 15, 1993 ")
+        << s.Screen();
+
+    s.SendKey(Key::Esc);  // closes the window
+    ASSERT_TRUE(s.WaitForNoText(" Messages Found "));
+    s.SendKey(Key::Esc);  // leaves the main menu: the sequence ends
+    int code = -1, sig = -1;
+    ASSERT_TRUE(s.WaitForExit(20000, code, sig));
+    EXPECT_EQ(code, 0) << s.Screen();
+    EXPECT_EQ(sig, 0);
+    EXPECT_TRUE(s.ScreenContains("Successful completion")) << s.Screen();
+    EXPECT_TRUE(s.SlaveModes().c_lflag & ICANON);
+    EXPECT_FALSE(s.MouseReportingOn());
+    EXPECT_TRUE(s.CursorVisible());
+}
+
+}  // namespace
