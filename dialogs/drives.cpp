@@ -18,7 +18,8 @@ constexpr int kFailedOnCriticalError = 83;   // extended error after Fail in the
 constexpr uint16_t kAnyFileAttributes = 0x27;
 
 constexpr char kPhantomPrompt[] = "Insert diskette for drive A:";
-constexpr int kPhantomLetterAt = 25;   // the A of "drive A:"
+constexpr int kPhantomLetterAt = 26;
+static_assert(kPhantomPrompt[kPhantomLetterAt] == 'A');
 constexpr char kDriveMissing[] = "Drive doesn't exist";
 constexpr char kCommandError[] = "Command error";
 constexpr char kDirectoryMissing[] = "Directory doesn't exist";

@@ -9,6 +9,7 @@
 #include "dialogs/help_topics.h"
 #include "dialogs/message_box.h"
 #include "platform/sim/sim_pc.h"
+#include "settings/settings_record.h"
 #include "tui/events.h"
 
 namespace {
@@ -94,9 +95,9 @@ protected:
         MessageBoxColours = MessageColours{15, 4, 14, 15, 4, 15, 0, 10};
         CurrentHelpTopic = nullptr;
     }
-    // Keys arrive after the dialog has opened, one tick apart.
+    // Keys arrive after the dialog has opened (its opening animation takes a few ticks).
     void KeysLater(std::initializer_list<uint16_t> codes) {
-        uint32_t tick = pc.Ticks();
+        uint32_t tick = pc.Ticks() + 40;
         for (uint16_t code : codes) pc.PushKeyAt(++tick, code);
     }
     void UseMouse() {
@@ -105,7 +106,14 @@ protected:
         InstallMouseHandler(0x7E, MouseHandler);
         ShowPointer();
     }
-    int DriveNotReady() { return CriticalErrorHandler(sim::DiskErrorWord('A', 2, false), 2, sim::kDiskDeviceAttributes); }
+    int DriveNotReady() {
+        try {
+            return CriticalErrorHandler(sim::DiskErrorWord('A', 2, false), 2, sim::kDiskDeviceAttributes);
+        } catch (const sim::InputExhausted& e) {
+            ADD_FAILURE() << e.reason;
+            return -1;
+        }
+    }
 
     sim::Pc pc;
     LoggingKeyboard keyboard{pc};
@@ -124,7 +132,7 @@ TEST_F(CriticalDialog, DriveNotReadyBoxOverColumns14To67) {
     EXPECT_EQ(shot.Text(13, 17, 11), " < Retry > ");
     EXPECT_EQ(shot.Cell(13, 19).bg, 0);   // Retry selected: the active colours
     EXPECT_EQ(shot.Cell(13, 29).bg, 4);
-    EXPECT_EQ(shot.Text(16, 52, 17), " < F1 - Help > ");
+    EXPECT_EQ(shot.Text(16, 52, 15), " < F1 - Help > ");
     EXPECT_EQ(pc.RowText(13), before);   // the screen beneath is back
 }
 
@@ -147,7 +155,7 @@ TEST_F(CriticalDialog, KeysAnswer) {
         {{0x3920, 0x1F73, sim::kKeyEnter}, 1},   // other keys do nothing
     };
     for (const AnswerCase& c : cases) {
-        uint32_t tick = pc.Ticks();
+        uint32_t tick = pc.Ticks() + 40;
         for (uint16_t code : c.keys) pc.PushKeyAt(++tick, code);
         EXPECT_EQ(DriveNotReady(), c.answer) << "first key " << std::hex << c.keys[0];
         EXPECT_FALSE(pc.KeysLeft());

@@ -25,8 +25,9 @@ protected:
         CurrentHelpTopic = nullptr;
         pc.SetCurrentDirectory("C:\\KELVARIN");
     }
+    // Keys arrive after the box has opened (its opening animation takes a few ticks).
     void KeysLater(std::initializer_list<uint16_t> codes) {
-        uint32_t tick = pc.Ticks();
+        uint32_t tick = pc.Ticks() + 40;
         for (uint16_t code : codes) pc.PushKeyAt(++tick, code);
     }
     std::string Letters(const DriveList& list) { return std::string(list.letters, list.count); }
@@ -202,7 +203,9 @@ TEST_F(Drives, ListingsThatFitExactlyAndOneMore) {
             DirectoryBlock record = c.directories ? DirectoryListing() : FileListing();
             int answer = ReadDirectoryBlock(record, "*.*");
             EXPECT_EQ(answer, extra ? -1 : 0) << (c.directories ? "directories " : "files ") << c.fits + extra;
-            if (!extra) EXPECT_EQ(record.last, c.fits - 1);
+            if (!extra) {
+                EXPECT_EQ(record.last, c.fits - 1);
+            }
             ReleaseDirectoryBlock(record);
         }
     }
