@@ -24,13 +24,14 @@ void ReportSettingsError(int error);
 // Sum of record bytes 2..475 modulo 256.
 uint8_t SettingsChecksum(const SettingsRecord& record);
 
-// A string field of a loaded file need not hold its NUL: it is used up to the NUL or to the
-// end of its field, never past it. Every reader of editorName, editorOptions, viewerName
-// and viewerOptions goes through these.
+// A string field of a loaded file need not hold its NUL: its text ends at the NUL or after
+// the field's N - 1 characters (128 or 63), and nothing past the field is ever read; the
+// bytes themselves stay as loaded. Every reader of editorName, editorOptions, viewerName and
+// viewerOptions goes through these.
 template <std::size_t N>
-std::string_view FieldText(const char (&field)[N]) {
+constexpr std::string_view FieldText(const char (&field)[N]) {
     std::size_t length = 0;
-    while (length < N && field[length] != '\0') ++length;
+    while (length < N - 1 && field[length] != '\0') ++length;
     return std::string_view(field, length);
 }
 

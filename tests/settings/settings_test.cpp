@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <cstring>
+#include <string>
+
+#include "dialogs/help_topics.h"
+#include "main/startup.h"
+#include "platform/sim/sim_pc.h"
+#include "settings/settings.h"
+
+namespace {
+
+const char* const kDatPath = "C:\\KELVARIN\\KELVARIN.DAT";
+const char* const kTempPath = "C:\\KELVARIN\\KELVARIN.$$$";
+
+std::string BytesOf(const SettingsRecord& record) {
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// A record as the program would have saved it, with a correct checksum.
+std::string GoodFile(SettingsRecord record) {
+    record.checksum = SettingsChecksum(record);
+    return BytesOf(record);
+}
+
+class SettingsFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        pc = std::make_unique<sim::Pc>();
+        pc->Install();
+        pc->AddDirectory("C:\\KELVARIN");
+        SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
+        Settings = SettingsRecord{};
+        RefreshWorkingColours();
+        CurrentHelpTopic = nullptr;
+    }
+
+    // Runs the load or save with one Enter waiting for a notice, and tells which topic's
+    // notice took it (nullptr: none was shown).
+    template <typename Operation>
+    HelpTopic NoticeOf(Operation operation) {
+        CurrentHelpTopic = nullptr;
+        pc->PushKey(sim::kKeyEnter);
+        operation();
+        bool noticeShown = !pc->KeysLeft();
+        pc->Keyboard().ClearBuffer();
+        return noticeShown ? CurrentHelpTopic : nullptr;
+    }
+
+    std::unique_ptr<sim::Pc> pc;
+};
+
+TEST_F(SettingsFileTest, DefaultsHaveChecksum108AndAreWrittenAsOneRecord) {
+    EXPECT_EQ(SettingsChecksum(SettingsRecord{}), 108);
+    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    std::string file = pc->FileContents(kDatPath);
+    ASSERT_EQ(file.size(), 476u);
+    EXPECT_EQ(static_cast<uint8_t>(file[0]), 21);
+    EXPECT_EQ(static_cast<uint8_t>(file[1]), 0x6C);
+    EXPECT_EQ(file.substr(2), BytesOf(SettingsRecord{}).substr(2));
+    // An ordinary file, not read-only.
+    EXPECT_EQ(pc->FileAttributes(kDatPath) & platform::kAttrReadOnly, 0);
+    EXPECT_FALSE(pc->FileExists(kTempPath));
+}
+
+TEST_F(SettingsFileTest, LoadReportsEachBadFileAndKeepsWhatThePartSays) {
+    SettingsRecord changed;
+    changed.dailyDate = 0x9271;
+    changed.colours.windowFg = 3;
+    changed.colours.messageWindowFg = 2;
+    std::string good = GoodFile(changed);
+
+    std::string badChecksum = good;
+    badChecksum[15 + 1] ^= 0x01;   // one colour byte altered, the checksum left as it was
+    std::string version20 = good;
+    version20[0] = 20;
+
+    struct Case {
+        const char* name;
+        bool present;
+        std::string contents;
+        Topic expected;
+        bool noticeExpected;
+        bool loaded;   // the file's values are in use afterwards
+    };
+    const Case cases[] = {
+        {"good file", true, good, Topic::UnrecognizedError, false, true},
+        {"477 bytes", true, good + "x", Topic::UnrecognizedError, false, true},
+        {"475 bytes", true, good.substr(0, 475), Topic::ErrorInKelvarinDat, true, false},
+        {"empty", true, "", Topic::ErrorInKelvarinDat, true, false},
+        {"version 20", true, version20, Topic::IncorrectVersion, true, false},
+        {"bad checksum", true, badChecksum, Topic::ErrorInKelvarinDat, true, true},
+        {"missing", false, "", Topic::KelvarinDatMissing, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.present) pc->AddFile(kDatPath, c.contents);
+        HelpTopic shown = NoticeOf(LoadSettings);
+        EXPECT_EQ(shown, c.noticeExpected ? TopicOf(c.expected) : nullptr);
+        EXPECT_EQ(Settings.dailyDate, c.loaded ? 0x9271 : 0);
+        EXPECT_EQ(Settings.colours.windowFg, c.loaded ? 3 : 7);
+        // The working copies follow only a file whose version was accepted.
+        EXPECT_EQ(MessageBoxColours.windowFg, c.loaded ? 2 : 15);
+        EXPECT_EQ(pc->OpenHandles(), 0);
+    }
+}
+
+TEST_F(SettingsFileTest, BadFilesAreRewrittenWholeAtTheNextSave) {
+    SettingsRecord changed;
+    changed.colours.titleFg = 9;
+    std::string badChecksum = GoodFile(changed);
+    badChecksum[1] ^= 0x55;
+    pc->AddFile(kDatPath, badChecksum);
+    NoticeOf(LoadSettings);
+    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(changed));
+
+    std::string version20 = GoodFile(changed);
+    version20[0] = 20;
+    SetUp();
+    pc->AddFile(kDatPath, version20);
+    NoticeOf(LoadSettings);
+    SaveSettings();
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(SettingsRecord{}));
+}
+
+TEST_F(SettingsFileTest, TwoSavesInARowGiveIdenticalFiles) {
+    Settings.weeklyDate = 0x9271;
+    std::strcpy(Settings.viewerName, "LIST.COM");
+    SaveSettings();
+    std::string first = pc->FileContents(kDatPath);
+    SaveSettings();
+    EXPECT_EQ(pc->FileContents(kDatPath), first);
+    EXPECT_EQ(first, GoodFile(Settings));
+}
+
+TEST_F(SettingsFileTest, ReservedBytesAndBytesAfterANulAreWrittenBackAsLoaded) {
+    SettingsRecord odd;
+    odd.reserved8 = 0xBEEF;
+    odd.colours.reservedColours[1] = 0x5A;
+    odd.reserved250[31] = 0xA5;
+    odd.spare = 0x77;
+    odd.searchFirst = 1;
+    std::memcpy(odd.editorName, "ED\0old tail", 11);
+    std::string file = GoodFile(odd);
+    pc->AddFile(kDatPath, file);
+    EXPECT_EQ(NoticeOf(LoadSettings), nullptr);
+    SaveSettings();
+    EXPECT_EQ(pc->FileContents(kDatPath), file);
+}
+
+TEST_F(SettingsFileTest, AStringFieldWithoutItsNulIsReadOnlyToItsEnd) {
+    SettingsRecord full;
+    std::memset(full.editorName, 'E', sizeof full.editorName);
+    std::memset(full.editorOptions, 'o', sizeof full.editorOptions);
+    std::memset(full.reserved250, 'r', sizeof full.reserved250);
+    std::memset(full.viewerName, 'V', sizeof full.viewerName);
+    std::memset(full.viewerOptions, 'p', sizeof full.viewerOptions);
+    full.spare = 's';
+    std::string file = GoodFile(full);
+    pc->AddFile(kDatPath, file);
+    EXPECT_EQ(NoticeOf(LoadSettings), nullptr);
+
+    EXPECT_EQ(FieldText(Settings.editorName), std::string(128, 'E'));
+    EXPECT_EQ(FieldText(Settings.editorOptions), std::string(63, 'o'));
+    EXPECT_EQ(FieldText(Settings.viewerName), std::string(128, 'V'));
+    EXPECT_EQ(FieldText(Settings.viewerOptions), std::string(63, 'p'));
+
+    char small[10];
+    EXPECT_EQ(CopyFieldText(Settings.viewerOptions, small, sizeof small), 9u);
+    EXPECT_STREQ(small, "ppppppppp");
+    char room[kProgramNameMax + 1];
+    EXPECT_EQ(CopyFieldText(Settings.editorName, room, sizeof room), 128u);
+    EXPECT_EQ(std::string(room), std::string(128, 'E'));
+
+    // The bytes themselves stay as they were loaded.
+    SaveSettings();
+    EXPECT_EQ(pc->FileContents(kDatPath), file);
+}
+
+TEST_F(SettingsFileTest, AReadOnlyFileIsLeftUnchanged) {
+    SettingsRecord old;
+    old.dailyDate = 0x9021;
+    std::string file = GoodFile(old);
+    pc->AddFile(kDatPath, file, platform::kAttrReadOnly);
+    Settings.dailyDate = 0x9271;
+    EXPECT_EQ(NoticeOf(SaveSettings), TopicOf(Topic::CannotSaveParameters));
+    EXPECT_EQ(pc->FileContents(kDatPath), file);
+    EXPECT_FALSE(pc->FileExists(kTempPath));
+    EXPECT_EQ(pc->OpenHandles(), 0);
+}
+
+TEST_F(SettingsFileTest, AFullDiskKeepsTheOldFileWholeAndLeavesNoTemporaryFile) {
+    SettingsRecord old;
+    old.monthlyDate = 0x9021;
+    std::string file = GoodFile(old);
+    pc->AddFile(kDatPath, file);
+    Settings.monthlyDate = 0x9271;
+    pc->SetFreeBytes('C', 100);
+    HelpTopic shown = NoticeOf(SaveSettings);
+    EXPECT_TRUE(shown == TopicOf(Topic::NoRoomToSave) || shown == TopicOf(Topic::ErrorInKelvarinDat));
+    EXPECT_EQ(pc->FileContents(kDatPath), file);
+    EXPECT_FALSE(pc->FileExists(kTempPath));
+    EXPECT_EQ(pc->OpenHandles(), 0);
+
+    // With room again the next save goes through.
+    pc->SetFreeBytes('C', 1 << 20);
+    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
+}
+
+TEST_F(SettingsFileTest, NoFreeHandleIsReportedOnLoadAndSave) {
+    pc->AddFile(kDatPath, GoodFile(SettingsRecord{}));
+    pc->SetMaxOpenFiles(0);
+    EXPECT_EQ(NoticeOf(LoadSettings), TopicOf(Topic::TooManyOpenFiles));
+    EXPECT_EQ(NoticeOf(SaveSettings), TopicOf(Topic::TooManyOpenFiles));
+    EXPECT_FALSE(pc->FileExists(kTempPath));
+}
+
+TEST_F(SettingsFileTest, ErrorNumbersChooseTheirTopics) {
+    const struct {
+        int error;
+        Topic topic;
+    } cases[] = {
+        {2, Topic::KelvarinDatMissing},   {9, Topic::ErrorInKelvarinDat},
+        {22, Topic::ErrorInKelvarinDat},  {13, Topic::CannotSaveParameters},
+        {24, Topic::TooManyOpenFiles},    {28, Topic::NoRoomToSave},
+        {86, Topic::IncorrectVersion},    {4, Topic::UnrecognizedError},
+        {31, Topic::UnrecognizedError},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NoticeOf([&] { ReportSettingsError(c.error); }), TopicOf(c.topic)) << c.error;
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "tests/startup/startup_fixture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dialogs/message_box.h"
+#include "main/startup.h"
+#include "settings/settings.h"
+
+namespace {
+
+std::vector<std::vector<std::string>> screensAtKeys;
+sim::Pc* currentPc = nullptr;
+
+void TakePicture(uint8_t, bool) {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= 25; ++row) rows.push_back(currentPc->RowText(row));
+    screensAtKeys.push_back(rows);
+}
+
+}  // namespace
+
+const std::string StartupTest::kFolder = "C:\\KELVARIN\\";
+const std::string StartupTest::kDatPath = "C:\\KELVARIN\\KELVARIN.DAT";
+
+void StartupTest::SetUp() {
+    pc = std::make_unique<sim::Pc>();
+    pc->Install();
+    currentPc = pc.get();
+    screensAtKeys.clear();
+    pc->SetProgramPath(kFolder + "KEL_MAIN.EXE");
+    pc->AddFile(kFolder + "KEL_MAIN.EXE", "MZ");
+    pc->SetDate(1993, 3, 17);   // a Wednesday
+    WriteSettingsFile(SettingsRecord{});
+    // Each run of the program starts from the defaults, as a fresh process would.
+    Settings = SettingsRecord{};
+    RefreshWorkingColours();
+    CurrentHelpTopic = nullptr;
+}
+
+void StartupTest::TearDown() { currentPc = nullptr; }
+
+int StartupTest::RunMain(std::initializer_list<const char*> words) {
+    std::vector<std::string> storage = {kFolder + "KEL_MAIN.EXE"};
+    for (const char* word : words) storage.push_back(word);
+    std::vector<char*> argv;
+    for (std::string& word : storage) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    Settings = SettingsRecord{};
+    RefreshWorkingColours();
+    try {
+        KelMain(static_cast<int>(storage.size()), argv.data());
+    } catch (const sim::ProgramEnded& ended) {
+        return ended.exitCode;
+    }
+    ADD_FAILURE() << "KelMain returned instead of ending the program";
+    return -1;
+}
+
+void StartupTest::WriteSettingsFile(SettingsRecord record) {
+    record.checksum = SettingsChecksum(record);
+    pc->AddFile(kDatPath, std::string(reinterpret_cast<const char*>(&record), sizeof record));
+}
+
+SettingsRecord StartupTest::SavedSettings() {
+    SettingsRecord record;
+    std::string file = pc->FileContents(kDatPath);
+    EXPECT_EQ(file.size(), sizeof record);
+    std::memcpy(&record, file.data(), std::min(file.size(), sizeof record));
+    return record;
+}
+
+void StartupTest::AddBatchFile(BatchSlot slot, const std::string& contents) {
+    pc->AddFile(kFolder + BatchFileNames[slot], contents);
+}
+
+void StartupTest::PushKeysLater(std::initializer_list<uint16_t> codes) {
+    pc->Keyboard().InstallHook(TakePicture);
+    uint32_t tick = pc->Ticks();
+    for (uint16_t code : codes) pc->PushKeyAt(++tick, code);
+}
+
+bool StartupTest::ShownAtKey(size_t n, const std::string& text) const {
+    if (n >= screensAtKeys.size()) return false;
+    for (const std::string& row : screensAtKeys[n])
+        if (row.find(text) != std::string::npos) return true;
+    return false;
+}
+
+size_t StartupTest::KeysArrived() const { return screensAtKeys.size(); }
