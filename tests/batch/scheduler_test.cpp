@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "batch/scheduler.h"
-#include "dialogs/message_box.h"
+#include "dialogs/help_topics.h"
 #include "main/startup.h"
 #include "platform/sim/sim_pc.h"
 #include "settings/dates.h"
@@ -172,6 +172,7 @@ TEST_F(SchedulerTest, AClockSetBackRunsDailyAndWeekdayFilesButWaitsForTheOthers)
     Settings.dailyDate = Settings.weekdayDate = Today.stamp;
     EXPECT_EQ(Decide('7'), 0);
     SetToday(1993, 4, 10);
+    Settings.dailyDate = Settings.weekdayDate = Today.stamp;
     EXPECT_EQ(Decide('7'), 9);
 }
 
@@ -180,7 +181,7 @@ TEST_F(SchedulerTest, AZeroSizedEntryGivesItsNoticeAndTheNextKindIsTried) {
     pc->AddFile(BatchPath(kDailySlot), "");
     CurrentHelpTopic = TopicOf(Topic::MainMenu);
     pc->Keyboard().InstallHook(CaptureScreen);
-    pc->PushKeyAt(pc->Ticks() + 1, sim::kKeyEnter);
+    pc->PushKeyAt(pc->Ticks() + 100, sim::kKeyEnter);
     EXPECT_EQ(Decide('S'), 9);
     EXPECT_FALSE(pc->KeysLeft());
     EXPECT_TRUE(ScreenShowed("Can't execute the 0-sized file DAILY.BAT"));
@@ -188,7 +189,7 @@ TEST_F(SchedulerTest, AZeroSizedEntryGivesItsNoticeAndTheNextKindIsTried) {
 
     // It comes again at every test of the slot.
     Settings.weeklyDate = Today.stamp;
-    pc->PushKeyAt(pc->Ticks() + 1, sim::kKeyEnter);
+    pc->PushKeyAt(pc->Ticks() + 100, sim::kKeyEnter);
     EXPECT_EQ(Decide('8'), 4);
     EXPECT_FALSE(pc->KeysLeft());
 }
@@ -201,7 +202,7 @@ TEST_F(SchedulerTest, EntriesOfEveryKindAreFound) {
     SetUp();
     pc->AddDirectory(BatchPath(kWeeklySlot));
     pc->Keyboard().InstallHook(CaptureScreen);
-    pc->PushKeyAt(pc->Ticks() + 1, sim::kKeyEnter);
+    pc->PushKeyAt(pc->Ticks() + 100, sim::kKeyEnter);
     EXPECT_EQ(Decide('S'), 0);
     EXPECT_TRUE(ScreenShowed("Can't execute the 0-sized file WEEKLY.BAT"));
 }

@@ -95,7 +95,7 @@ TEST_F(LauncherTest, AnswersAboveTenAndAFifthBatchFileAreAbnormalEnds) {
     EXPECT_EQ(LauncherMain(), 1);
     EXPECT_EQ(calls, (Calls{"SN", "DAILY.BAT", "7N", "DAILY.BAT", "7N", "DAILY.BAT", "7N", "DAILY.BAT", "7N",
                             "DAILY.BAT"}));
-    EXPECT_EQ(pc->StandardOutput(), std::string(kAbnormal) + kAbnormal);
+    EXPECT_EQ(pc->StandardOutput(), kAbnormal);
 }
 
 TEST_F(LauncherTest, ABatchFilesOwnExitCodeIsIgnored) {

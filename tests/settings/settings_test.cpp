@@ -36,17 +36,22 @@ protected:
         CurrentHelpTopic = nullptr;
     }
 
-    // Runs the load or save with one Enter waiting for a notice, and tells which topic's
-    // notice took it (nullptr: none was shown).
+    // Runs the load or save with one Enter to come for a notice, and tells which topic's
+    // notice took it (nullptr: none was shown). The key is due far enough ahead that only a
+    // wait for input reaches it, not the opening animation of the box.
     template <typename Operation>
     HelpTopic NoticeOf(Operation operation) {
         CurrentHelpTopic = nullptr;
-        pc->PushKey(sim::kKeyEnter);
+        pc->PushKeyAt(pc->Ticks() + kKeyDelay, sim::kKeyEnter);
         operation();
-        bool noticeShown = !pc->KeysLeft();
-        pc->Keyboard().ClearBuffer();
+        bool noticeShown = !pc->MouseEventsLeft() && !pc->KeysLeft();
+        if (!noticeShown) {
+            pc->AdvanceTicks(kKeyDelay);
+            pc->Keyboard().ClearBuffer();
+        }
         return noticeShown ? CurrentHelpTopic : nullptr;
     }
+    static constexpr uint32_t kKeyDelay = 100;
 
     std::unique_ptr<sim::Pc> pc;
 };

@@ -9,13 +9,16 @@
 
 namespace {
 
-std::vector<std::vector<std::string>> screensAtKeys;
+std::vector<StartupTest::Picture> pictures;
 sim::Pc* currentPc = nullptr;
 
 void TakePicture(uint8_t, bool) {
-    std::vector<std::string> rows;
-    for (int row = 1; row <= 25; ++row) rows.push_back(currentPc->RowText(row));
-    screensAtKeys.push_back(rows);
+    StartupTest::Picture picture;
+    for (int row = 1; row <= 25; ++row) picture.rows.push_back(currentPc->RowText(row));
+    picture.mouseHandler = currentPc->MouseHandler();
+    picture.mouseMask = currentPc->MouseHandlerMask();
+    picture.criticalHandler = currentPc->CriticalHandler();
+    pictures.push_back(picture);
 }
 
 }  // namespace
@@ -27,7 +30,7 @@ void StartupTest::SetUp() {
     pc = std::make_unique<sim::Pc>();
     pc->Install();
     currentPc = pc.get();
-    screensAtKeys.clear();
+    pictures.clear();
     pc->SetProgramPath(kFolder + "KEL_MAIN.EXE");
     pc->AddFile(kFolder + "KEL_MAIN.EXE", "MZ");
     pc->SetDate(1993, 3, 17);   // a Wednesday
@@ -77,14 +80,19 @@ void StartupTest::AddBatchFile(BatchSlot slot, const std::string& contents) {
 void StartupTest::PushKeysLater(std::initializer_list<uint16_t> codes) {
     pc->Keyboard().InstallHook(TakePicture);
     uint32_t tick = pc->Ticks();
-    for (uint16_t code : codes) pc->PushKeyAt(++tick, code);
+    // Far enough apart that only a wait for input reaches each, never an opening animation.
+    for (uint16_t code : codes) pc->PushKeyAt(tick += 100, code);
+}
+
+const StartupTest::Picture& StartupTest::AtKey(size_t n) const {
+    static const Picture kNone;
+    return n < pictures.size() ? pictures[n] : kNone;
 }
 
 bool StartupTest::ShownAtKey(size_t n, const std::string& text) const {
-    if (n >= screensAtKeys.size()) return false;
-    for (const std::string& row : screensAtKeys[n])
+    for (const std::string& row : AtKey(n).rows)
         if (row.find(text) != std::string::npos) return true;
     return false;
 }
 
-size_t StartupTest::KeysArrived() const { return screensAtKeys.size(); }
+size_t StartupTest::KeysArrived() const { return pictures.size(); }

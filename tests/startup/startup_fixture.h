@@ -14,6 +14,14 @@
 #include "settings/settings_record.h"
 
 class StartupTest : public testing::Test {
+public:
+    struct Picture {
+        std::vector<std::string> rows;
+        platform::MouseHandlerFn mouseHandler = nullptr;
+        uint16_t mouseMask = 0;
+        platform::CriticalErrorHandler criticalHandler = nullptr;
+    };
+
 protected:
     static const std::string kFolder;
     static const std::string kDatPath;
@@ -27,8 +35,11 @@ protected:
     void WriteSettingsFile(SettingsRecord record);
     SettingsRecord SavedSettings();
     void AddBatchFile(BatchSlot slot, const std::string& contents = "@echo off\r\n");
-    // Keys that arrive one tick apart from now, each taking a picture of the screen.
+    // Keys that arrive one by one as the program waits for input, each taking a picture of the
+    // screen.
     void PushKeysLater(std::initializer_list<uint16_t> codes);
+    // The screen and the handlers as they stood when the n-th key (0-based) arrived.
+    const Picture& AtKey(size_t n) const;
     // Whether the screen at the n-th arrived key (0-based) showed the text.
     bool ShownAtKey(size_t n, const std::string& text) const;
     size_t KeysArrived() const;

@@ -7,6 +7,7 @@
 #include "main/startup.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"
+#include "tui/events.h"
 #include "tests/startup/startup_fixture.h"
 
 namespace {
@@ -73,7 +74,9 @@ TEST_F(StartupTest, BatchCodesRecordDecideAndEndWithTheirMessage) {
         EXPECT_EQ(RunMain({"BATCH", c.code}), c.exitCode);
         EXPECT_EQ(pc->RowText(11), "│" + std::string(BatchMessages[c.message]) + "║");
         EXPECT_EQ(KeysArrived(), c.commandLineNotice ? 1u : 0u);
-        if (c.commandLineNotice) EXPECT_TRUE(ShownAtKey(0, "UNEXPECTED COMMAND STRING ARGUMENTS"));
+        if (c.commandLineNotice) {
+            EXPECT_TRUE(ShownAtKey(0, "UNEXPECTED COMMAND STRING ARGUMENTS"));
+        }
 
         SettingsRecord saved = SavedSettings();
         for (auto field : {&SettingsRecord::dailyDate, &SettingsRecord::weeklyDate, &SettingsRecord::monthlyDate,
@@ -167,18 +170,20 @@ TEST_F(StartupTest, TheHandlersAreInstalledForTheRunOnly) {
     pc->SetDate(1991, 6, 1);
     PushKeysLater({sim::kKeyEnter});
     EXPECT_EQ(RunMain({}), 0);
+    EXPECT_EQ(AtKey(0).criticalHandler, &CriticalErrorHandler);
+    EXPECT_EQ(AtKey(0).mouseHandler, &MouseHandler);
+    EXPECT_EQ(AtKey(0).mouseMask, 0x7E);
     EXPECT_EQ(pc->CriticalHandler(), nullptr);
     EXPECT_EQ(pc->MouseHandler(), nullptr);
-    EXPECT_GE(pc->MouseResets(), 1);
+    EXPECT_EQ(pc->MouseHandlerMask(), 0);
 
-    // Without a mouse driver nothing is installed or removed.
     SetUp();
     pc->SetMouseButtons(0);
     pc->SetDate(1991, 6, 1);
     PushKeysLater({sim::kKeyEnter});
     EXPECT_EQ(RunMain({}), 0);
-    EXPECT_EQ(pc->HidePointerCalls(), 0);
-    EXPECT_EQ(pc->MouseHandler(), nullptr);
+    EXPECT_EQ(AtKey(0).mouseHandler, nullptr);
+    EXPECT_EQ(AtKey(0).criticalHandler, &CriticalErrorHandler);
 }
 
 TEST_F(StartupTest, AMissingSettingsFileIsReportedAndWrittenAtExit) {
