@@ -1,0 +1,139 @@
+// A real boot: the launcher and the main program from the build, in a fresh folder with the
+// ten batch files, on a pseudo-terminal and a faked date, as a login would run them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Key;
+using e2e::LaunchOptions;
+using e2e::PtySession;
+
+const char* const kBatchFiles[] = {
+    "SUNDAY.BAT", "MONDAY.BAT", "TUESDAY.BAT", "WEDNSDAY.BAT", "THURSDAY.BAT",
+    "FRIDAY.BAT", "SATURDAY.BAT", "DAILY.BAT", "WEEKLY.BAT", "MONTHLY.BAT",
+};
+const char* const kWednesday = "1993-03-17 08:00:00";
+const char* const kAllDone = " KELVARIN MANAGER: - Successful completion, all job has been done. Good luck! ";
+const char* const kSecondCall = " Second call a day.  Exit without batch processing and appointment searching. ";
+const char* const kMissingSettings = "KELVARIN.DAT FILE DOESN'T EXIST";
+constexpr int kRunMs = 30000;
+
+class BootTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!e2e::ProgramBuilt("kelvarin") || !e2e::ProgramBuilt("kel_main")) GTEST_SKIP() << "programs not built";
+        if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
+        folder_ = std::make_unique<e2e::TempDir>();
+        for (const char* program : {"kelvarin", "kel_main"})
+            fs::copy_file(e2e::BinPath(program), folder_->File(program));
+        // Each batch file writes its name into the log; the launcher runs it through /bin/sh.
+        for (const char* name : kBatchFiles)
+            folder_->Write(name, "echo " + std::string(name) + " >> \"${0%/*}/runs.log\"\n");
+    }
+
+    LaunchOptions Login(const std::string& date = kWednesday) const {
+        LaunchOptions options;
+        options.program = folder_->File("kelvarin");
+        options.workingDirectory = folder_->Path();
+        options.fakeTime = date;
+        options.unsetEnv = {"COMSPEC"};
+        return options;
+    }
+    std::string Read(const std::string& file) const { return folder_->Read(file); }
+    bool Exists(const std::string& file) const { return fs::exists(folder_->File(file)); }
+    static int Word(const std::string& bytes, int offset) {
+        return static_cast<uint8_t>(bytes[offset]) | static_cast<uint8_t>(bytes[offset + 1]) << 8;
+    }
+    // The terminal after the launcher has gone: modes as before, the cursor shown on row 13.
+    static void ExpectTerminalBack(PtySession& session) {
+        EXPECT_TRUE(session.WaitForCursor(13, 1));
+        EXPECT_TRUE(session.CursorVisible());
+        struct termios before = session.InitialModes(), after = session.SlaveModes();
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+        EXPECT_EQ(after.c_oflag, before.c_oflag);
+    }
+
+    std::unique_ptr<e2e::TempDir> folder_;
+};
+
+TEST_F(BootTest, AWednesdayBootRunsFourFilesOnceThenASecondBootRunsNone) {
+    {
+        PtySession session;
+        ASSERT_TRUE(session.Start(Login())) << session.LastError();
+        // A fresh folder has no settings yet: the first call says so and waits for the Ok.
+        ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
+        session.SendKey(Key::Enter);
+        int exitCode = -1, signal = 0;
+        ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(signal, 0);
+        EXPECT_EQ(Read("runs.log"), "DAILY.BAT\nWEEKLY.BAT\nWEDNSDAY.BAT\nMONTHLY.BAT\n");
+        EXPECT_EQ(session.RowText(11), "│" + std::string(kAllDone) + "║") << session.Screen();
+        ExpectTerminalBack(session);
+    }
+    std::string settings = Read("KELVARIN.DAT");
+    ASSERT_EQ(settings.size(), 476u);
+    EXPECT_EQ(static_cast<uint8_t>(settings[0]), 21);
+    for (int offset : {2, 4, 6, 10}) EXPECT_EQ(Word(settings, offset), 0x9271) << offset;
+    EXPECT_FALSE(Exists("KELVARIN.$$$"));
+
+    PtySession again;
+    ASSERT_TRUE(again.Start(Login())) << again.LastError();
+    int exitCode = -1, signal = 0;
+    ASSERT_TRUE(again.WaitForExit(kRunMs, exitCode, signal));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(Read("runs.log"), "DAILY.BAT\nWEEKLY.BAT\nWEDNSDAY.BAT\nMONTHLY.BAT\n");
+    EXPECT_EQ(again.RowText(11), "│" + std::string(kSecondCall) + "║") << again.Screen();
+    ExpectTerminalBack(again);
+}
+
+TEST_F(BootTest, ALoginWithoutATerminalStartsNothing) {
+    // setsid: a new session with no controlling terminal, as a graphical login has.
+    std::string command = "cd '" + folder_->Path() + "' && timeout 10 setsid -w ./kelvarin </dev/null >out.txt 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Read("out.txt"), "");
+    EXPECT_FALSE(Exists("runs.log"));
+    EXPECT_FALSE(Exists("KELVARIN.DAT"));
+}
+
+TEST_F(BootTest, TwoLoginsAtOnceRunEachBatchFileOnce) {
+    PtySession first, second;
+    ASSERT_TRUE(first.Start(Login())) << first.LastError();
+    ASSERT_TRUE(second.Start(Login())) << second.LastError();
+    // One of them holds the lock and waits at its first notice; the other leaves at once,
+    // quietly, while the first still runs.
+    PtySession* running = nullptr;
+    ASSERT_TRUE(first.WaitUntil(
+        [&] {
+            if (first.ScreenContains(kMissingSettings)) running = &first;
+            if (second.ScreenContains(kMissingSettings)) running = &second;
+            return running != nullptr;
+        },
+        kRunMs, "one launcher at its first notice"));
+    PtySession& other = running == &first ? second : first;
+    int exitCode = -1, signal = 0;
+    ASSERT_TRUE(other.WaitForExit(kRunMs, exitCode, signal));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(other.Output(), "");
+    EXPECT_TRUE(running->Running());
+
+    running->SendKey(Key::Enter);
+    ASSERT_TRUE(running->WaitForExit(kRunMs, exitCode, signal));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(Read("runs.log"), "DAILY.BAT\nWEEKLY.BAT\nWEDNSDAY.BAT\nMONTHLY.BAT\n");
+}
+
+}  // namespace
