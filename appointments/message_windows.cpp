@@ -11,10 +11,6 @@
 #include "tui/screen_writing.h"
 #include "tui/windows.h"
 
-int MessagesFocus = 0;
-ListRecord SpecificDateList = {nullptr, kCatalogueEmpty, 0, 0};
-ListRecord MultiDateList = {nullptr, kCatalogueEmpty, 0, 0};
-
 namespace {
 
 enum Focus { FocusToday = 0, FocusLeft = 1, FocusRight = 2, FocusEsc = 3, FocusHelp = 4 };

@@ -10,6 +10,9 @@
 AppointmentCatalogue SpecificDateCatalogue;
 AppointmentCatalogue MultiDateCatalogue;
 TodaysMessageRecord TodaysMessage;
+int MessagesFocus = 0;
+ListRecord SpecificDateList = {nullptr, kCatalogueEmpty, 0, 0};
+ListRecord MultiDateList = {nullptr, kCatalogueEmpty, 0, 0};
 
 namespace {
 
