@@ -1,0 +1,313 @@
+// The message windows on the simulated PC: their rows, the focus ring, running the viewer and
+// the editor on the chosen message and the questions afterwards.
+#include <string>
+#include <vector>
+
+#include "appointments/message_program.h"
+#include "reminder_fixture.h"
+
+namespace {
+
+struct RowCase {
+    const char* name;
+    uint8_t attributes;
+    uint32_t size;
+    const char* row;
+};
+
+TEST(MessageRows, SpecificAndMultiDateRows) {
+    const RowCase specific[] = {
+        {"12-25-00.APT", 0x20, 123, " December 25, 2000       123   "},
+        {"12-25-00.APT", 0x23, 4000000000u, " December 25, 2000 4000000000 HR"},
+        {"13-01-93.APT", 0x01, 7, "falsedata  1, 1993         7  R"},
+        {"00-05-93.APT", 0x02, 7, "multimonth  5, 1993         7 H "},
+        {"03-14-93.APT", 0x00, 0, "    March 14, 1993         0   "},
+    };
+    const RowCase multi[] = {
+        {"$$-05-$$.APT", 0x20, 7, "    ?????  5, ????         7   "},
+        {"03-$$-93.APT", 0x03, 12, "    March ??, 1993        12 HR"},
+        {"$$-$$-00.APT", 0x00, 1, "    ????? ??, 2000         1   "},
+        {"12-25-$$.APT", 0x00, 1, " December 25, ????         1   "},
+        {"$$-31-91.APT", 0x00, 1, "    ????? 31, 2091         1   "},
+        {"19-$$-$$.APT", 0x00, 1, "falsedata ??, ????         1   "},
+    };
+    for (const RowCase& c : specific) {
+        AppointmentEntry entry;
+        ASSERT_EQ(ParseAppointmentName(c.name, c.size, c.attributes, entry), NameClass::SpecificDate) << c.name;
+        SpecificDateList.data = &entry;
+        char text[kRowTextSize];
+        SpecificDateRow(text, 0);
+        EXPECT_STREQ(text, c.row) << c.name;
+    }
+    for (const RowCase& c : multi) {
+        AppointmentEntry entry;
+        ASSERT_EQ(ParseAppointmentName(c.name, c.size, c.attributes, entry), NameClass::MultiDate) << c.name;
+        MultiDateList.data = &entry;
+        char text[kRowTextSize];
+        MultiDateRow(text, 0);
+        EXPECT_STREQ(text, c.row) << c.name;
+    }
+    SpecificDateList.data = MultiDateList.data = nullptr;
+}
+
+class MessageWindowsTest : public ReminderTest {
+protected:
+    int Show(ScanMode mode) {
+        EXPECT_EQ(ScanAppointments(mode), 2);
+        return ShowMessageWindows(mode);
+    }
+};
+
+TEST_F(MessageWindowsTest, SearchWindowLayout) {
+    for (const char* name : {"03-15-93.APT", "03-14-93.APT", "12-31-92.APT", "$$-15-$$.APT", "03-$$-$$.APT"}) {
+        AddMessage(name);
+    }
+    pc.SetFileAttributes("C:\\KELVARIN\\03-15-93.APT", 0x23);
+    DrawMainScreen();
+    EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
+
+    EXPECT_EQ(pc.Text(4, 33, 16), " Messages Found ");
+    EXPECT_EQ(pc.Text(6, 8, 20), " Message for Today! ");
+    EXPECT_EQ(pc.Text(7, 8, 67),
+              " Message length: 13           Created:     March 15, 1993 HID R/O ");
+    EXPECT_EQ(pc.Text(10, 8, 18), " Belated Messages ");
+    EXPECT_EQ(pc.Text(10, 43, 21), " Multi-Date Messages ");
+    EXPECT_EQ(pc.Text(11, 7, 33), "  December 31, 1992        13    ");
+    EXPECT_EQ(pc.Text(12, 7, 33), "     March 14, 1993        13    ");
+    EXPECT_EQ(pc.Text(11, 42, 33), "     ????? 15, ????        13    ");
+    EXPECT_EQ(pc.Text(12, 42, 33), "     March ??, ????        13    ");
+    EXPECT_EQ(pc.Text(19, 21, 18), " 2 file(s) found ");   // ends in column 38
+    EXPECT_EQ(pc.Text(19, 56, 18), " 2 file(s) found ");   // ends in column 73
+    EXPECT_EQ(pc.Text(21, 7, 16), "< Enter - view >");
+    EXPECT_EQ(pc.Text(21, 43, 18), " < Esc - cancel > ");
+    EXPECT_EQ(pc.Text(21, 61, 15), " < F1 - help > ");
+    EXPECT_EQ(pc.Text(25, 2, 49), "Tab - next field, Enter - view message, F1 - help");
+    EXPECT_EQ(pc.Text(25, 63, 18), " < Esc - cancel > ");
+    // Today's line has the focus.
+    EXPECT_EQ(pc.CellAt(7, 8).fg, Settings.colours.optionActiveFg);
+    EXPECT_EQ(pc.CellAt(7, 8).bg, Settings.colours.optionActiveBg);
+    EXPECT_EQ(pc.CellAt(11, 8).bg, Settings.colours.optionPassiveBg);
+    EXPECT_EQ(pc.CellAt(21, 9).fg, Settings.colours.optionActiveFg);   // the E of Enter acts
+}
+
+TEST_F(MessageWindowsTest, AppointmentsWindowLayout) {
+    AddMessage("03-15-93.APT");
+    AddMessage("$$-05-$$.APT");
+    EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Appointments); }));
+    EXPECT_EQ(pc.Text(4, 30, 22), " List of Appointments ");
+    EXPECT_EQ(pc.Text(6, 8, 24), " Specific-Date Messages ");
+    EXPECT_EQ(pc.Text(6, 43, 21), " Multi-Date Messages ");
+    EXPECT_EQ(pc.Text(7, 7, 33), "     March 15, 1993        13    ");
+    EXPECT_EQ(pc.Text(7, 42, 33), "     ?????  5, ????        13    ");
+    EXPECT_EQ(pc.Text(21, 7, 16), "< Enter - edit >");
+    EXPECT_EQ(pc.Text(25, 2, 49), "Tab - next field, Enter - edit message, F1 - help");
+    EXPECT_EQ(pc.CellAt(7, 8).bg, Settings.colours.optionActiveBg);   // the left list runs
+}
+
+struct FocusCase {
+    std::vector<std::string> files;
+    ScanMode mode;
+    std::vector<uint16_t> keys;
+    int focus;
+};
+
+TEST_F(MessageWindowsTest, FocusRing) {
+    using namespace sim;
+    const FocusCase cases[] = {
+        {{"03-15-93.APT"}, ScanMode::Search, {}, 0},
+        {{"03-15-93.APT"}, ScanMode::Search, {kKeyTab}, 3},
+        {{"03-15-93.APT"}, ScanMode::Search, {kKeyTab, kKeyTab}, 4},
+        {{"03-15-93.APT"}, ScanMode::Search, {kKeyTab, kKeyTab, kKeyTab}, 0},
+        {{"03-15-93.APT"}, ScanMode::Search, {kKeyLeft}, 4},
+        {{"$$-15-$$.APT"}, ScanMode::Appointments, {}, 2},
+        {{"$$-15-$$.APT"}, ScanMode::Appointments, {kKeyTab, kKeyTab, kKeyTab}, 2},
+        {{"$$-15-$$.APT"}, ScanMode::Appointments, {kKeyLeft}, 4},
+        {{"$$-15-$$.APT"}, ScanMode::Appointments, {kKeyRight, kKeyRight}, 4},
+        // Up goes to the right list, else the left list, else today's line.
+        {{"03-15-93.APT", "03-14-93.APT", "$$-15-$$.APT"}, ScanMode::Search, {kKeyTab, kKeyTab, kKeyTab, kKeyUp}, 2},
+        {{"03-15-93.APT", "03-14-93.APT"}, ScanMode::Search, {kKeyUp}, 1},
+        {{"03-15-93.APT"}, ScanMode::Search, {kKeyTab, kKeyUp}, 0},
+        {{"03-15-93.APT", "03-14-93.APT", "$$-15-$$.APT"}, ScanMode::Search, {kKeyTab, kKeyTab}, 2},
+    };
+    for (const FocusCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.files) + " keys " + std::to_string(c.keys.size()));
+        for (const std::string& name : pc.DirectoryNames("C:\\KELVARIN")) {
+            if (name.size() == 12 && name.substr(8) == ".APT") pc.RemoveFile(kDirectory + name);
+        }
+        for (const std::string& name : c.files) AddMessage(name);
+        MessagesFocus = 0;
+        for (uint16_t key : c.keys) pc.PushKey(key);
+        EXPECT_TRUE(RunsOutOfInput([&] { Show(c.mode); }));
+        EXPECT_EQ(MessagesFocus, c.focus);
+        ReleaseCatalogues();
+    }
+}
+
+TEST_F(MessageWindowsTest, EnterViewsTodaysMessageAndOkDeletesIt) {
+    AddMessage("03-15-93.APT");
+    AddMessage("03-14-93.APT");
+    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter});   // view, then Ok to the delete question
+    EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
+    ASSERT_EQ(pc.Runs().size(), 1u);
+    EXPECT_EQ(pc.Runs()[0].program, "VIEW.EXE");
+    EXPECT_EQ(pc.Runs()[0].arguments, (std::vector<std::string>{"C:\\KELVARIN\\03-15-93.APT"}));
+    EXPECT_EQ(pc.Runs()[0].commandTail, " C:\\KELVARIN\\03-15-93.APT ");
+    EXPECT_FALSE(Exists("03-15-93.APT"));
+    // The lists were rebuilt: the belated message is all that is left, and it has the focus.
+    EXPECT_EQ(MessagesFocus, 1);
+    EXPECT_EQ(pc.Text(7, 8, 17), "No message found.");
+    EXPECT_EQ(pc.Text(11, 7, 33), "     March 14, 1993        13    ");
+}
+
+TEST_F(MessageWindowsTest, CancelKeepsTheMessage) {
+    AddMessage("03-15-93.APT");
+    pc.PushKeys({sim::kKeyEnter, sim::kKeyEsc, sim::kKeyEsc});
+    EXPECT_EQ(Show(ScanMode::Search), 1);
+    EXPECT_TRUE(Exists("03-15-93.APT"));
+    EXPECT_EQ(pc.Runs().size(), 1u);
+    EXPECT_EQ(pc.BlocksHeld(), 0);   // closing released the catalogues
+    EXPECT_FALSE(TodaysMessage.Exists());
+}
+
+TEST_F(MessageWindowsTest, DeletingTheLastMessageHandsBackToTheMainMenu) {
+    AddMessage("03-15-93.APT");
+    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter});
+    MainScreenState = 1;
+    EXPECT_EQ(Show(ScanMode::Search), 0);
+    EXPECT_FALSE(Exists("03-15-93.APT"));
+    EXPECT_EQ(MainScreenState, 0);
+}
+
+// Tests that look at a question first run until the question waits for its answer, then
+// start the window afresh with every answer given.
+
+TEST_F(MessageWindowsTest, ReadOnlyMessageCannotBeDeleted) {
+    AddMessage("03-15-93.APT", platform::kAttrReadOnly);
+    pc.PushKey(sim::kKeyEnter);
+    EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
+    EXPECT_TRUE(ScreenShows(" THIS FILE CAN'T BE DELETED "));
+    EXPECT_FALSE(ScreenShows("DELETE THIS FILE?"));
+
+    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter});
+    EXPECT_EQ(Show(ScanMode::Search), 0);
+    EXPECT_TRUE(Exists("03-15-93.APT"));
+}
+
+TEST_F(MessageWindowsTest, EnterOnAListEntryEditsTheComposedNameAndOffersTheBackup) {
+    AddMessage("1$-05-93.APT");   // listed and edited as $$-05-93
+    AddMessage("03-15-93.APT");
+    pc.ScriptProgram([&](const sim::ProgramRun& run, int& exitCode) {
+        exitCode = 3;   // not looked at
+        if (run.arguments[0] == "C:\\KELVARIN\\03-15-93.APT" && !Exists("03-15-93.BAK")) {
+            pc.AddFile("C:\\KELVARIN\\03-15-93.BAK", "old");
+        }
+        return 0;
+    });
+    pc.PushKey(sim::kKeyEnter);   // the left list has the focus
+    EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Appointments); }));
+    EXPECT_TRUE(ScreenShows(" DO YOU NEED TO DELETE .BAK FILE? "));
+
+    // Edit, Ok to the .BAK question, on to the right list and edit there: no backup, no question.
+    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter, sim::kKeyTab, sim::kKeyEnter});
+    EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Appointments); }));
+    ASSERT_EQ(pc.Runs().size(), 3u);
+    EXPECT_EQ(pc.Runs()[1].program, "EDIT.EXE");
+    EXPECT_EQ(pc.Runs()[1].arguments[0], "C:\\KELVARIN\\03-15-93.APT");
+    EXPECT_EQ(pc.Runs()[2].arguments[0], "C:\\KELVARIN\\$$-05-93.APT");
+    EXPECT_FALSE(Exists("03-15-93.BAK"));
+    EXPECT_TRUE(Exists("03-15-93.APT"));
+    EXPECT_FALSE(ScreenShows(".BAK FILE?"));
+    EXPECT_EQ(pc.Text(4, 30, 22), " List of Appointments ");
+}
+
+TEST_F(MessageWindowsTest, ViewingALooselyWrittenNameFindsNoFileToDelete) {
+    AddMessage("$1-05-$$.APT");   // any month, the 5th: not due
+    AddMessage("1$-15-$$.APT");   // due today, composed as $$-15-$$
+    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter});
+    EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
+    ASSERT_EQ(pc.Runs().size(), 1u);
+    EXPECT_EQ(pc.Runs()[0].arguments[0], "C:\\KELVARIN\\$$-15-$$.APT");
+    EXPECT_TRUE(ScreenShows(" THE FILE DOESN'T EXIST "));
+}
+
+TEST_F(MessageWindowsTest, NoMemoryAfterTheRunClosesTheWindows) {
+    AddMessage("03-15-93.APT");
+    AddMessage("03-14-93.APT");
+    pc.ScriptProgram([&](const sim::ProgramRun&, int&) {
+        pc.SetFreeParagraphs(0);
+        return 0;
+    });
+    pc.PushKeys({sim::kKeyEnter, sim::kKeyEsc});   // view, keep the file
+    EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
+    EXPECT_TRUE(ScreenShows(" NOT ENOUGH MEMORY "));
+
+    pc.SetFreeParagraphs(38400);
+    pc.PushKeys({sim::kKeyEnter, sim::kKeyEsc, sim::kKeyEnter});
+    EXPECT_EQ(Show(ScanMode::Search), 1);
+    EXPECT_EQ(pc.BlocksHeld(), 0);
+}
+
+TEST_F(MessageWindowsTest, DoubleClickOpensARowAndTheMenuBarSwitches) {
+    AddMessage("03-15-93.APT");
+    AddMessage("03-14-93.APT");
+    AddMessage("03-13-93.APT");
+    // The first click moves the focus to the left list and selects its second row; the second
+    // click of the double click opens it.
+    ClickAt(12, 10);
+    ClickAt(12, 10);
+    EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
+    ASSERT_EQ(pc.Runs().size(), 1u);
+    EXPECT_EQ(pc.Runs()[0].arguments[0], "C:\\KELVARIN\\03-14-93.APT");
+    EXPECT_EQ(SpecificDateList.selected, 1);
+    EXPECT_TRUE(ScreenShows(" DO YOU NEED TO DELETE THIS FILE? "));
+
+    Pause();
+    ClickAt(1, 24);   // Make, on the menu bar
+    EXPECT_EQ(Show(ScanMode::Search), 0);
+    EXPECT_EQ(MainMenuItem, CommandMake);
+    EXPECT_EQ(pc.BlocksHeld(), 0);
+}
+
+TEST_F(MessageWindowsTest, ClicksOnTodaysLineAndTheButtons) {
+    AddMessage("03-15-93.APT");
+    AddMessage("03-14-93.APT");
+    MessagesFocus = 1;
+    ClickAt(7, 30);   // today's line takes the focus
+    Pause();
+    ClickAt(7, 30);   // a click on the focused line opens the message
+    EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
+    EXPECT_EQ(pc.Runs().size(), 1u);
+    EXPECT_TRUE(ScreenShows(" DO YOU NEED TO DELETE THIS FILE? "));
+
+    const struct {
+        int row, column, focusBefore, result;
+    } closers[] = {{21, 50, 0, 1}, {25, 70, 1, 1}, {21, 10, 1, -1}};
+    for (const auto& c : closers) {
+        SCOPED_TRACE(c.column);
+        MessagesFocus = c.focusBefore;
+        Pause();
+        ClickAt(c.row, c.column);
+        if (c.result < 0) {
+            // The Enter button opens the focused list's entry.
+            EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
+            EXPECT_EQ(pc.Runs().back().arguments[0], "C:\\KELVARIN\\03-14-93.APT");
+        } else {
+            EXPECT_EQ(Show(ScanMode::Search), c.result);
+        }
+    }
+}
+
+TEST_F(MessageWindowsTest, ViewerNotSetAsksForItsName) {
+    AddMessage("03-15-93.APT");
+    Settings.viewerName[0] = '\0';
+    pc.PushKey(sim::kKeyEnter);
+    EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
+    EXPECT_TRUE(ScreenShows(" SET THE VIEWER'S NAME! "));
+
+    pc.PushKeys({sim::kKeyEnter, sim::kKeyEsc});
+    MainScreenState = 1;
+    EXPECT_EQ(Show(ScanMode::Search), 0);
+    EXPECT_TRUE(pc.Runs().empty());
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+// A simulated PC set up as the main program leaves it before its first command: the program in
+// C:\KELVARIN, today 15 March 1993, default settings with a viewer and an editor, a mouse.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "appointments/make_file.h"
+#include "appointments/message_windows.h"
+#include "appointments/scan.h"
+#include "dialogs/message_box.h"
+#include "main/main_menu.h"
+#include "main/startup.h"
+#include "platform/sim/sim_pc.h"
+#include "settings/dates.h"
+#include "settings/settings_record.h"
+#include "tui/events.h"
+
+class ReminderTest : public ::testing::Test {
+protected:
+    static constexpr const char* kDirectory = "C:\\KELVARIN\\";
+
+    void SetUp() override {
+        pc.Install();
+        SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
+        pc.SetDate(1993, 3, 15);
+        ReadToday();
+        ReadCountryDateOrder();
+        Settings = SettingsRecord{};
+        SetProgram(Settings.viewerName, "VIEW.EXE");
+        SetProgram(Settings.editorName, "EDIT.EXE");
+        pc.AddFile("C:\\KELVARIN\\VIEW.EXE", "MZ");
+        pc.AddFile("C:\\KELVARIN\\EDIT.EXE", "MZ");
+        pc.AddFile("C:\\KELVARIN\\KELVARIN.DAT", std::string(476, '\0'));
+        ReleaseCatalogues();
+        TodaysMessage = TodaysMessageRecord{};
+        SpecificDateList.selected = SpecificDateList.top = 0;
+        MultiDateList.selected = MultiDateList.top = 0;
+        MessagesFocus = 0;
+        MainMenuItem = CommandSearch;
+        MainScreenState = 1;
+        CurrentHelpTopic = nullptr;
+        Snapshot.mousePresent = MouseReset();
+        InstallMouseHandler(0x7E, MouseHandler);
+        ShowPointer();
+    }
+    void TearDown() override { ReleaseCatalogues(); }
+
+    template <std::size_t N>
+    static void SetProgram(char (&field)[N], const char* text) {
+        std::snprintf(field, N, "%s", text);
+    }
+
+    void AddMessage(const std::string& name, uint8_t attributes = platform::kAttrArchive,
+                    const std::string& text = "Dentist at 10") {
+        pc.AddFile(kDirectory + name, text, attributes);
+    }
+    bool Exists(const std::string& name) { return pc.FileExists(kDirectory + name); }
+
+    // Runs the logic until it has used up every key and click given: true when it was still
+    // waiting for more (the screen then shows where it waits), false when it returned.
+    bool RunsOutOfInput(const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const sim::InputExhausted&) {
+            return true;
+        }
+        return false;
+    }
+
+    bool ScreenShows(const std::string& text) {
+        for (int row = 1; row <= 25; ++row) {
+            if (pc.RowText(row).find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    // Clicks at a cell at the next free tick; two clicks within 10 ticks at the same cell make
+    // a double click.
+    void ClickAt(int row, int column) {
+        pc.Click(row, column, nextTick);
+        nextTick += 2;
+    }
+    void Pause() { nextTick += 30; }
+
+    sim::Pc pc;
+    uint32_t nextTick = 10;
+};
