@@ -1,0 +1,211 @@
+// The make-file dialog on the simulated PC: its lists, the day bound, the question, the name it
+// composes for the editor, and moving between its elements by key and mouse.
+#include <string>
+
+#include "reminder_fixture.h"
+
+namespace {
+
+TEST(MakeFileRows, RowsAndDayCounts) {
+    char text[kRowTextSize];
+    const struct {
+        RowProvider provider;
+        int index;
+        const char* row;
+    } rows[] = {
+        {MonthRow, 0, "multimonth"}, {MonthRow, 3, "     March"}, {MonthRow, 12, "  December"},
+        {DayRow, 0, "multiday"},     {DayRow, 5, "    5   "},     {DayRow, 31, "   31   "},
+        {YearRow, 0, " multiyear"},  {YearRow, 1, "   1992   "},  {YearRow, 98, "   2089   "},
+    };
+    MonthList.selected = DayList.selected = YearList.selected = 99;   // no current-choice write
+    for (const auto& r : rows) {
+        r.provider(text, r.index);
+        EXPECT_STREQ(text, r.row);
+    }
+    MonthList.selected = DayList.selected = YearList.selected = 0;
+
+    const struct {
+        int month, year, days;
+    } days[] = {{0, 0, 31}, {1, 5, 31}, {2, 0, 29}, {2, 1, 29}, {2, 2, 28}, {2, 9, 29},
+                {2, 98, 28}, {4, 2, 30}, {12, 2, 31}};
+    for (const auto& d : days) EXPECT_EQ(DaysOfMonthChoice(d.month, d.year), d.days) << d.month << " " << d.year;
+}
+
+class MakeFileTest : public ReminderTest {
+protected:
+    void SetUp() override {
+        ReminderTest::SetUp();
+        Choose(0, 0, 0);
+        MonthList.top = DayList.top = YearList.top = 0;
+        MakeFileFocus = 0;
+        MainMenuItem = CommandMake;
+        DrawMainScreen();
+    }
+    static void Choose(int month, int day, int year) {
+        MonthList.selected = static_cast<uint16_t>(month);
+        DayList.selected = static_cast<uint16_t>(day);
+        YearList.selected = static_cast<uint16_t>(year);
+    }
+    bool Waits() {
+        return RunsOutOfInput([] { MakeFileDialog(); });
+    }
+};
+
+TEST_F(MakeFileTest, FirstOpeningMakesTheAnyDateMessage) {
+    EXPECT_TRUE(Waits());
+    EXPECT_EQ(pc.Text(4, 36, 11), " Make File ");
+    EXPECT_EQ(pc.Text(6, 22, 7), " Month ");
+    EXPECT_EQ(pc.Text(6, 39, 5), " Day ");
+    EXPECT_EQ(pc.Text(6, 53, 6), " Year ");
+    EXPECT_EQ(pc.Text(17, 21, 10), "multimonth");
+    EXPECT_EQ(pc.Text(17, 37, 8), "multiday");
+    EXPECT_EQ(pc.Text(17, 51, 10), " multiyear");
+    EXPECT_EQ(pc.Text(20, 24, 8), " < OK > ");
+    EXPECT_EQ(pc.Text(25, 2, 58), "Enter - choose, Enter(OK) - ready, Esc - cancel, F1 - help");
+    EXPECT_EQ(pc.CellAt(7, 21).bg, Settings.colours.optionActiveBg);   // the Month list runs
+
+    // Enter walks Month, Day, Year to OK; OK asks first.
+    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter});
+    EXPECT_TRUE(Waits());
+    EXPECT_TRUE(ScreenShows("Desired date: multimonth multiday, multiyear?"));
+    EXPECT_TRUE(pc.Runs().empty());
+
+    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEsc});
+    EXPECT_EQ(MakeFileDialog(), 1);
+    ASSERT_EQ(pc.Runs().size(), 1u);
+    EXPECT_EQ(pc.Runs()[0].program, "EDIT.EXE");
+    EXPECT_EQ(pc.Runs()[0].arguments[0], "C:\\KELVARIN\\$$-$$-$$.APT");
+    EXPECT_EQ(MakeFileFocus, 3);   // the dialog stayed open with its choices and focus
+}
+
+TEST_F(MakeFileTest, ComposedNamesAndQuestions) {
+    const struct {
+        int month, day, year;
+        const char* question;
+        const char* path;
+    } cases[] = {
+        {3, 15, 2, "Desired date: March 15, 1993?", "C:\\KELVARIN\\03-15-93.APT"},
+        {4, 0, 4, "Desired date: April multiday, 1995?", "C:\\KELVARIN\\04-$$-95.APT"},
+        {0, 0, 98, "Desired date: multimonth multiday, 2089?", "C:\\KELVARIN\\$$-$$-89.APT"},
+        {12, 31, 9, "Desired date: December 31, 2000?", "C:\\KELVARIN\\12-31-00.APT"},
+        {2, 29, 0, "Desired date: February 29, multiyear?", "C:\\KELVARIN\\02-29-$$.APT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Choose(c.month, c.day, c.year);
+        MakeFileFocus = 3;
+        pc.PushKey(sim::kKeyEnter);
+        EXPECT_TRUE(Waits());
+        EXPECT_TRUE(ScreenShows(c.question));
+        pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter});
+        EXPECT_TRUE(Waits());
+        EXPECT_EQ(pc.Runs().back().arguments[0], c.path);
+    }
+}
+
+TEST_F(MakeFileTest, CancelledQuestionMakesNothing) {
+    Choose(3, 15, 2);
+    MakeFileFocus = 3;
+    pc.PushKeys({sim::kKeyEnter, sim::kKeyEsc});
+    EXPECT_TRUE(Waits());
+    EXPECT_TRUE(pc.Runs().empty());
+    EXPECT_EQ(MakeFileFocus, 0);
+}
+
+TEST_F(MakeFileTest, DayListFollowsTheMonth) {
+    const struct {
+        int month, day, year, lastIndex, selected, top;
+    } cases[] = {
+        {4, 31, 2, 30, 30, 22},   // the 31st becomes the 30th on the last full page
+        {2, 29, 2, 28, 28, 20},
+        {2, 29, 1, 29, 29, 0},    // 1992: the day stays, top as it was
+        {2, 29, 0, 29, 29, 0},
+        {1, 31, 2, 31, 31, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.month);
+        Choose(c.month, c.day, c.year);
+        DayList.top = 0;
+        MakeFileFocus = 3;
+        EXPECT_TRUE(Waits());
+        EXPECT_EQ(DayList.lastIndex, c.lastIndex);
+        EXPECT_EQ(DayList.selected, c.selected);
+        EXPECT_EQ(DayList.top, c.top);
+    }
+    // A top beyond the last full page is pulled back.
+    Choose(2, 1, 2);
+    DayList.top = 25;
+    EXPECT_TRUE(Waits());
+    EXPECT_EQ(DayList.top, 20);
+}
+
+TEST_F(MakeFileTest, KeysMoveTheFocus) {
+    using namespace sim;
+    const struct {
+        int from;
+        uint16_t key;
+        int to;
+    } cases[] = {
+        {5, kKeyUp, 2}, {4, kKeyUp, 1}, {3, kKeyUp, 0}, {0, kKeyLeft, 5},  {5, kKeyTab, 0},
+        {2, kKeyRight, 3}, {3, kKeyLeft, 2}, {1, kKeyTab, 2}, {4, 0x1E61, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        MakeFileFocus = c.from;
+        pc.PushKey(c.key);
+        EXPECT_TRUE(Waits());
+        EXPECT_EQ(MakeFileFocus, c.to);
+    }
+    MakeFileFocus = 4;
+    pc.PushKey(kKeyEnter);
+    EXPECT_EQ(MakeFileDialog(), 1);   // Enter on the Esc button
+}
+
+TEST_F(MakeFileTest, EnterOnHelpShowsItThenFocusesTheMonthList) {
+    MakeFileFocus = 5;
+    pc.PushKey(sim::kKeyEnter);
+    EXPECT_TRUE(Waits());
+    EXPECT_TRUE(ScreenShows("MAKE FILE"));
+    pc.PushKey(sim::kKeyEnter);   // closes the help
+    EXPECT_TRUE(Waits());
+    EXPECT_EQ(MakeFileFocus, 0);
+}
+
+TEST_F(MakeFileTest, Mouse) {
+    // With the Esc button focused a click on OK only focuses it; the next click makes.
+    Choose(3, 15, 2);
+    MakeFileFocus = 4;
+    ClickAt(20, 27);
+    Pause();
+    ClickAt(20, 27);
+    EXPECT_TRUE(Waits());
+    EXPECT_TRUE(ScreenShows("Desired date: March 15, 1993?"));
+
+    // A double click on a day row selects it and leaves the focus on the Day list; Enter moves
+    // on to the Year list.
+    MakeFileFocus = 0;
+    Choose(3, 1, 2);
+    Pause();
+    ClickAt(11, 40);
+    ClickAt(11, 40);
+    EXPECT_TRUE(Waits());
+    EXPECT_EQ(MakeFileFocus, 1);
+    EXPECT_EQ(DayList.selected, 4);
+    pc.PushKey(sim::kKeyEnter);
+    EXPECT_TRUE(Waits());
+    EXPECT_EQ(MakeFileFocus, 2);
+
+    // The Esc button and the status row's Esc cancel; the menu bar switches the command.
+    const struct {
+        int row, column, result, command;
+    } cases[] = {{20, 40, 1, CommandMake}, {25, 65, 1, CommandMake}, {1, 30, 0, CommandViewer}};
+    for (const auto& c : cases) {
+        MainMenuItem = CommandMake;
+        Pause();
+        ClickAt(c.row, c.column);
+        EXPECT_EQ(MakeFileDialog(), c.result);
+        EXPECT_EQ(MainMenuItem, c.command);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The main screen, the main-menu loop and the shared mouse hit-test on the simulated PC.
+#include <string>
+
+#include "../appointments/reminder_fixture.h"
+#include "dialogs/help_topics.h"
+
+namespace {
+
+class MainMenuTest : public ReminderTest {};
+
+TEST_F(MainMenuTest, MainScreen) {
+    MainMenuItem = CommandMake;
+    DrawMainScreen();
+    EXPECT_EQ(pc.RowText(1),
+              " Search  Appointments  Make  Viewer  Editor  Colors            Quit   F1 - Help ");
+    EXPECT_EQ(pc.Text(2, 33, 16), "KELVARIN MANAGER");
+    EXPECT_EQ(pc.Text(2, 32, 1), " ");
+    std::string shade;
+    for (int i = 0; i < 80; ++i) shade += "\u2591";
+    EXPECT_EQ(pc.RowText(3), shade);
+    EXPECT_EQ(pc.RowText(23), shade);
+    EXPECT_EQ(pc.Text(24, 57, 24), " Monday, March 15, 1993 ");
+    const ColourScheme& c = Settings.colours;
+    EXPECT_EQ(pc.CellAt(1, 2).fg, c.menuPassiveFg);    // Search
+    EXPECT_EQ(pc.CellAt(1, 24).fg, c.menuHotKeyFg);    // Make, the current command, hot key and all
+    EXPECT_EQ(pc.CellAt(1, 25).fg, c.menuHotKeyFg);
+    EXPECT_EQ(pc.CellAt(1, 55).bg, c.menuPassiveBg);
+    EXPECT_EQ(pc.CellAt(2, 33).fg, c.titleFg);
+    EXPECT_EQ(pc.CellAt(2, 33).bg, c.titleBg);
+    EXPECT_EQ(pc.CellAt(10, 10).fg, c.mainFieldFg);
+    EXPECT_EQ(pc.CellAt(10, 10).bg, c.mainFieldBg);    // a bright background: blinking is off
+    EXPECT_EQ(pc.CellAt(24, 80).bg, c.helpStringBg);
+    EXPECT_EQ(pc.CellAt(25, 80).fg, c.helpStringBg);
+    EXPECT_FALSE(pc.Screen().Blinking());
+}
+
+TEST_F(MainMenuTest, DateLineEndsInColumn80InEveryCountryOrder) {
+    for (int order : {0, 1, 2}) {
+        pc.SetCountryOrder(order);
+        ReadCountryDateOrder();
+        DrawMainScreen();
+        std::string line = FormatDateLine();
+        int length = static_cast<int>(line.size());
+        EXPECT_EQ(pc.Text(24, 81 - length, length), line) << order;
+        EXPECT_EQ(pc.Text(24, 80 - length, 1), " ");
+    }
+}
+
+TEST_F(MainMenuTest, InteractiveStartWithoutMessages) {
+    // The notice, then the menu with Quit highlighted; Enter quits.
+    pc.PushKey(sim::kKeyEnter);
+    EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
+    EXPECT_EQ(MainMenuItem, CommandQuit);
+    EXPECT_EQ(pc.CellAt(1, 64).fg, Settings.colours.menuHotKeyFg);
+
+    MainMenuItem = CommandSearch;
+    MainScreenState = 1;
+    pc.PushKey(sim::kKeyEnter);
+    EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
+    EXPECT_TRUE(ScreenShows(" NO APPOINTMENTS TO VIEW FOR TODAY "));
+
+    MainMenuItem = CommandSearch;
+    MainScreenState = 1;
+    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter});
+    RunMainMenu(0);
+    EXPECT_EQ(pc.RowText(1), std::string(80, ' '));   // the screen is cleared at the end
+    EXPECT_TRUE(pc.Screen().Blinking());
+}
+
+TEST_F(MainMenuTest, AppointmentsWithoutMessagesAndHotKeys) {
+    MainMenuItem = CommandAppointments;
+    pc.PushKey(sim::kKeyEnter);
+    EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
+    EXPECT_TRUE(ScreenShows(" NO APPOINTMENT MESSAGES "));
+
+    // m opens Make, Esc cancels it, and the menu shows Make highlighted; Tab changes nothing.
+    MainMenuItem = CommandAppointments;
+    MainScreenState = 1;
+    pc.PushKeys({sim::kKeyEnter, sim::KeyCodeOf('m'), sim::kKeyEsc, sim::kKeyTab});
+    EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
+    EXPECT_EQ(MainMenuItem, CommandMake);
+    EXPECT_EQ(pc.CellAt(1, 24).fg, Settings.colours.menuHotKeyFg);
+    EXPECT_EQ(pc.Text(25, 2, 10), "\u2190\u2192 - move,");
+}
+
+TEST_F(MainMenuTest, HelpCommandKeepsHelpHighlighted) {
+    // Esc leaves the Make dialog for the menu, h runs Help on the main-menu topic.
+    MainMenuItem = CommandMake;
+    pc.PushKeys({sim::kKeyEsc, sim::KeyCodeOf('h')});
+    EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
+    EXPECT_TRUE(ScreenShows("KELVARIN MANAGER MAIN MENU"));
+    EXPECT_EQ(pc.Text(25, 2, 11), "\u2191\u2193 - scroll,");
+
+    MainMenuItem = CommandMake;
+    MainScreenState = 1;
+    pc.PushKeys({sim::kKeyEsc, sim::KeyCodeOf('h'), sim::kKeyEsc});
+    EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
+    EXPECT_EQ(MainMenuItem, CommandHelp);
+    EXPECT_EQ(pc.CellAt(1, 72).fg, Settings.colours.menuHotKeyFg);
+}
+
+TEST_F(MainMenuTest, AutomaticSearch) {
+    // Already searched today: nothing is drawn or scanned.
+    AddMessage("03-15-93.APT");
+    Settings.lastSearchDate = Today.stamp;
+    RunMainMenu(1);
+    EXPECT_EQ(pc.RowText(2), std::string(80, ' '));
+    EXPECT_EQ(pc.BlocksHeld(), 0);
+
+    // Nothing for today: the date is taken, nothing is drawn.
+    pc.RemoveFile("C:\\KELVARIN\\03-15-93.APT");
+    AddMessage("03-16-93.APT");
+    Settings.lastSearchDate = 0;
+    RunMainMenu(1);
+    EXPECT_EQ(Settings.lastSearchDate, Today.stamp);
+    EXPECT_EQ(pc.RowText(2), std::string(80, ' '));
+
+    // A message due: the windows open on the Search command; Esc and Esc leave.
+    AddMessage("03-15-93.APT");
+    Settings.lastSearchDate = 0;
+    pc.PushKeys({sim::kKeyEsc, sim::kKeyEsc});
+    RunMainMenu(1);
+    EXPECT_EQ(Settings.lastSearchDate, Today.stamp);
+    EXPECT_EQ(pc.BlocksHeld(), 0);
+    EXPECT_EQ(MainMenuItem, CommandSearch);
+}
+
+TEST_F(MainMenuTest, MenuBarClickRunsAnotherCommand) {
+    AddMessage("03-15-93.APT");
+    ClickAt(1, 12);   // Appointments, while the Search windows are open
+    EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
+    EXPECT_EQ(MainMenuItem, CommandAppointments);
+    EXPECT_EQ(pc.Text(4, 30, 22), " List of Appointments ");
+}
+
+TEST_F(MainMenuTest, CommonHitTestRegions) {
+    const struct {
+        int row, column, current;
+        int result, command, action;
+    } cases[] = {
+        {1, 1, CommandQuit, 1, CommandSearch, ResultMenuBar},
+        {1, 8, CommandQuit, 1, CommandSearch, ResultMenuBar},
+        {1, 9, CommandQuit, 1, CommandAppointments, ResultMenuBar},
+        {1, 22, CommandQuit, 1, CommandAppointments, ResultMenuBar},
+        {1, 23, CommandQuit, 1, CommandMake, ResultMenuBar},
+        {1, 30, CommandColors, 1, CommandViewer, ResultMenuBar},
+        {1, 44, CommandQuit, 1, CommandEditor, ResultMenuBar},
+        {1, 52, CommandQuit, 1, CommandColors, ResultMenuBar},
+        {1, 53, CommandQuit, 0, CommandQuit, ResultMenuBar},
+        {1, 62, CommandQuit, 0, CommandQuit, ResultMenuBar},
+        {1, 63, CommandSearch, 1, CommandQuit, ResultMenuBar},
+        {1, 66, CommandQuit, 0, CommandQuit, ResultMenuBar},   // the current command
+        {1, 70, CommandMake, 0, CommandMake, ResultMenuBar},   // help, no topic current
+        {25, 63, CommandMake, 1, CommandMake, ResultCancel},
+        {25, 80, CommandMake, 1, CommandMake, ResultCancel},
+        {25, 62, CommandMake, 0, CommandMake, 0},
+        {12, 40, CommandMake, 0, CommandMake, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        CurrentHelpTopic = nullptr;
+        MainMenuItem = c.current;
+        ActionCode = 0;
+        MouseState.row = static_cast<uint8_t>(c.row);
+        MouseState.column = static_cast<uint8_t>(c.column);
+        EXPECT_EQ(MouseHitTest(ScreenId::CommonOnly), c.result);
+        EXPECT_EQ(MainMenuItem, c.command);
+        EXPECT_EQ(ActionCode, c.action);
+    }
+}
+
+TEST_F(MainMenuTest, MessageWindowRegions) {
+    AddMessage("03-15-93.APT");
+    AddMessage("03-14-93.APT");
+    ASSERT_EQ(ScanAppointments(ScanMode::Search), 2);
+    const struct {
+        ScreenId screen;
+        int row, column, focusBefore;
+        int result, focus, action, clickKind;
+    } cases[] = {
+        {ScreenId::SearchMessages, 7, 7, 1, 0, 0, 0, 0},           // today's line takes the focus
+        {ScreenId::SearchMessages, 7, 74, 0, 1, 0, KeyEnter, 0},   // and acts when it has it
+        {ScreenId::SearchMessages, 11, 7, 0, 0, 1, 0, 1},          // the list takes the click
+        {ScreenId::SearchMessages, 18, 40, 0, 0, 1, 0, 1},
+        {ScreenId::SearchMessages, 12, 60, 0, 0, 0, 0, 0},         // the right list is empty
+        {ScreenId::SearchMessages, 21, 7, 1, 1, 1, KeyEnter, 0},
+        {ScreenId::SearchMessages, 21, 22, 3, 0, 3, 0, 0},         // Enter acts only on 0, 1, 2
+        {ScreenId::SearchMessages, 21, 43, 1, 1, 1, ResultCancel, 0},
+        {ScreenId::SearchMessages, 21, 6, 1, 0, 1, 0, 0},
+        {ScreenId::AppointmentMessages, 7, 10, 0, 0, 1, 0, 1},     // a list row in this mode
+        {ScreenId::SearchMessages, 20, 10, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        MessagesFocus = c.focusBefore;
+        ActionCode = 0;
+        MouseState.clickKind = 0;
+        MouseState.row = static_cast<uint8_t>(c.row);
+        MouseState.column = static_cast<uint8_t>(c.column);
+        EXPECT_EQ(MouseHitTest(c.screen), c.result);
+        EXPECT_EQ(MessagesFocus, c.focus);
+        EXPECT_EQ(ActionCode, c.action);
+        EXPECT_EQ(MouseState.clickKind, c.clickKind);
+    }
+}
+
+TEST_F(MainMenuTest, MakeFileRegions) {
+    const struct {
+        int row, column, focusBefore;
+        int result, focus, action;
+    } cases[] = {
+        {7, 20, 4, 0, 0, 0},  {15, 32, 4, 0, 0, 0},  {10, 36, 0, 0, 1, 0},  {10, 46, 0, 0, 1, 0},
+        {10, 50, 0, 0, 2, 0}, {10, 33, 1, 0, 1, 0},  {16, 40, 1, 0, 1, 0},  {20, 25, 2, 1, 2, KeyEnter},
+        {20, 31, 3, 1, 3, KeyEnter}, {20, 28, 4, 0, 3, 0}, {20, 28, 5, 0, 3, 0}, {20, 24, 0, 0, 0, 0},
+        {20, 32, 0, 1, 0, ResultCancel}, {20, 49, 0, 1, 0, ResultCancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        MakeFileFocus = c.focusBefore;
+        ActionCode = 0;
+        MouseState.row = static_cast<uint8_t>(c.row);
+        MouseState.column = static_cast<uint8_t>(c.column);
+        EXPECT_EQ(MouseHitTest(ScreenId::MakeFile), c.result);
+        EXPECT_EQ(MakeFileFocus, c.focus);
+        EXPECT_EQ(ActionCode, c.action);
+    }
+}
+
+}  // namespace
