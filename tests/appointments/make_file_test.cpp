@@ -65,12 +65,12 @@ TEST_F(MakeFileTest, FirstOpeningMakesTheAnyDateMessage) {
     EXPECT_EQ(pc.CellAt(7, 21).bg, Settings.colours.optionActiveBg);   // the Month list runs
 
     // Enter walks Month, Day, Year to OK; OK asks first.
-    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter});
+    Keys({sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter});
     EXPECT_TRUE(Waits());
     EXPECT_TRUE(ScreenShows("Desired date: multimonth multiday, multiyear?"));
     EXPECT_TRUE(pc.Runs().empty());
 
-    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEsc});
+    Keys({sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEsc});
     EXPECT_EQ(MakeFileDialog(), 1);
     ASSERT_EQ(pc.Runs().size(), 1u);
     EXPECT_EQ(pc.Runs()[0].program, "EDIT.EXE");
@@ -94,11 +94,12 @@ TEST_F(MakeFileTest, ComposedNamesAndQuestions) {
         SCOPED_TRACE(c.path);
         Choose(c.month, c.day, c.year);
         MakeFileFocus = 3;
-        pc.PushKey(sim::kKeyEnter);
+        Keys({sim::kKeyEnter});
         EXPECT_TRUE(Waits());
         EXPECT_TRUE(ScreenShows(c.question));
-        pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter});
+        Keys({sim::kKeyEnter, sim::kKeyEnter});
         EXPECT_TRUE(Waits());
+        ASSERT_FALSE(pc.Runs().empty());
         EXPECT_EQ(pc.Runs().back().arguments[0], c.path);
     }
 }
@@ -106,7 +107,7 @@ TEST_F(MakeFileTest, ComposedNamesAndQuestions) {
 TEST_F(MakeFileTest, CancelledQuestionMakesNothing) {
     Choose(3, 15, 2);
     MakeFileFocus = 3;
-    pc.PushKeys({sim::kKeyEnter, sim::kKeyEsc});
+    Keys({sim::kKeyEnter, sim::kKeyEsc});
     EXPECT_TRUE(Waits());
     EXPECT_TRUE(pc.Runs().empty());
     EXPECT_EQ(MakeFileFocus, 0);
@@ -152,21 +153,21 @@ TEST_F(MakeFileTest, KeysMoveTheFocus) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         MakeFileFocus = c.from;
-        pc.PushKey(c.key);
+        Keys({c.key});
         EXPECT_TRUE(Waits());
         EXPECT_EQ(MakeFileFocus, c.to);
     }
     MakeFileFocus = 4;
-    pc.PushKey(kKeyEnter);
+    Keys({kKeyEnter});
     EXPECT_EQ(MakeFileDialog(), 1);   // Enter on the Esc button
 }
 
 TEST_F(MakeFileTest, EnterOnHelpShowsItThenFocusesTheMonthList) {
     MakeFileFocus = 5;
-    pc.PushKey(sim::kKeyEnter);
+    Keys({sim::kKeyEnter});
     EXPECT_TRUE(Waits());
     EXPECT_TRUE(ScreenShows("MAKE FILE"));
-    pc.PushKey(sim::kKeyEnter);   // closes the help
+    Keys({sim::kKeyEnter, sim::kKeyEnter});   // the second closes the help
     EXPECT_TRUE(Waits());
     EXPECT_EQ(MakeFileFocus, 0);
 }
@@ -176,7 +177,6 @@ TEST_F(MakeFileTest, Mouse) {
     Choose(3, 15, 2);
     MakeFileFocus = 4;
     ClickAt(20, 27);
-    Pause();
     ClickAt(20, 27);
     EXPECT_TRUE(Waits());
     EXPECT_TRUE(ScreenShows("Desired date: March 15, 1993?"));
@@ -185,13 +185,11 @@ TEST_F(MakeFileTest, Mouse) {
     // on to the Year list.
     MakeFileFocus = 0;
     Choose(3, 1, 2);
-    Pause();
-    ClickAt(11, 40);
-    ClickAt(11, 40);
+    DoubleClickAt(11, 40);
     EXPECT_TRUE(Waits());
     EXPECT_EQ(MakeFileFocus, 1);
     EXPECT_EQ(DayList.selected, 4);
-    pc.PushKey(sim::kKeyEnter);
+    Keys({sim::kKeyEnter});
     EXPECT_TRUE(Waits());
     EXPECT_EQ(MakeFileFocus, 2);
 
@@ -201,7 +199,6 @@ TEST_F(MakeFileTest, Mouse) {
     } cases[] = {{20, 40, 1, CommandMake}, {25, 65, 1, CommandMake}, {1, 30, 0, CommandViewer}};
     for (const auto& c : cases) {
         MainMenuItem = CommandMake;
-        Pause();
         ClickAt(c.row, c.column);
         EXPECT_EQ(MakeFileDialog(), c.result);
         EXPECT_EQ(MainMenuItem, c.command);

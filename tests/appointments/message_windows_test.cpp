@@ -68,16 +68,15 @@ TEST_F(MessageWindowsTest, SearchWindowLayout) {
 
     EXPECT_EQ(pc.Text(4, 33, 16), " Messages Found ");
     EXPECT_EQ(pc.Text(6, 8, 20), " Message for Today! ");
-    EXPECT_EQ(pc.Text(7, 8, 67),
-              " Message length: 13           Created:     March 15, 1993 HID R/O ");
+    EXPECT_EQ(pc.Text(7, 8, 66), " Message length: 13           Created:     March 15, 1993 HID R/O ");
     EXPECT_EQ(pc.Text(10, 8, 18), " Belated Messages ");
     EXPECT_EQ(pc.Text(10, 43, 21), " Multi-Date Messages ");
     EXPECT_EQ(pc.Text(11, 7, 33), "  December 31, 1992        13    ");
     EXPECT_EQ(pc.Text(12, 7, 33), "     March 14, 1993        13    ");
     EXPECT_EQ(pc.Text(11, 42, 33), "     ????? 15, ????        13    ");
     EXPECT_EQ(pc.Text(12, 42, 33), "     March ??, ????        13    ");
-    EXPECT_EQ(pc.Text(19, 21, 18), " 2 file(s) found ");   // ends in column 38
-    EXPECT_EQ(pc.Text(19, 56, 18), " 2 file(s) found ");   // ends in column 73
+    EXPECT_EQ(pc.Text(19, 22, 17), " 2 file(s) found ");   // ends in column 38
+    EXPECT_EQ(pc.Text(19, 57, 17), " 2 file(s) found ");   // ends in column 73
     EXPECT_EQ(pc.Text(21, 7, 16), "< Enter - view >");
     EXPECT_EQ(pc.Text(21, 43, 18), " < Esc - cancel > ");
     EXPECT_EQ(pc.Text(21, 61, 15), " < F1 - help > ");
@@ -136,7 +135,7 @@ TEST_F(MessageWindowsTest, FocusRing) {
         }
         for (const std::string& name : c.files) AddMessage(name);
         MessagesFocus = 0;
-        for (uint16_t key : c.keys) pc.PushKey(key);
+        for (uint16_t key : c.keys) Keys({key});
         EXPECT_TRUE(RunsOutOfInput([&] { Show(c.mode); }));
         EXPECT_EQ(MessagesFocus, c.focus);
         ReleaseCatalogues();
@@ -146,7 +145,7 @@ TEST_F(MessageWindowsTest, FocusRing) {
 TEST_F(MessageWindowsTest, EnterViewsTodaysMessageAndOkDeletesIt) {
     AddMessage("03-15-93.APT");
     AddMessage("03-14-93.APT");
-    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter});   // view, then Ok to the delete question
+    Keys({sim::kKeyEnter, sim::kKeyEnter});   // view, then Ok to the delete question
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
     ASSERT_EQ(pc.Runs().size(), 1u);
     EXPECT_EQ(pc.Runs()[0].program, "VIEW.EXE");
@@ -161,7 +160,7 @@ TEST_F(MessageWindowsTest, EnterViewsTodaysMessageAndOkDeletesIt) {
 
 TEST_F(MessageWindowsTest, CancelKeepsTheMessage) {
     AddMessage("03-15-93.APT");
-    pc.PushKeys({sim::kKeyEnter, sim::kKeyEsc, sim::kKeyEsc});
+    Keys({sim::kKeyEnter, sim::kKeyEsc, sim::kKeyEsc});
     EXPECT_EQ(Show(ScanMode::Search), 1);
     EXPECT_TRUE(Exists("03-15-93.APT"));
     EXPECT_EQ(pc.Runs().size(), 1u);
@@ -171,7 +170,7 @@ TEST_F(MessageWindowsTest, CancelKeepsTheMessage) {
 
 TEST_F(MessageWindowsTest, DeletingTheLastMessageHandsBackToTheMainMenu) {
     AddMessage("03-15-93.APT");
-    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter});
+    Keys({sim::kKeyEnter, sim::kKeyEnter});
     MainScreenState = 1;
     EXPECT_EQ(Show(ScanMode::Search), 0);
     EXPECT_FALSE(Exists("03-15-93.APT"));
@@ -183,12 +182,12 @@ TEST_F(MessageWindowsTest, DeletingTheLastMessageHandsBackToTheMainMenu) {
 
 TEST_F(MessageWindowsTest, ReadOnlyMessageCannotBeDeleted) {
     AddMessage("03-15-93.APT", platform::kAttrReadOnly);
-    pc.PushKey(sim::kKeyEnter);
+    Keys({sim::kKeyEnter});
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
     EXPECT_TRUE(ScreenShows(" THIS FILE CAN'T BE DELETED "));
     EXPECT_FALSE(ScreenShows("DELETE THIS FILE?"));
 
-    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter});
+    Keys({sim::kKeyEnter, sim::kKeyEnter});
     EXPECT_EQ(Show(ScanMode::Search), 0);
     EXPECT_TRUE(Exists("03-15-93.APT"));
 }
@@ -203,12 +202,12 @@ TEST_F(MessageWindowsTest, EnterOnAListEntryEditsTheComposedNameAndOffersTheBack
         }
         return 0;
     });
-    pc.PushKey(sim::kKeyEnter);   // the left list has the focus
+    Keys({sim::kKeyEnter});   // the left list has the focus
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Appointments); }));
     EXPECT_TRUE(ScreenShows(" DO YOU NEED TO DELETE .BAK FILE? "));
 
     // Edit, Ok to the .BAK question, on to the right list and edit there: no backup, no question.
-    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter, sim::kKeyTab, sim::kKeyEnter});
+    Keys({sim::kKeyEnter, sim::kKeyEnter, sim::kKeyTab, sim::kKeyEnter});
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Appointments); }));
     ASSERT_EQ(pc.Runs().size(), 3u);
     EXPECT_EQ(pc.Runs()[1].program, "EDIT.EXE");
@@ -223,7 +222,7 @@ TEST_F(MessageWindowsTest, EnterOnAListEntryEditsTheComposedNameAndOffersTheBack
 TEST_F(MessageWindowsTest, ViewingALooselyWrittenNameFindsNoFileToDelete) {
     AddMessage("$1-05-$$.APT");   // any month, the 5th: not due
     AddMessage("1$-15-$$.APT");   // due today, composed as $$-15-$$
-    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter});
+    Keys({sim::kKeyEnter, sim::kKeyEnter});
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
     ASSERT_EQ(pc.Runs().size(), 1u);
     EXPECT_EQ(pc.Runs()[0].arguments[0], "C:\\KELVARIN\\$$-15-$$.APT");
@@ -237,12 +236,12 @@ TEST_F(MessageWindowsTest, NoMemoryAfterTheRunClosesTheWindows) {
         pc.SetFreeParagraphs(0);
         return 0;
     });
-    pc.PushKeys({sim::kKeyEnter, sim::kKeyEsc});   // view, keep the file
+    Keys({sim::kKeyEnter, sim::kKeyEsc});   // view, keep the file
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
     EXPECT_TRUE(ScreenShows(" NOT ENOUGH MEMORY "));
 
     pc.SetFreeParagraphs(38400);
-    pc.PushKeys({sim::kKeyEnter, sim::kKeyEsc, sim::kKeyEnter});
+    Keys({sim::kKeyEnter, sim::kKeyEsc, sim::kKeyEnter});
     EXPECT_EQ(Show(ScanMode::Search), 1);
     EXPECT_EQ(pc.BlocksHeld(), 0);
 }
@@ -253,15 +252,13 @@ TEST_F(MessageWindowsTest, DoubleClickOpensARowAndTheMenuBarSwitches) {
     AddMessage("03-13-93.APT");
     // The first click moves the focus to the left list and selects its second row; the second
     // click of the double click opens it.
-    ClickAt(12, 10);
-    ClickAt(12, 10);
+    DoubleClickAt(12, 10);
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
     ASSERT_EQ(pc.Runs().size(), 1u);
     EXPECT_EQ(pc.Runs()[0].arguments[0], "C:\\KELVARIN\\03-14-93.APT");
     EXPECT_EQ(SpecificDateList.selected, 1);
     EXPECT_TRUE(ScreenShows(" DO YOU NEED TO DELETE THIS FILE? "));
 
-    Pause();
     ClickAt(1, 24);   // Make, on the menu bar
     EXPECT_EQ(Show(ScanMode::Search), 0);
     EXPECT_EQ(MainMenuItem, CommandMake);
@@ -273,7 +270,6 @@ TEST_F(MessageWindowsTest, ClicksOnTodaysLineAndTheButtons) {
     AddMessage("03-14-93.APT");
     MessagesFocus = 1;
     ClickAt(7, 30);   // today's line takes the focus
-    Pause();
     ClickAt(7, 30);   // a click on the focused line opens the message
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
     EXPECT_EQ(pc.Runs().size(), 1u);
@@ -285,7 +281,6 @@ TEST_F(MessageWindowsTest, ClicksOnTodaysLineAndTheButtons) {
     for (const auto& c : closers) {
         SCOPED_TRACE(c.column);
         MessagesFocus = c.focusBefore;
-        Pause();
         ClickAt(c.row, c.column);
         if (c.result < 0) {
             // The Enter button opens the focused list's entry.
@@ -300,11 +295,11 @@ TEST_F(MessageWindowsTest, ClicksOnTodaysLineAndTheButtons) {
 TEST_F(MessageWindowsTest, ViewerNotSetAsksForItsName) {
     AddMessage("03-15-93.APT");
     Settings.viewerName[0] = '\0';
-    pc.PushKey(sim::kKeyEnter);
+    Keys({sim::kKeyEnter});
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
     EXPECT_TRUE(ScreenShows(" SET THE VIEWER'S NAME! "));
 
-    pc.PushKeys({sim::kKeyEnter, sim::kKeyEsc});
+    Keys({sim::kKeyEnter, sim::kKeyEsc});
     MainScreenState = 1;
     EXPECT_EQ(Show(ScanMode::Search), 0);
     EXPECT_TRUE(pc.Runs().empty());

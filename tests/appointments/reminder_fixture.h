@@ -34,6 +34,7 @@ protected:
         pc.AddFile("C:\\KELVARIN\\VIEW.EXE", "MZ");
         pc.AddFile("C:\\KELVARIN\\EDIT.EXE", "MZ");
         pc.AddFile("C:\\KELVARIN\\KELVARIN.DAT", std::string(476, '\0'));
+        pc.SetCurrentDirectory("C:\\KELVARIN");
         ReleaseCatalogues();
         TodaysMessage = TodaysMessageRecord{};
         SpecificDateList.selected = SpecificDateList.top = 0;
@@ -77,13 +78,25 @@ protected:
         return false;
     }
 
-    // Clicks at a cell at the next free tick; two clicks within 10 ticks at the same cell make
-    // a double click.
-    void ClickAt(int row, int column) {
-        pc.Click(row, column, nextTick);
-        nextTick += 2;
+    // Input arrives 20 ticks apart, in the order given: later than any opening animation, so
+    // that a message box's flush of waiting input never drops an answer meant for it.
+    uint32_t NextTick() {
+        // The first arrives once the window on screen has finished opening.
+        if (nextTick < pc.Ticks() + 10) nextTick = pc.Ticks() + 10;
+        uint32_t tick = nextTick;
+        nextTick += 20;
+        return tick;
     }
-    void Pause() { nextTick += 30; }
+    void Keys(std::initializer_list<uint16_t> codes) {
+        for (uint16_t code : codes) pc.PushKeyAt(NextTick(), code);
+    }
+    void ClickAt(int row, int column) { pc.Click(row, column, NextTick()); }
+    // Two presses at one cell 3 ticks apart: within the 10 ticks of a double click.
+    void DoubleClickAt(int row, int column) {
+        uint32_t tick = NextTick();
+        pc.Click(row, column, tick);
+        pc.Click(row, column, tick + 3);
+    }
 
     sim::Pc pc;
     uint32_t nextTick = 10;

@@ -224,12 +224,17 @@ TEST_F(ScanTest, SelectionAndTopAreClamped) {
         {ScanMode::Appointments, 30, 20, 20, 9}, {ScanMode::Search, 30, 7, 7, 0},
         {ScanMode::Search, 30, 8, 8, 1},         {ScanMode::Appointments, 30, 11, 11, 0},
     };
-    for (int i = 0; i < 30; ++i) AddMessage(SpecificName(i + 1));   // all before 1993: belated
+    // Thirty belated messages of 1992.
+    auto belated = [](int i) {
+        char name[13];
+        std::snprintf(name, sizeof name, "%02d-%02d-92.APT", 1 + i % 12, 1 + i / 12);
+        return std::string(name);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.records);
         for (int i = 0; i < 30; ++i) {
-            std::string path = kDirectory + SpecificName(i + 1);
-            if (i < c.records && !pc.FileExists(path)) AddMessage(SpecificName(i + 1));
+            std::string path = kDirectory + belated(i);
+            if (i < c.records && !pc.FileExists(path)) AddMessage(belated(i));
             if (i >= c.records && pc.FileExists(path)) pc.RemoveFile(path);
         }
         SpecificDateList.selected = static_cast<uint16_t>(c.selectedBefore);

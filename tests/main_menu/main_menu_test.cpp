@@ -48,20 +48,19 @@ TEST_F(MainMenuTest, DateLineEndsInColumn80InEveryCountryOrder) {
 
 TEST_F(MainMenuTest, InteractiveStartWithoutMessages) {
     // The notice, then the menu with Quit highlighted; Enter quits.
-    pc.PushKey(sim::kKeyEnter);
+    Keys({sim::kKeyEnter});
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_EQ(MainMenuItem, CommandQuit);
     EXPECT_EQ(pc.CellAt(1, 64).fg, Settings.colours.menuHotKeyFg);
 
     MainMenuItem = CommandSearch;
     MainScreenState = 1;
-    pc.PushKey(sim::kKeyEnter);
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_TRUE(ScreenShows(" NO APPOINTMENTS TO VIEW FOR TODAY "));
 
     MainMenuItem = CommandSearch;
     MainScreenState = 1;
-    pc.PushKeys({sim::kKeyEnter, sim::kKeyEnter});
+    Keys({sim::kKeyEnter, sim::kKeyEnter});
     RunMainMenu(0);
     EXPECT_EQ(pc.RowText(1), std::string(80, ' '));   // the screen is cleared at the end
     EXPECT_TRUE(pc.Screen().Blinking());
@@ -69,14 +68,13 @@ TEST_F(MainMenuTest, InteractiveStartWithoutMessages) {
 
 TEST_F(MainMenuTest, AppointmentsWithoutMessagesAndHotKeys) {
     MainMenuItem = CommandAppointments;
-    pc.PushKey(sim::kKeyEnter);
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_TRUE(ScreenShows(" NO APPOINTMENT MESSAGES "));
 
     // m opens Make, Esc cancels it, and the menu shows Make highlighted; Tab changes nothing.
     MainMenuItem = CommandAppointments;
     MainScreenState = 1;
-    pc.PushKeys({sim::kKeyEnter, sim::KeyCodeOf('m'), sim::kKeyEsc, sim::kKeyTab});
+    Keys({sim::kKeyEnter, sim::KeyCodeOf('m'), sim::kKeyEsc, sim::kKeyTab});
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_EQ(MainMenuItem, CommandMake);
     EXPECT_EQ(pc.CellAt(1, 24).fg, Settings.colours.menuHotKeyFg);
@@ -86,14 +84,14 @@ TEST_F(MainMenuTest, AppointmentsWithoutMessagesAndHotKeys) {
 TEST_F(MainMenuTest, HelpCommandKeepsHelpHighlighted) {
     // Esc leaves the Make dialog for the menu, h runs Help on the main-menu topic.
     MainMenuItem = CommandMake;
-    pc.PushKeys({sim::kKeyEsc, sim::KeyCodeOf('h')});
+    Keys({sim::kKeyEsc, sim::KeyCodeOf('h')});
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_TRUE(ScreenShows("KELVARIN MANAGER MAIN MENU"));
-    EXPECT_EQ(pc.Text(25, 2, 11), "\u2191\u2193 - scroll,");
+    EXPECT_EQ(pc.Text(25, 2, 12), "\u2191\u2193 - scroll,");
 
     MainMenuItem = CommandMake;
     MainScreenState = 1;
-    pc.PushKeys({sim::kKeyEsc, sim::KeyCodeOf('h'), sim::kKeyEsc});
+    Keys({sim::kKeyEsc, sim::KeyCodeOf('h'), sim::kKeyEsc});
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_EQ(MainMenuItem, CommandHelp);
     EXPECT_EQ(pc.CellAt(1, 72).fg, Settings.colours.menuHotKeyFg);
@@ -118,7 +116,7 @@ TEST_F(MainMenuTest, AutomaticSearch) {
     // A message due: the windows open on the Search command; Esc and Esc leave.
     AddMessage("03-15-93.APT");
     Settings.lastSearchDate = 0;
-    pc.PushKeys({sim::kKeyEsc, sim::kKeyEsc});
+    Keys({sim::kKeyEsc, sim::kKeyEsc});
     RunMainMenu(1);
     EXPECT_EQ(Settings.lastSearchDate, Today.stamp);
     EXPECT_EQ(pc.BlocksHeld(), 0);
