@@ -96,7 +96,7 @@ TEST(AppointmentNames, SearchPatternKeepsTheFixedPositions) {
     entry.day = 15;
     ComposeAppointmentName(entry);
     MakeSearchPattern();
-    EXPECT_STREQ(NameTemplate, "??-??-??.APT");
+    EXPECT_STREQ(NameTemplate, "?\?-?\?-?\?.APT");
 }
 
 std::vector<std::string> SortedNames(const std::vector<const char*>& found) {

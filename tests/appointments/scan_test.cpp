@@ -165,7 +165,7 @@ TEST_F(ScanTest, WhatIsDueOnWhichDate) {
 
 std::string SpecificName(int i) {
     // 20 months (00..19) x 40 days x 100 years of well-formed names.
-    char name[13];
+    char name[24];
     std::snprintf(name, sizeof name, "%02d-%02d-%02d.APT", i % 20, (i / 20) % 40, (i / 800) % 100);
     return name;
 }
@@ -226,7 +226,7 @@ TEST_F(ScanTest, SelectionAndTopAreClamped) {
     };
     // Thirty belated messages of 1992.
     auto belated = [](int i) {
-        char name[13];
+        char name[24];
         std::snprintf(name, sizeof name, "%02d-%02d-92.APT", 1 + i % 12, 1 + i / 12);
         return std::string(name);
     };
