@@ -76,16 +76,28 @@ CriticalErrorHandler HostCriticalErrors::Install(CriticalErrorHandler handler) {
 
 int HostCriticalErrors::DosErrorOf(int error) { return DosError(error); }
 
-int HostCriticalErrors::Ask(int error, bool writing) {
-    uint16_t code;
-    uint16_t area = 0;
+namespace {
+
+// The critical-error code of a device failure, -1 for an ordinary error.
+int CriticalCode(int error) {
     switch (error) {
-    case EROFS: code = 0; break;       // write-protected
-    case ENXIO: code = 1; break;       // unknown unit
-    case ENOMEDIUM: code = 2; break;   // drive not ready
-    case EIO: code = 12; area = 3; break;   // general failure, in the data area
-    default: return 0;
+    case EROFS: return 0;       // write-protected
+    case ENXIO: return 1;       // unknown unit
+    case ENOMEDIUM: return 2;   // drive not ready
+    case EIO: return 12;        // general failure
+    default: return -1;
     }
+}
+
+}  // namespace
+
+int HostCriticalErrors::FailedDeviceError(int error) { return 19 + CriticalCode(error); }
+
+int HostCriticalErrors::Ask(int error, bool writing) {
+    int critical = CriticalCode(error);
+    if (critical < 0) return 0;
+    uint16_t code = static_cast<uint16_t>(critical);
+    uint16_t area = error == EIO ? 3 : 0;   // a general failure is met in the data area
     if (!handler_) return kAnswerFail;
     // AH: bit 0 a write, bits 1-2 the disk area, bits 3-4 Fail and Retry allowed; AL: drive C.
     uint16_t deviceError = static_cast<uint16_t>(((writing ? 1 : 0) | area << 1 | 0x18) << 8 | 2);
@@ -130,7 +142,7 @@ int HostFiles::Read(int handle, void* buffer, int count, int& done) {
             ssize_t got = read(handle, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
             if (got < 0) {
                 if (errno == EINTR) continue;
-                return errno;
+                return errno == EBADF ? EACCES : errno;   // opened for writing only
             }
             if (got == 0) break;
             done += static_cast<int>(got);
@@ -147,7 +159,7 @@ int HostFiles::Write(int handle, const void* buffer, int count, int& done) {
             ssize_t put = write(handle, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
             if (put < 0) {
                 if (errno == EINTR) continue;
-                return errno;
+                return errno == EBADF ? EACCES : errno;   // opened for reading only
             }
             done += static_cast<int>(put);
         }
@@ -229,8 +241,10 @@ int HostDirectorySearch::FindFirst(const char* pattern, uint16_t attributes, Fin
     std::sort(search.entries.begin(), search.entries.end(),
               [](const Entry& a, const Entry& b) { return a.name < b.name; });
     if (search.entries.empty()) {
-        critical_.SetLastError(kNoMoreFiles);
-        return kNoMoreFiles;
+        // A name without wildcards that is not there is "file not found", as DOS has it.
+        int error = namePattern.find_first_of("*?") == std::string::npos ? 2 : kNoMoreFiles;
+        critical_.SetLastError(error);
+        return error;
     }
     while (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());
     int id = nextId_++;

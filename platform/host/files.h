@@ -34,8 +34,12 @@ public:
             if (error == 0) return 0;
             int answer = Ask(error, writing);
             if (answer == kAnswerRetry) continue;
-            lastError_ = answer == kAnswerFail ? kExtendedErrorFailed : DosErrorOf(error);
-            return DosErrorOf(error);
+            if (answer == kAnswerFail) {
+                lastError_ = kExtendedErrorFailed;
+                return FailedDeviceError(error);
+            }
+            lastError_ = DosErrorOf(error);
+            return lastError_;
         }
     }
     int LastError() const { return lastError_; }
@@ -43,6 +47,8 @@ public:
 
 private:
     static int DosErrorOf(int error);
+    // The DOS error of a device failure after Fail: 19 + the critical-error code.
+    static int FailedDeviceError(int error);
     // 0 when the error is not the device's or nobody listens; otherwise the answer.
     int Ask(int error, bool writing);
     CriticalErrorHandler handler_ = nullptr;

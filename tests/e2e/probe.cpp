@@ -66,6 +66,10 @@ void RunChild() {
 
 }  // namespace
 
+// Under the address sanitizer a crash must still reach the host's handler, which puts the
+// terminal back before the program dies; the sanitizer keeps SIGSEGV for itself otherwise.
+extern "C" const char* __asan_default_options() { return "allow_user_segv_handler=1"; }
+
 int main(int argc, char** argv) {
     platform::host::StartMainProgram(argc, argv);
     Screen().SetVideoMode(3);
@@ -86,8 +90,10 @@ int main(int argc, char** argv) {
             case 0x4400: return 0;
             case 0x3E00: Process().Terminate(7); break;
             case 0x4300: {
-                volatile int* nowhere = nullptr;
-                *nowhere = 1;
+                // A real fault; not at null, which the undefined-behaviour sanitizer would catch first.
+                volatile uintptr_t address = 16;
+                *reinterpret_cast<volatile int*>(address) = 1;
+                std::raise(SIGSEGV);
                 break;
             }
             case 0x4200: std::abort();

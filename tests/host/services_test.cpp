@@ -69,7 +69,7 @@ TEST_F(FileServices, CreateWriteReadRenameDelete) {
     ASSERT_EQ(files.Read(handle, buffer, sizeof buffer, done), 0);
     EXPECT_EQ(done, 6);
     EXPECT_STREQ(buffer, "abcdef");
-    EXPECT_EQ(files.Write(handle, "x", 1, done), 9);   // EBADF: opened for reading
+    EXPECT_EQ(files.Write(handle, "x", 1, done), 13);   // opened for reading
     files.Close(handle);
 
     EXPECT_EQ(files.Rename(Dos("KELVARIN.DAT").c_str(), Dos("KELVARIN.BAK").c_str()), 0);
@@ -123,7 +123,7 @@ TEST_F(FileServices, DeviceFailuresAskTheCriticalErrorHandler) {
         EXPECT_EQ(asked.calls, 1);
         EXPECT_EQ(asked.errorCode, c.code);
         EXPECT_EQ(asked.deviceError, c.deviceError) << std::hex << asked.deviceError;
-        EXPECT_EQ(result, DosError(c.error));
+        EXPECT_EQ(result, 19 + c.code);   // the DOS error of the failure
         EXPECT_EQ(drives.ExtendedError(), 83);
     }
 
@@ -159,6 +159,7 @@ TEST_F(FileServices, FindFirstAndNextOnHostNames) {
     EXPECT_EQ(names, "$$-15-$$.APT:32;.:16;..:16;.hidden.APT:34;03-15-93.APT:32;SUB.APT:16;notes.apt:32;");
 
     EXPECT_EQ(search.FindFirst(Dos("*.XYZ").c_str(), 0, found), 18);
+    EXPECT_EQ(search.FindFirst(Dos("NONE.XYZ").c_str(), 0, found), 2);
     EXPECT_EQ(search.FindFirst(Dos("NODIR\\*.*").c_str(), 0, found), 3);
 
     MakeFile("SIZE.TXT", "12345");
