@@ -98,6 +98,64 @@ TEST_F(BootTest, AWednesdayBootRunsFourFilesOnceThenASecondBootRunsNone) {
     ExpectTerminalBack(again);
 }
 
+TEST_F(BootTest, TheMainProgramLeavesTheTerminalAsItWasOnEveryWayOut) {
+    struct Case {
+        const char* date;
+        std::vector<std::string> args;
+        std::vector<Key> keys;   // each sent once the screen shows the next notice or menu
+        std::vector<const char*> screens;
+    };
+    const Case cases[] = {
+        {"1991-12-31 23:00:00", {}, {Key::Enter}, {"SYSTEM DATE IS WRONG. QUIT."}},
+        {"1992-01-01 08:00:00", {"batch", "SN"}, {Key::Enter, Key::Enter, Key::Esc},
+         {"UNEXPECTED COMMAND STRING ARGUMENTS", "NO APPOINTMENTS TO VIEW FOR TODAY", "Quit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        folder_->Write("KELVARIN.DAT", "");   // an empty file: its notice comes first
+        LaunchOptions options = Login(c.date);
+        options.program = folder_->File("kel_main");
+        options.args = c.args;
+        PtySession session;
+        ASSERT_TRUE(session.Start(options)) << session.LastError();
+        ASSERT_TRUE(session.WaitForText("ERROR IN KELVARIN.DAT FILE", kRunMs));
+        session.SendKey(Key::Enter);
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            ASSERT_TRUE(session.WaitForText(c.screens[i], kRunMs));
+            session.SendKey(c.keys[i]);
+        }
+        int exitCode = -1, signal = 0;
+        ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+        EXPECT_EQ(exitCode, 0);
+        ExpectTerminalBack(session);
+        EXPECT_EQ(Read("KELVARIN.DAT").size(), 476u);
+        EXPECT_FALSE(Exists("runs.log"));
+    }
+}
+
+TEST_F(BootTest, CtrlCDuringABatchFileEndsTheSequenceAndTheLauncherGoesOn) {
+    folder_->Write("DAILY.BAT", "echo DAILY.BAT >> \"${0%/*}/runs.log\"; sleep 20\n");
+    PtySession session;
+    ASSERT_TRUE(session.Start(Login())) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitUntil([&] { return Read("runs.log") == "DAILY.BAT\n"; }, kRunMs, "DAILY.BAT running"));
+    session.SendCtrl('c');
+    int exitCode = -1, signal = 0;
+    ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(signal, 0);
+    EXPECT_EQ(Read("runs.log"), "DAILY.BAT\n");
+    EXPECT_EQ(session.RowText(11),
+              "│ User interrupted the KELVARIN execution sequence. Not all job has been done. ║")
+        << session.Screen();
+    std::string settings = Read("KELVARIN.DAT");
+    ASSERT_EQ(settings.size(), 476u);
+    EXPECT_EQ(Word(settings, 2), 0x9271);   // DAILY.BAT counts as run
+    EXPECT_EQ(Word(settings, 4), 0);
+    ExpectTerminalBack(session);
+}
+
 TEST_F(BootTest, ALoginWithoutATerminalStartsNothing) {
     // setsid: a new session with no controlling terminal, as a graphical login has.
     std::string command = "cd '" + folder_->Path() + "' && timeout 10 setsid -w ./kelvarin </dev/null >out.txt 2>&1";
