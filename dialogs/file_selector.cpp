@@ -390,7 +390,8 @@ int FileSelector(char* name, const char* pattern, const SelectorColours& colours
     if (drives.GetCurrentDirectory(0, State.startDirectory + 1, sizeof State.startDirectory - 1) != 0) {
         State.startDirectory[1] = '\0';
     }
-    SetPathLine();
+    State.pathDrive = static_cast<char>('A' + State.startDrive);
+    std::snprintf(State.pathLine, sizeof State.pathLine, "%c:%s", State.pathDrive, State.startDirectory);
     FlushEvents();
     std::snprintf(State.searchField, sizeof State.searchField, "%s", pattern);
     std::snprintf(State.pattern, sizeof State.pattern, "%s", pattern);

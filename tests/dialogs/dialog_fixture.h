@@ -31,6 +31,8 @@ protected:
         RefreshWorkingColours();
         CurrentHelpTopic = nullptr;
         MainMenuItem = CommandViewer;
+        PointerState = 0;   // no mouse until a test asks for one
+        MouseState = MouseStateRecord{};
         next_ = pc.Ticks();
     }
 
