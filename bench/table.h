@@ -22,7 +22,7 @@ inline void PrintRow(const char* figure, const std::string& what, const std::str
 }
 
 inline std::string Format(const char* format, double value) {
-    char text[64];
+    char text[256];
     std::snprintf(text, sizeof text, format, value);
     return text;
 }

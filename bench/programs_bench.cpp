@@ -1,0 +1,377 @@
+// The two programs as whole processes on a pseudo-terminal, beside what a user would run
+// instead: a batch call against anacron deciding that nothing is due (CPU), the launcher
+// against /bin/sh while a batch file runs (peak memory), the bytes the main program writes
+// to the terminal against the least a screen change needs, and what it costs while it waits.
+//
+//   kel_bench_programs [--bin=DIR] [--anacron=PATH] [--runs=N] [--idle-seconds=S]
+//                      [--figures=2345] [--table-only] [--keep]
+//
+// Prints the rows of figures 2 to 5 of the benchmark table; progress goes to stderr.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/message_folder.h"
+#include "bench/pty_run.h"
+#include "bench/screen_cost.h"
+#include "bench/table.h"
+#include "tests/e2e/harness.h"
+
+namespace {
+
+struct Options {
+    std::string bin = KEL_BIN_DIR;
+    std::string anacron = "/usr/sbin/anacron";
+    int runs = 21;
+    int idleSeconds = 10;
+    std::string figures = "2345";
+    bool tableOnly = false;
+    bool keep = false;
+};
+Options options;
+std::string root;
+
+// The locale a user's terminal has: the main program draws its frames in UTF-8 then.
+const std::vector<std::pair<std::string, std::string>> kTerminalEnv = {
+    {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+
+void Progress(const char* format, const std::string& text = "") {
+    std::fprintf(stderr, format, text.c_str());
+    std::fputc('\n', stderr);
+}
+
+bool WriteFile(const std::string& path, const std::string& text, mode_t mode = 0644) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    return out.good() && chmod(path.c_str(), mode) == 0;
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+    out.close();
+    struct stat info;
+    return in && out.good() && stat(from.c_str(), &info) == 0 && chmod(to.c_str(), info.st_mode & 07777) == 0;
+}
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// An installation folder: the programs side by side, as the user installs them.
+std::string MakeInstallation(const char* name, bool withLauncher) {
+    std::string folder = root + "/" + name;
+    mkdir(folder.c_str(), 0755);
+    CopyFile(options.bin + "/kel_main", folder + "/kel_main");
+    if (withLauncher) CopyFile(options.bin + "/kelvarin", folder + "/kelvarin");
+    return folder;
+}
+
+// A settings file made by the program itself on a first batch call in an empty folder: the
+// notice about the missing file is answered, nothing is due, the day's search finds nothing.
+std::string seedSettings;
+bool MakeSeedSettings() {
+    std::string folder = MakeInstallation("seed", false);
+    e2e::PtySession session;
+    e2e::LaunchOptions launch;
+    launch.program = folder + "/kel_main";
+    launch.args = {"BATCH", "SN"};
+    launch.workingDirectory = folder;
+    launch.env = kTerminalEnv;
+    if (!session.Start(launch)) return false;
+    for (int answer = 0; answer < 3 && session.Running(); ++answer) {
+        session.WaitForQuiet(400, 5000);
+        if (session.Running()) session.SendKey(e2e::Key::Enter);
+    }
+    int code = -1, signal = 0;
+    if (!session.WaitForExit(10000, code, signal)) return false;
+    seedSettings = folder + "/KELVARIN.DAT";
+    return Exists(seedSettings);
+}
+
+std::string Kb(long kb) { return std::to_string(kb) + " KiB"; }
+std::string Ms(double seconds) { return bench::Format("%.2f ms", seconds * 1e3); }
+
+// --- 2. A batch call against anacron -------------------------------------------------------
+
+bench::PtyResult RunBatchCall(const std::string& folder, const char* code) {
+    bench::PtyRun run;
+    run.argv = {folder + "/kel_main", "BATCH", code};
+    run.directory = folder;
+    run.env = kTerminalEnv;
+    run.pollPeak = true;
+    return bench::RunOnPty(run);
+}
+
+void FigureTwo() {
+    Progress("figure 2: batch calls against anacron");
+    std::string folder = MakeInstallation("batch", false);
+    CopyFile(seedSettings, folder + "/KELVARIN.DAT");
+    // The three jobs anacron gets too; each has run once today after the sequence below.
+    for (const char* job : {"DAILY.BAT", "WEEKLY.BAT", "MONTHLY.BAT"})
+        WriteFile(folder + "/" + job, ": nothing to do\n", 0755);
+    std::string code = "SN";
+    for (int call = 0; call < 8; ++call) {
+        bench::PtyResult r = RunBatchCall(folder, code.c_str());
+        if (!r.exited) break;
+        if (r.exitCode < 1 || r.exitCode > 10) break;   // 0: nothing more is due today
+        code = std::string(1, static_cast<char>('0' + r.exitCode - 1)) + "N";
+    }
+
+    std::string spool = root + "/anacron-spool";
+    std::string tab = root + "/anacrontab";
+    mkdir(spool.c_str(), 0700);
+    WriteFile(tab, "SHELL=/bin/sh\nPATH=/usr/bin:/bin\n1\t0\tdaily\ttrue\n7\t0\tweekly\ttrue\n30\t0\tmonthly\ttrue\n");
+    bench::PtyRun stamp;
+    stamp.argv = {options.anacron, "-u", "-t", tab, "-S", spool};
+    bench::RunOnPty(stamp);
+    bench::PtyRun anacron;
+    // -d in the foreground, -n no start-up delay, -q quiet: the timestamps say nothing is due.
+    anacron.argv = {options.anacron, "-d", "-q", "-n", "-t", tab, "-S", spool};
+    anacron.pollPeak = true;
+    bench::PtyRun trueRun;
+    trueRun.argv = {"/bin/true"};
+
+    std::vector<double> second, ninth, peer, baseline;
+    long secondPeak = 0, ninthPeak = 0, peerPeak = 0;
+    int secondCode = -2, ninthCode = -2, peerCode = -2;
+    for (int i = 0; i < options.runs; ++i) {
+        bench::PtyResult s = RunBatchCall(folder, "SN");
+        bench::PtyResult n = RunBatchCall(folder, "9N");
+        bench::PtyResult a = bench::RunOnPty(anacron);
+        bench::PtyResult t = bench::RunOnPty(trueRun);
+        second.push_back(s.cpuSeconds);
+        ninth.push_back(n.cpuSeconds);
+        peer.push_back(a.cpuSeconds);
+        baseline.push_back(t.cpuSeconds);
+        secondPeak = std::max(secondPeak, s.peakKb);
+        ninthPeak = std::max(ninthPeak, n.peakKb);
+        peerPeak = std::max(peerPeak, a.peakKb);
+        secondCode = s.exited ? s.exitCode : -1;
+        ninthCode = n.exited ? n.exitCode : -1;
+        peerCode = a.exited ? a.exitCode : -1;
+    }
+    double s = Median(second), n = Median(ninth), a = Median(peer);
+    auto exitNote = [](int code) { return code == 0 ? std::string() : " (exit " + std::to_string(code) + "!)"; };
+    bench::PrintRow("2", "CPU user+sys, `kel_main BATCH SN`, second call of the day (message 0) vs `anacron -d -q -n` with 3 jobs, none due",
+                    Ms(s) + exitNote(secondCode), Ms(a) + exitNote(peerCode), a > 0 ? s / a : -1, "ratio <= 1.00", s <= a);
+    bench::PrintRow("2", "CPU user+sys, `kel_main BATCH 9N`, nothing more due (message 12) vs the same anacron run",
+                    Ms(n) + exitNote(ninthCode), Ms(a), a > 0 ? n / a : -1, "ratio <= 1.00", n <= a);
+    bench::PrintRow("2", "peak resident memory (VmHWM) of those runs: SN / 9N vs anacron; CPU of /bin/true for scale",
+                    Kb(secondPeak) + " / " + Kb(ninthPeak), Kb(peerPeak) + "; /bin/true " + Ms(Median(baseline)), -1, "", -1);
+}
+
+// --- 3. The launcher's own peak memory while a batch file runs -----------------------------
+
+void FigureThree() {
+    Progress("figure 3: the launcher against /bin/sh");
+    std::string folder = MakeInstallation("launcher", true);
+    // Long enough to be seen running: the launcher waits on it as the shell waits on its child.
+    WriteFile(folder + "/DAILY.BAT", "sleep 0.3\n", 0755);
+    WriteFile(folder + "/sequence.sh", "/bin/sh ./DAILY.BAT\ntrue\n", 0644);
+    std::vector<double> ours, shell;
+    long oursPeak = 0, shellPeak = 0;
+    int launcherCode = -2, calls = 0;
+    int runs = std::max(3, options.runs / 4);
+    for (int i = 0; i < runs; ++i) {
+        CopyFile(seedSettings, folder + "/KELVARIN.DAT");   // DAILY.BAT is due again
+        bench::PtyRun launcher;
+        launcher.argv = {folder + "/kelvarin"};
+        launcher.directory = folder;
+        launcher.env = kTerminalEnv;
+        launcher.pollPeak = true;
+        bench::PtyResult l = bench::RunOnPty(launcher);
+        bench::PtyRun sh;
+        sh.argv = {"/bin/sh", "./sequence.sh"};
+        sh.directory = folder;
+        sh.env = kTerminalEnv;
+        sh.pollPeak = true;
+        bench::PtyResult s = bench::RunOnPty(sh);
+        ours.push_back(static_cast<double>(l.peakKb));
+        shell.push_back(static_cast<double>(s.peakKb));
+        oursPeak = std::max(oursPeak, l.peakKb);
+        shellPeak = std::max(shellPeak, s.peakKb);
+        launcherCode = l.exited ? l.exitCode : -1;
+        calls = l.wallSeconds >= 0.3 ? 1 : 0;   // the batch file's 0.3 s were waited for
+    }
+    double o = Median(ours), s = Median(shell);
+    std::string note = launcherCode == 0 ? "" : " (exit " + std::to_string(launcherCode) + "!)";
+    if (!calls) note += " (DAILY.BAT did not run!)";
+    bench::PrintRow("3", "peak resident memory (VmHWM) of the launcher itself while DAILY.BAT runs vs /bin/sh running it",
+                    Kb(static_cast<long>(o)) + note, Kb(static_cast<long>(s)), s > 0 ? o / s : -1, "ratio <= 1.00",
+                    o <= s);
+}
+
+// --- 4. Bytes to the terminal, and 5. waiting ----------------------------------------------
+
+struct Step {
+    size_t bytes = 0;
+    long minimum = 0;
+    int cells = 0;
+};
+
+// Waits until the screen has settled after a key, then measures what the key cost.
+Step Measure(e2e::PtySession& session, size_t& mark, bench::ScreenImage& screen) {
+    session.WaitForQuiet(400, 8000);
+    bench::ScreenImage now = bench::Capture(session);
+    Step step;
+    size_t total = session.Output().size();
+    step.bytes = total - mark;
+    step.minimum = bench::MinimumBytes(screen, now);
+    step.cells = bench::ChangedCells(screen, now);
+    mark = total;
+    screen = now;
+    return step;
+}
+
+void RowOfBytes(const std::string& what, const Step& step, bool target) {
+    double ratio = step.minimum > 0 ? double(step.bytes) / double(step.minimum) : -1;
+    bench::PrintRow("4", what + " (" + std::to_string(step.cells) + " cells change)", std::to_string(step.bytes) + " bytes",
+                    std::to_string(step.minimum) + " bytes at least", ratio, target ? "ratio <= 1.00" : "",
+                    target ? ratio >= 0 && ratio <= 1.0 : -1);
+}
+
+struct Waiting {
+    double cpuSeconds = 0;
+    double wakeUpsPerSecond = 0;
+};
+
+Waiting Wait(e2e::PtySession& session, int seconds) {
+    double cpu0 = bench::ProcessCpuSeconds(session.Pid());
+    long switches0 = bench::VoluntarySwitches(session.Pid());
+    sleep(static_cast<unsigned>(seconds));
+    Waiting w;
+    w.cpuSeconds = bench::ProcessCpuSeconds(session.Pid()) - cpu0;
+    w.wakeUpsPerSecond = double(bench::VoluntarySwitches(session.Pid()) - switches0) / seconds;
+    return w;
+}
+
+void FiguresFourAndFive(bool four, bool five) {
+    Progress("figures 4 and 5: the main program on a terminal");
+    std::string folder = MakeInstallation("screen", false);
+    CopyFile(seedSettings, folder + "/KELVARIN.DAT");
+    // Twenty messages, all after today: Search finds nothing to show, Appointments lists them
+    // on more than one page.
+    bench::FolderPlan plan;
+    plan.datedFiles = 20;
+    plan.recurringFiles = 0;
+    plan.unrelatedFiles = 0;
+    plan.futureOnly = 1;
+    bench::WriteMessageFolder(folder, plan, bench::LocalToday());
+
+    e2e::PtySession session;
+    e2e::LaunchOptions launch;
+    launch.program = folder + "/kel_main";
+    launch.workingDirectory = folder;
+    launch.env = kTerminalEnv;
+    if (!session.Start(launch)) {
+        Progress("kel_main did not start: %s", session.LastError());
+        return;
+    }
+    const char* kNothingToday = " NO APPOINTMENTS TO VIEW FOR TODAY ";
+    size_t mark = 0;
+    bench::ScreenImage screen = bench::BlankScreen();
+    session.WaitForText(kNothingToday, 8000);
+    Step first = Measure(session, mark, screen);
+    session.SendKey(e2e::Key::Enter);
+    Step firstClose = Measure(session, mark, screen);
+    session.SendText("S");
+    session.WaitForText(kNothingToday, 8000);
+    Step open = Measure(session, mark, screen);
+    session.SendKey(e2e::Key::Enter);
+    session.WaitForNoText(kNothingToday, 8000);
+    Step close = Measure(session, mark, screen);
+
+    Waiting menu;
+    if (five) menu = Wait(session, options.idleSeconds);
+    session.SendText("A");
+    session.WaitForText("List of Appointments", 8000);
+    Step window = Measure(session, mark, screen);
+    session.SendKey(e2e::Key::Down);
+    Step down = Measure(session, mark, screen);
+
+    Waiting held;
+    if (five) {
+        // Held on the fourth row of the left list: a click at once, then repeats a tick.
+        session.MousePress(10, 20);
+        session.WaitForQuiet(300, 3000);
+        held = Wait(session, options.idleSeconds);
+        session.MouseRelease(10, 20);
+        session.WaitForQuiet(300, 3000);
+    }
+    session.SendKey(e2e::Key::Esc);
+    session.WaitForQuiet(400, 5000);
+    session.SendKey(e2e::Key::Esc);
+    int code = -1, signal = 0;
+    bool ended = session.WaitForExit(5000, code, signal);
+
+    if (four) {
+        RowOfBytes("bytes: first full main screen with the Search notice over it, from a blank terminal", first, false);
+        RowOfBytes("bytes: that notice closing, the main screen redrawn with Quit current", firstClose, false);
+        RowOfBytes("bytes: one message box opening (Search again: its notice)", open, false);
+        RowOfBytes("bytes: that message box closing", close, false);
+        RowOfBytes("bytes: the List of Appointments window opening", window, false);
+        RowOfBytes("bytes: one Down key in the 12-row list", down, true);
+    }
+    if (five) {
+        double menuMs = menu.cpuSeconds * 1e3, heldMs = held.cpuSeconds * 1e3;
+        bench::PrintRow("5", bench::Format("idle: main menu waiting for a key, %.0f s: CPU; wake-ups a second", options.idleSeconds),
+                        bench::Format("%.3f ms", menuMs) + bench::Format("; %.1f/s", menu.wakeUpsPerSecond), "0 ms; 0/s", -1,
+                        "0", menuMs < 0.1 && menu.wakeUpsPerSecond < 0.15);
+        bench::PrintRow("5", bench::Format("list with the left button held (auto-repeat), %.0f s: CPU; wake-ups a second vs ticks a second", options.idleSeconds),
+                        bench::Format("%.3f ms", heldMs) + bench::Format("; %.1f/s", held.wakeUpsPerSecond), "18.2 ticks/s",
+                        held.wakeUpsPerSecond / 18.2, "ratio <= 1.10", held.wakeUpsPerSecond <= 18.2 * 1.1);
+    }
+    if (!ended) Progress("kel_main did not end after Esc, Esc; the screen:\n%s", session.Screen());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* name) { return a.compare(0, std::strlen(name), name) == 0 ? a.substr(std::strlen(name)) : std::string(); };
+        if (!value("--bin=").empty()) options.bin = value("--bin=");
+        else if (!value("--anacron=").empty()) options.anacron = value("--anacron=");
+        else if (!value("--runs=").empty()) options.runs = std::max(1, std::atoi(value("--runs=").c_str()));
+        else if (!value("--idle-seconds=").empty()) options.idleSeconds = std::max(1, std::atoi(value("--idle-seconds=").c_str()));
+        else if (!value("--figures=").empty()) options.figures = value("--figures=");
+        else if (a == "--table-only") options.tableOnly = true;
+        else if (a == "--keep") options.keep = true;
+        else {
+            std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    for (const char* program : {"kel_main", "kelvarin"})
+        if (!Exists(options.bin + "/" + program)) {
+            std::fprintf(stderr, "%s/%s is not built\n", options.bin.c_str(), program);
+            return 1;
+        }
+    root = bench::MakeTempFolder("programs");
+    if (root.empty() || !MakeSeedSettings()) {
+        std::fprintf(stderr, "could not make a settings file with kel_main in %s\n", root.c_str());
+        return 1;
+    }
+    if (!options.tableOnly) bench::PrintTableHeader();
+    auto wanted = [](char figure) { return options.figures.find(figure) != std::string::npos; };
+    if (wanted('2')) FigureTwo();
+    if (wanted('3')) FigureThree();
+    if (wanted('4') || wanted('5')) FiguresFourAndFive(wanted('4'), wanted('5'));
+    if (options.keep) Progress("folders kept in %s", root);
+    else bench::RemoveTree(root);
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// One whole program on a pseudo-terminal of its own (80 x 25), run to its end: the CPU it
+// used, the bytes it wrote to the terminal and, when asked, its own peak resident memory.
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+struct PtyRun {
+    std::vector<std::string> argv;      // argv[0] is the program's path
+    std::string directory;              // empty: ours
+    std::vector<std::pair<std::string, std::string>> env;   // added to ours
+    bool pollPeak = false;              // sample the program's VmHWM while it runs
+    int timeoutMs = 30000;
+};
+
+struct PtyResult {
+    bool exited = false;                // false: it did not start, or was killed at the time-out
+    int exitCode = -1;
+    double cpuSeconds = 0;              // user + system of the program and the children it waited for
+    double wallSeconds = 0;
+    long peakKb = 0;                    // the program's own VmHWM, last seen before it ended
+    size_t bytes = 0;                   // written to the terminal
+};
+
+PtyResult RunOnPty(const PtyRun& run);
+
+// VmHWM (peak resident set) of a running process in KiB; 0 when it cannot be read.
+long PeakResidentKb(pid_t pid);
+// The process's CPU time so far in seconds (scheduler nanoseconds when the kernel has them,
+// else clock ticks) and its voluntary context switches, i.e. how often it went to sleep.
+double ProcessCpuSeconds(pid_t pid);
+long VoluntarySwitches(pid_t pid);
+
+}  // namespace bench

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds KELVARIN MANAGER in Release and prints one table of its benchmark figures, each measured
+# in this run side by side with what a user would run instead (remind, anacron, /bin/sh), as
+# ratios: these machines are shared and noisy, so absolute times mean little.
+#
+#   tools/bench.sh            the full run (about two minutes)
+#   tools/bench.sh --quick    fewer repetitions and 3 s idle windows, for a look
+#
+# Installs Debian's anacron and remind when they are missing. The build goes to build-bench/
+# (KEL_BENCH_BUILD overrides); Google Benchmark's own report goes to the log named at the end.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${KEL_BENCH_BUILD:-$here/build-bench}
+quick=0
+for arg in "$@"; do
+  case $arg in
+    --quick) quick=1 ;;
+    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    *) echo "bench.sh: unknown argument $arg" >&2; exit 2 ;;
+  esac
+done
+
+find_tool() { command -v "$1" 2>/dev/null || { [ -x "/usr/sbin/$1" ] && echo "/usr/sbin/$1"; } || true; }
+missing=()
+[ -n "$(find_tool anacron)" ] || missing+=(anacron)
+[ -n "$(find_tool remind)" ] || missing+=(remind)
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  echo "bench.sh: installing ${missing[*]} from Debian" >&2
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}" >&2 ||
+    { $sudo apt-get update >&2 && $sudo apt-get install -y --no-install-recommends "${missing[@]}" >&2; }
+fi
+anacron=$(find_tool anacron)
+remind=$(find_tool remind)
+
+echo "bench.sh: building Release in $build" >&2
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kel_main kelvarin kel_bench_scan kel_bench_programs >/dev/null
+
+log=$(mktemp "${TMPDIR:-/tmp}/kel-bench-XXXXXX.log")
+if ((quick)); then
+  scan_flags=(--benchmark_min_time=0.1 --benchmark_repetitions=3)
+  program_flags=(--runs=7 --idle-seconds=3)
+else
+  scan_flags=(--benchmark_min_time=0.3 --benchmark_repetitions=5)
+  program_flags=(--runs=21 --idle-seconds=10)
+fi
+
+echo "KELVARIN MANAGER benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -srm), $(nproc) CPUs"
+echo "remind: $($remind -h 2>&1 | sed -n 's/^REMIND \([^ ]*\).*/\1/p' | head -1), anacron: $($anacron -V 2>&1 | head -1), /bin/sh -> $(readlink -f /bin/sh)"
+echo
+printf '| # | Figure | KELVARIN MANAGER | Peer | Ratio | Target | Met |\n|---|---|---|---|---|---|---|\n'
+echo "bench.sh: figure 1, the scan beside remind" >&2
+"$build/bench/kel_bench_scan" --table-only --remind="$remind" --benchmark_enable_random_interleaving=true \
+  "${scan_flags[@]}" 2>>"$log"
+echo "bench.sh: figures 2 to 5, the programs on a terminal" >&2
+"$build/bench/kel_bench_programs" --table-only --bin="$build/bin" --anacron="$anacron" "${program_flags[@]}" 2>>"$log"
+echo
+echo "Ratio: ours / the peer's (for figure 4: bytes written / the least the screen change needs)."
+echo "bench.sh: Google Benchmark's report and progress are in $log" >&2
