@@ -177,8 +177,8 @@ public:
             bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             if (!median && !single) continue;
-            double seconds = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(run.time_unit);
-            milliseconds[name] = seconds * 1e3;
+            // Adjusted times are in the run's unit; the multiplier is that unit's per second.
+            milliseconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
         }
     }
     double Ms(const std::string& name) const {
