@@ -55,9 +55,13 @@ protected:
         };
     }
 
-    // Schedules BIOS keys one tick apart from the tick given, so the program waits for each.
+    // Schedules BIOS keys ten ticks apart from the tick given, so the program waits for each
+    // (an opening animation takes up to two ticks).
     void KeysFrom(uint32_t tick, std::initializer_list<uint16_t> keys) {
-        for (uint16_t key : keys) pc.PushKeyAt(tick++, key);
+        for (uint16_t key : keys) {
+            pc.PushKeyAt(tick, key);
+            tick += 10;
+        }
     }
 
     std::string Row(int row) { return pc.RowText(row); }

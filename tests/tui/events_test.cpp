@@ -1,0 +1,154 @@
+#include <vector>
+
+#include "tests/tui/toolkit_fixture.h"
+
+namespace {
+
+using Events = ToolkitTest;
+
+const char* const kTinyTopic[] = {" TINY ", "    One line.", ""};
+
+TEST_F(Events, KeysBecomeCharacterAndExtendedCodes) {
+    struct Case {
+        uint16_t bios;
+        EventCode event;
+    } cases[] = {
+        {0x1C0D, 13},       {0x011B, 27},       {0x0F09, 9},        {0x0E08, 8},
+        {0x1E61, 'a'},      {0x1E41, 'A'},      {0x4800, 0x0148},   {0x48E0, 0x0248},
+        {0x5000, 0x0150},   {0x53E0, 0x0253},   {0x3B00, 0x013B},   {0x8400, 0x0184},
+    };
+    for (const Case& c : cases) {
+        pc.PushKey(c.bios);
+        EXPECT_EQ(ReadEvent(NoRepeat), c.event) << std::hex << c.bios;
+    }
+    // A typed E0h character is taken as the prefix of the next byte.
+    pc.PushKeys({0x00E0, 0x1E61});
+    EXPECT_EQ(ReadEvent(NoRepeat), 0x0261);
+
+    EXPECT_TRUE(IsExtended(0x0148) && IsExtended(0x0248));
+    EXPECT_EQ(ScanOf(0x0248), ScanUp);
+    EXPECT_EQ(EventKind(0x4101), 1);
+    EXPECT_EQ(EventKind(0xC101), 3);
+    EXPECT_EQ(ClickRow(0x5950), 25);
+    EXPECT_EQ(ClickColumn(0x5950), 80);
+}
+
+TEST_F(Events, F1OpensTheCurrentTopicAndIsUsedUp) {
+    CurrentHelpTopic = kTinyTopic;
+    RecordRowsAtWaits({4});
+    KeysFrom(1001, {0x3B00, 0x011B, 0x1E78});   // F1, Esc (closes help), x
+    EXPECT_EQ(ReadEvent(NoRepeat), 'x');
+    bool helpShown = false;
+    for (auto& shot : shots) helpShown = helpShown || shot[0].find(" TINY ") != std::string::npos;
+    EXPECT_TRUE(helpShown);
+    EXPECT_EQ(CurrentHelpTopic, kTinyTopic);
+}
+
+// The events ReadEvent returns, with the tick at which each came, until a key ends the run.
+struct Timed {
+    EventCode event;
+    uint32_t tick;
+    bool operator==(const Timed&) const = default;
+};
+std::vector<Timed> EventsUntilKey(sim::Pc& pc, RepeatMode mode) {
+    std::vector<Timed> events;
+    for (;;) {
+        EventCode event = ReadEvent(mode);
+        if (EventKind(event) == 0) return events;
+        events.push_back({event, pc.Ticks()});
+    }
+}
+
+TEST_F(Events, ClicksAndDoubleClicks) {
+    pc.Click(1, 1, 1000);
+    pc.Click(1, 1, 1005);    // 5 ticks later at the same cell: the pair is a double click
+    pc.Click(1, 1, 1010);    // a new pair starts
+    pc.Click(1, 1, 1020);    // 10 ticks later: single
+    pc.Click(1, 2, 1025);    // another cell: single
+    pc.Click(25, 80, 1040);
+    pc.PushKeyAt(1050, 0x1E78);
+    std::vector<Timed> expected = {{0x4101, 1000}, {0xC101, 1005}, {0x4101, 1010},
+                                   {0x4101, 1020}, {0x4102, 1025}, {0x5950, 1040}};
+    EXPECT_EQ(EventsUntilKey(pc, RepeatPerTick), expected);
+}
+
+TEST_F(Events, RightClicksOpenHelpAndOtherButtonsGiveNothing) {
+    pc.SetMouseButtons(3);
+    ASSERT_GT(MouseReset(), 0);
+    InstallMouseHandler(0x7E, MouseHandler);
+    pc.MousePress(5, 5, 2, 1001);     // middle
+    pc.MouseRelease(5, 5, 2, 1001);
+    pc.MousePress(5, 5, 1, 1002);     // right, with no topic: nothing at all
+    pc.MouseRelease(5, 5, 1, 1002);
+    pc.PushKeyAt(1003, 0x1E78);
+    EXPECT_EQ(ReadEvent(NoRepeat), 'x');
+
+    CurrentHelpTopic = kTinyTopic;
+    RecordRowsAtWaits({4});
+    pc.MousePress(5, 5, 1, 1010);
+    pc.MouseRelease(5, 5, 1, 1010);
+    pc.PushKeyAt(1020, 0x011B);       // closes the help
+    pc.PushKeyAt(1030, 0x1E78);
+    EXPECT_EQ(ReadEvent(NoRepeat), 'x');
+    bool helpShown = false;
+    for (auto& shot : shots) helpShown = helpShown || shot[0].find(" TINY ") != std::string::npos;
+    EXPECT_TRUE(helpShown);
+}
+
+TEST_F(Events, AHeldLeftButtonRepeatsInBothModes) {
+    struct Case {
+        RepeatMode mode;
+        std::vector<uint32_t> ticks;
+    } cases[] = {
+        {NoRepeat, {1000}},
+        {RepeatPerTick, {1000, 1011, 1012, 1013, 1014}},
+        // Every pass of the wait loop; waiting, a pass is a tick.
+        {RepeatFast, {1000, 1011, 1012, 1013, 1014}},
+    };
+    for (const Case& c : cases) {
+        uint32_t start = pc.Ticks() + 100;
+        pc.MousePress(3, 7, 0, start);
+        pc.MouseRelease(3, 7, 0, start + 15);
+        pc.PushKeyAt(start + 20, 0x1E78);
+        std::vector<Timed> expected;
+        for (uint32_t tick : c.ticks) expected.push_back({0x4307, start + tick - 1000});
+        EXPECT_EQ(EventsUntilKey(pc, c.mode), expected) << int(c.mode);
+    }
+}
+
+TEST_F(Events, PerTickRepeatsCatchUpWithMissedTicks) {
+    pc.MousePress(3, 7, 0, 1000);
+    pc.MouseRelease(3, 7, 0, 1030);
+    EXPECT_EQ(ReadEvent(RepeatPerTick), 0x4307);
+    pc.AdvanceTicks(15);               // the program was busy until tick 1015
+    std::vector<uint32_t> ticks;
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(ReadEvent(RepeatPerTick), 0x4307);
+        ticks.push_back(pc.Ticks());
+    }
+    // 1011 .. 1015 are all due at once, then one a tick.
+    EXPECT_EQ(ticks, (std::vector<uint32_t>{1015, 1015, 1015, 1015, 1015, 1016}));
+}
+
+TEST_F(Events, FlushEventsForgetsClicksAndPairs) {
+    pc.Click(4, 4, 1000);
+    pc.AdvanceTicks(1);
+    FlushEvents();
+    pc.Click(4, 4, 1003);    // would be the second half of a double click
+    pc.PushKeyAt(1010, 0x1E78);
+    std::vector<Timed> expected = {{0x4404, 1003}};
+    EXPECT_EQ(EventsUntilKey(pc, NoRepeat), expected);
+}
+
+TEST_F(Events, NoMouseDriverMeansKeysOnly) {
+    pc.SetMouseButtons(0);
+    EXPECT_EQ(MouseReset(), 0);
+    ShowPointer();
+    EXPECT_EQ(PointerState, 1);
+    HidePointer();
+    EXPECT_EQ(PointerState, 0);
+    pc.PushKeyAt(1005, 0x1E78);
+    EXPECT_EQ(ReadEvent(RepeatFast), 'x');
+}
+
+}  // namespace
