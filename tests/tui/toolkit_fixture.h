@@ -76,5 +76,22 @@ protected:
     std::vector<std::vector<std::string>> shots;
 };
 
+// Columns column .. column + length - 1 (1-based) of a row recorded as UTF-8.
+inline std::string Slice(const std::string& row, int column, int length) {
+    std::string out;
+    int at = 1;
+    for (size_t i = 0; i < row.size();) {
+        size_t size = 1;
+        unsigned char lead = static_cast<unsigned char>(row[i]);
+        if (lead >= 0xF0) size = 4;
+        else if (lead >= 0xE0) size = 3;
+        else if (lead >= 0xC0) size = 2;
+        if (at >= column && at < column + length) out += row.substr(i, size);
+        i += size;
+        ++at;
+    }
+    return out;
+}
+
 // " " repeated n times.
 inline std::string Blanks(int n) { return std::string(n, ' '); }
