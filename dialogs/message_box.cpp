@@ -51,6 +51,8 @@ const char kFrameLine[] = "\xCD\xCD\xCD";
 const char kDownMark[] = " \x19 ";
 const char kUpMark[] = " \x18 ";
 constexpr uint32_t kFirstRepeatTicks = 10;
+constexpr uint8_t kLeftPress = 0x02;    // mouse condition bits
+constexpr uint8_t kRightPress = 0x08;
 
 // Rows 4-22 and the shadow row, columns 15-65 and the shadow column.
 StaticScreenSave<20, 52> helpSave;
@@ -180,21 +182,24 @@ HelpAction NextHelpAction(HelpView& view, int& repeat) {
         }
         if (m.clickKind != 0) {
             m.clickKind = 0;
-            if (m.eventMask == 8) return Exit;
-            if (m.eventMask != 2) continue;
+            // Which button went down is taken from the press itself: the release may already
+            // have followed it when the press is seen here.
+            if (m.buttons == kRightPress) return Exit;
+            if (m.buttons != kLeftPress) continue;
             repeat = 1;
             return PressAction(view);
         }
         uint32_t deadline = platform::kNoDeadline;
-        if (repeat != 0 && m.eventMask == 2) {
+        if (repeat != 0 && m.eventMask == kLeftPress) {
             uint32_t now = ReadTicks();
-            if (repeat == 1 && now > m.pressTime + kFirstRepeatTicks) {
-                repeat = 2;
-                return PressAction(view);
-            }
             // Once repeating, the press time is not advanced: a repeat on every pass, and a
             // pass here is a tick.
             static uint32_t lastRepeat = 0;
+            if (repeat == 1 && now > m.pressTime + kFirstRepeatTicks) {
+                repeat = 2;
+                lastRepeat = now;
+                return PressAction(view);
+            }
             if (repeat == 2 && now != lastRepeat) {
                 lastRepeat = now;
                 return PressAction(view);
