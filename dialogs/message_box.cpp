@@ -293,8 +293,10 @@ void HelpWindow() {
     int bodyLines = CountLines(topic + 1);
     view.lastTop = bodyLines > view.visible ? bodyLines - view.visible : 0;
     view.top = 0;
-    // A button held from before must not repeat here.
+    // A button held from before must not repeat here, and the click that opened the help
+    // (a right click, or Help) must not act in it.
     MouseState.eventMask = 0;
+    MouseState.clickKind = 0;
     int repeat = 0;
     for (;;) {
         DrawHelpBody(view, bodyLines);
