@@ -2,11 +2,14 @@
 // ten batch files, on a pseudo-terminal and a faked date, as a login would run them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/harness.h"
@@ -133,6 +136,33 @@ TEST_F(BootTest, TheMainProgramLeavesTheTerminalAsItWasOnEveryWayOut) {
     }
 }
 
+TEST_F(BootTest, AReadOnlySettingsFileStaysAsItWas) {
+    // A rename would replace it whatever its permissions: the save must refuse first.
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    PtySession first;
+    ASSERT_TRUE(first.Start(Login())) << first.LastError();
+    ASSERT_TRUE(first.WaitForText(kMissingSettings, kRunMs));
+    first.SendKey(Key::Enter);
+    int exitCode = -1, signal = 0;
+    ASSERT_TRUE(first.WaitForExit(kRunMs, exitCode, signal));
+    std::string before = Read("KELVARIN.DAT");
+    ASSERT_EQ(before.size(), 476u);
+    fs::permissions(folder_->File("KELVARIN.DAT"), fs::perms::owner_read | fs::perms::group_read);
+
+    // The next day's first call: it chooses DAILY.BAT and cannot save that it did so.
+    LaunchOptions options = Login("1993-03-18 08:00:00");
+    options.program = folder_->File("kel_main");
+    options.args = {"BATCH", "SN"};
+    PtySession next;
+    ASSERT_TRUE(next.Start(options)) << next.LastError();
+    ASSERT_TRUE(next.WaitForText("CANNOT SAVE PARAMETERS. PERMISSION DENIED.", kRunMs));
+    next.SendKey(Key::Enter);
+    ASSERT_TRUE(next.WaitForExit(kRunMs, exitCode, signal));
+    EXPECT_EQ(exitCode, 8);
+    EXPECT_EQ(Read("KELVARIN.DAT"), before);
+    EXPECT_FALSE(Exists("KELVARIN.$$$"));
+}
+
 TEST_F(BootTest, CtrlCDuringABatchFileEndsTheSequenceAndTheLauncherGoesOn) {
     folder_->Write("DAILY.BAT", "echo DAILY.BAT >> \"${0%/*}/runs.log\"; sleep 20\n");
     PtySession session;
@@ -173,14 +203,14 @@ TEST_F(BootTest, TwoLoginsAtOnceRunEachBatchFileOnce) {
     ASSERT_TRUE(second.Start(Login())) << second.LastError();
     // One of them holds the lock and waits at its first notice; the other leaves at once,
     // quietly, while the first still runs.
+    // A wait on one session gives up once its program is gone, so both are looked at in turn.
     PtySession* running = nullptr;
-    ASSERT_TRUE(first.WaitUntil(
-        [&] {
-            if (first.ScreenContains(kMissingSettings)) running = &first;
-            if (second.ScreenContains(kMissingSettings)) running = &second;
-            return running != nullptr;
-        },
-        kRunMs, "one launcher at its first notice"));
+    for (int waited = 0; running == nullptr && waited < kRunMs; waited += 20) {
+        if (first.ScreenContains(kMissingSettings)) running = &first;
+        if (second.ScreenContains(kMissingSettings)) running = &second;
+        if (running == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(running, nullptr) << first.Screen() << second.Screen();
     PtySession& other = running == &first ? second : first;
     int exitCode = -1, signal = 0;
     ASSERT_TRUE(other.WaitForExit(kRunMs, exitCode, signal));
