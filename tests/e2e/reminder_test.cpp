@@ -1,0 +1,325 @@
+// The reminder on a real terminal: kel_main from the build in a fresh folder with message
+// files, a recording viewer and editor, on 15 March 1993 under faketime.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Key;
+using e2e::LaunchOptions;
+using e2e::PtySession;
+
+const char* const kMonday = "1993-03-15 10:00:00";
+constexpr int kWaitMs = 10000;
+
+const char* const kMarchMessages[] = {
+    "03-15-93.APT", "03-14-93.APT", "12-31-92.APT", "03-16-93.APT", "$$-15-$$.APT",
+    "03-$$-$$.APT", "$$-$$-93.APT", "$$-$$-$$.APT", "$$-16-$$.APT", "04-$$-$$.APT",
+};
+
+// Records its arguments, one bracketed word after another, a line a run. The editor also
+// leaves a backup as many editors do: the message name with the extension BAK.
+const char* const kRecorder =
+    "#!/bin/sh\n"
+    "log=\"${0%/*}/${0##*/}.log\"\n"
+    "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> \"$log\"\n"
+    "echo >> \"$log\"\n";
+const char* const kBackupMaker = "case \"$1\" in *.APT) echo old > \"${1%.APT}.BAK\";; esac\n";
+
+std::string SettingsFile(const std::string& editor, const std::string& viewer, const std::string& viewerOptions) {
+    std::string record(476, '\0');
+    record[0] = 21;
+    const unsigned char colours[42] = {11, 1, 14, 7, 8, 15, 6, 0, 0, 15, 8, 7, 8, 15, 4, 14, 7, 8, 8, 7, 7,
+                                       8, 14, 4, 7, 8, 14, 15, 4, 14, 15, 4, 15, 0, 10, 0, 3, 14, 14, 13, 14, 4};
+    for (int i = 0; i < 42; ++i) record[15 + i] = static_cast<char>(colours[i]);
+    record.replace(57, editor.size(), editor);
+    record.replace(282, viewer.size(), viewer);
+    record.replace(282 + 129, viewerOptions.size(), viewerOptions);
+    unsigned sum = 0;
+    for (int i = 2; i < 476; ++i) sum += static_cast<unsigned char>(record[i]);
+    record[1] = static_cast<char>(sum % 256);
+    return record;
+}
+
+// Columns col1..col1 + length - 1 of a row (1-based), whatever their UTF-8 lengths.
+std::string Columns(PtySession& session, int row1, int col1, int length) {
+    std::string row = session.RowText(row1), out;
+    int column = 1;
+    for (size_t i = 0; i < row.size();) {
+        size_t size = 1;
+        unsigned char lead = static_cast<unsigned char>(row[i]);
+        if (lead >= 0xF0) size = 4;
+        else if (lead >= 0xE0) size = 3;
+        else if (lead >= 0xC0) size = 2;
+        if (column >= col1 && column < col1 + length) out += row.substr(i, size);
+        i += size;
+        ++column;
+    }
+    return out;
+}
+
+class ReminderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!e2e::ProgramBuilt("kel_main")) GTEST_SKIP() << "kel_main not built";
+        if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
+        folder_ = std::make_unique<e2e::TempDir>();
+        fs::copy_file(e2e::BinPath("kel_main"), folder_->File("kel_main"));
+        folder_->Write("viewer", kRecorder);
+        folder_->Write("editor", std::string(kRecorder) + kBackupMaker);
+        for (const char* program : {"viewer", "editor"}) {
+            fs::permissions(folder_->File(program), fs::perms::owner_all, fs::perm_options::add);
+        }
+        for (const char* name : kMarchMessages) folder_->Write(name, std::string("Message ") + name + "\n");
+        WriteSettings(folder_->File("editor"), folder_->File("viewer"), "-x 'two words' ;$(id)");
+    }
+
+    void WriteSettings(const std::string& editor, const std::string& viewer, const std::string& options) {
+        folder_->Write("KELVARIN.DAT", SettingsFile(editor, viewer, options));
+    }
+
+    LaunchOptions Start(const std::string& lcTime = "en_US.UTF-8") {
+        LaunchOptions options;
+        options.program = folder_->File("kel_main");
+        options.workingDirectory = folder_->Path();
+        options.fakeTime = kMonday;
+        options.env = {{"LC_TIME", lcTime}};
+        if (!locales_.empty()) options.env.push_back({"LOCPATH", locales_});
+        return options;
+    }
+
+    bool Exists(const std::string& name) const { return fs::exists(folder_->File(name)); }
+    std::string Log(const std::string& program) const { return folder_->Read(program + ".log"); }
+    std::string Path(const std::string& name) const { return folder_->File(name); }
+
+    // The three locales of the date-line test, made here when the system lacks them.
+    bool MakeLocales() {
+        const char* const names[] = {"en_US", "en_GB", "sv_SE"};
+        locales_ = folder_->File("locales");
+        fs::create_directory(locales_);
+        for (const char* name : names) {
+            std::string command = "localedef -i " + std::string(name) + " -f UTF-8 " + locales_ + "/" + name +
+                                  ".UTF-8 >/dev/null 2>&1";
+            if (std::system(command.c_str()) != 0 && !fs::exists(locales_ + "/" + name + ".UTF-8")) return false;
+        }
+        return true;
+    }
+
+    static void Quit(PtySession& session) {
+        int exitCode = -1, signal = 0;
+        if (!session.WaitForExit(kWaitMs, exitCode, signal)) session.Kill();
+        EXPECT_EQ(signal, 0);
+    }
+
+    std::unique_ptr<e2e::TempDir> folder_;
+    std::string locales_;
+};
+
+TEST_F(ReminderTest, SearchShowsTodaysMessagesViewsAndDeletesThem) {
+    PtySession session;
+    ASSERT_TRUE(session.Start(Start())) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(" Messages Found ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+
+    EXPECT_EQ(session.RowText(1),
+              " Search  Appointments  Make  Viewer  Editor  Colors            Quit   F1 - Help ");
+    EXPECT_EQ(Columns(session, 2, 33, 16), "KELVARIN MANAGER");
+    EXPECT_EQ(session.RowTextTrimmed(24), std::string(56, ' ') + " Monday, March 15, 1993");
+    EXPECT_EQ(Columns(session, 24, 57, 24), " Monday, March 15, 1993 ");
+    // The default colours: the title in white on brown, the current command in yellow.
+    EXPECT_EQ(session.Colours(2, 33).fgIndex % 8, 7);
+    EXPECT_EQ(session.Colours(2, 33).bgIndex, 3);
+    EXPECT_EQ(session.Colours(1, 2).fgIndex, 11);
+
+    EXPECT_EQ(Columns(session, 4, 5, 72),
+              "┌─────────────────────────── Messages Found ───────────────────────────┐");
+    EXPECT_EQ(Columns(session, 7, 7, 68),
+              "  Message length: 21           Created:     March 15, 1993     R/W  ");
+    EXPECT_EQ(Columns(session, 11, 7, 33), "  December 31, 1992        21    ");
+    EXPECT_EQ(Columns(session, 12, 7, 33), "     March 14, 1993        21    ");
+    EXPECT_EQ(Columns(session, 11, 42, 33), "     ????? ??, ????        21    ");
+    EXPECT_EQ(Columns(session, 12, 42, 33), "     ????? 15, ????        21    ");
+    EXPECT_EQ(Columns(session, 13, 42, 33), "     March ??, ????        21    ");
+    EXPECT_EQ(Columns(session, 14, 42, 33), "     ????? ??, 1993        21    ");
+    EXPECT_EQ(Columns(session, 19, 22, 17), " 2 file(s) found ");
+    EXPECT_EQ(Columns(session, 19, 57, 17), " 4 file(s) found ");
+    EXPECT_EQ(session.RowTextTrimmed(25).substr(0, 50), " Tab - next field, Enter - view message, F1 - help");
+
+    // Enter views today's message; the path is one word, the options plain words.
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE THIS FILE? ", kWaitMs));
+    EXPECT_EQ(Log("viewer"), "[" + Path("03-15-93.APT") + "][-x]['two][words'][;$(id)]\n");
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitForText("No message found.", kWaitMs));
+    EXPECT_FALSE(Exists("03-15-93.APT"));
+
+    // Every other message in turn: the lists are rebuilt after each, until nothing is left.
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(session.WaitForQuiet());
+        session.SendKey(Key::Enter);
+        ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE THIS FILE? ", kWaitMs)) << i;
+        ASSERT_TRUE(session.WaitForQuiet());
+        session.SendKey(Key::Enter);
+        ASSERT_TRUE(session.WaitForNoText(" DO YOU NEED TO DELETE THIS FILE? ", kWaitMs));
+    }
+    ASSERT_TRUE(session.WaitForText(" NO APPOINTMENTS TO VIEW FOR TODAY ", kWaitMs));
+    for (const char* name : {"12-31-92.APT", "03-14-93.APT", "$$-15-$$.APT", "$$-$$-$$.APT"}) {
+        EXPECT_FALSE(Exists(name)) << name;
+    }
+    EXPECT_TRUE(Exists("03-16-93.APT"));
+    session.SendKey(Key::Enter);   // the notice; then Quit is highlighted
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendKey(Key::Enter);
+    Quit(session);
+}
+
+TEST_F(ReminderTest, AppointmentsEditAndTheMouse) {
+    PtySession session;
+    ASSERT_TRUE(session.Start(Start())) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(" Messages Found ", kWaitMs));
+    ASSERT_TRUE(session.WaitUntil([&] { return session.MouseReportingOn(); }, kWaitMs, "mouse reporting"));
+
+    // A click on the menu bar switches to Appointments.
+    session.Click(1, 12);
+    ASSERT_TRUE(session.WaitForText(" List of Appointments ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    EXPECT_EQ(Columns(session, 7, 7, 33), "  December 31, 1992        21    ");
+    EXPECT_EQ(Columns(session, 10, 7, 33), "     March 16, 1993        21    ");
+
+    // Enter edits the first entry; the editor's backup is offered for deletion.
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE .BAK FILE? ", kWaitMs));
+    EXPECT_EQ(Log("editor"), "[" + Path("12-31-92.APT") + "]\n");
+    EXPECT_TRUE(Exists("12-31-92.BAK"));
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitForNoText(" DO YOU NEED TO DELETE .BAK FILE? ", kWaitMs));
+    ASSERT_TRUE(session.WaitForText(" List of Appointments ", kWaitMs));
+    EXPECT_FALSE(Exists("12-31-92.BAK"));
+    EXPECT_TRUE(Exists("12-31-92.APT"));
+
+    // A double click on the right list's second row opens $$-15-$$.
+    ASSERT_TRUE(session.WaitForQuiet());
+    ASSERT_TRUE(session.WaitUntil([&] { return session.MouseReportingOn(); }, kWaitMs, "mouse reporting again"));
+    // The second press comes once the first has moved the focus, as a hand's would.
+    session.Click(8, 50);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.Colours(8, 45).bgIndex != session.Colours(9, 45).bgIndex; }, kWaitMs, "the row selected"));
+    session.Click(8, 50);
+    ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE .BAK FILE? ", kWaitMs));
+    EXPECT_NE(Log("editor").find("[" + Path("$$-15-$$.APT") + "]"), std::string::npos);
+    session.SendKey(Key::Esc);
+    ASSERT_TRUE(session.WaitForText(" List of Appointments ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendKey(Key::Esc);   // closes the window
+    ASSERT_TRUE(session.WaitForNoText(" List of Appointments ", kWaitMs));
+    session.SendKey(Key::Esc);   // leaves the menu
+    Quit(session);
+}
+
+TEST_F(ReminderTest, MakeComposesTheNameAndStartsTheEditor) {
+    PtySession session;
+    ASSERT_TRUE(session.Start(Start())) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(" Messages Found ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendKey(Key::Esc);
+    // A lone Esc is told from an Alt key only once nothing follows it for a moment.
+    ASSERT_TRUE(session.WaitForNoText(" Messages Found ", kWaitMs));
+    session.SendText("m");
+    ASSERT_TRUE(session.WaitForText(" Make File ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    // Any month, any day, any year: Enter walks to OK.
+    for (int i = 0; i < 4; ++i) {
+        session.SendKey(Key::Enter);
+        ASSERT_TRUE(session.WaitForQuiet());
+    }
+    ASSERT_TRUE(session.WaitForText("Desired date: multimonth multiday, multiyear?", kWaitMs));
+    // The box drops input typed before it is up: answer once it has finished drawing.
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitUntil([&] { return !Log("editor").empty(); }, kWaitMs, "the editor"));
+    EXPECT_EQ(Log("editor"), "[" + Path("$$-$$-$$.APT") + "]\n");
+    ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE .BAK FILE? ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendKey(Key::Esc);
+    ASSERT_TRUE(session.WaitForNoText(" DO YOU NEED TO DELETE .BAK FILE? ", kWaitMs));
+
+    // March 15, 1993.
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendKey(Key::Up);   // OK -> Month
+    for (int i = 0; i < 3; ++i) session.SendKey(Key::Down);
+    session.SendKey(Key::Enter);
+    for (int i = 0; i < 15; ++i) session.SendKey(Key::Down);
+    session.SendKey(Key::Enter);
+    session.SendKey(Key::Down);
+    session.SendKey(Key::Down);
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitForText("Desired date: March 15, 1993?", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitUntil([&] { return Log("editor").find("03-15-93.APT") != std::string::npos; },
+                                  kWaitMs, "the editor on 03-15-93.APT"));
+    EXPECT_EQ(Log("editor"), "[" + Path("$$-$$-$$.APT") + "]\n[" + Path("03-15-93.APT") + "]\n");
+    ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE .BAK FILE? ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitForNoText(" DO YOU NEED TO DELETE .BAK FILE? ", kWaitMs));
+    EXPECT_FALSE(Exists("03-15-93.BAK"));
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendKey(Key::Esc);
+    ASSERT_TRUE(session.WaitForNoText(" Make File ", kWaitMs));
+    session.SendKey(Key::Esc);
+    Quit(session);
+}
+
+TEST_F(ReminderTest, ViewerNotSetAsksForItsName) {
+    WriteSettings(folder_->File("editor"), "", "");
+    PtySession session;
+    ASSERT_TRUE(session.Start(Start())) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(" Messages Found ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitForText(" SET THE VIEWER'S NAME! ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendKey(Key::Enter);   // Ok opens the viewer settings
+    ASSERT_TRUE(session.WaitForNoText(" SET THE VIEWER'S NAME! ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    EXPECT_FALSE(session.ScreenContains(" Messages Found "));
+    EXPECT_EQ(Log("viewer"), "");
+    session.Kill();
+}
+
+TEST_F(ReminderTest, DateLineInTheCountryOrders) {
+    if (!MakeLocales()) GTEST_SKIP() << "localedef cannot make the locales";
+    const struct {
+        const char* locale;
+        const char* line;
+    } cases[] = {
+        {"en_US.UTF-8", " Monday, March 15, 1993 "},
+        {"en_GB.UTF-8", " Monday, 15 March 1993 "},
+        {"sv_SE.UTF-8", " 1993, March 15, Monday "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        for (const char* name : kMarchMessages) fs::remove(folder_->File(name));
+        PtySession session;
+        ASSERT_TRUE(session.Start(Start(c.locale))) << session.LastError();
+        ASSERT_TRUE(session.WaitForText(" NO APPOINTMENTS TO VIEW FOR TODAY ", kWaitMs));
+        std::string line = c.line;
+        EXPECT_EQ(Columns(session, 24, 81 - static_cast<int>(line.size()), static_cast<int>(line.size())), line);
+        session.SendKey(Key::Enter);
+        ASSERT_TRUE(session.WaitForQuiet());
+        session.SendKey(Key::Enter);
+        Quit(session);
+    }
+}
+
+}  // namespace
