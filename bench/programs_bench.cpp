@@ -225,6 +225,8 @@ struct Step {
 
 // Waits until the screen has settled after a key, then measures what the key cost.
 Step Measure(e2e::PtySession& session, size_t& mark, bench::ScreenImage& screen) {
+    // The answer to a key has to start before a pause can mean that it is finished.
+    for (int waited = 0; waited < 3000 && session.Output().size() == mark; waited += 5) usleep(5000);
     session.WaitForQuiet(400, 8000);
     bench::ScreenImage now = bench::Capture(session);
     Step step;
@@ -234,6 +236,12 @@ Step Measure(e2e::PtySession& session, size_t& mark, bench::ScreenImage& screen)
     step.cells = bench::ChangedCells(screen, now);
     mark = total;
     screen = now;
+    if (std::getenv("KEL_BENCH_SCREENS")) {
+        std::string written = session.Output().substr(total - step.bytes);
+        std::string shown;
+        for (char c : written) shown += c == '\x1b' ? std::string("\\e") : std::string(1, c);
+        std::fprintf(stderr, "%zu bytes: %s\n%s\n", step.bytes, step.bytes < 400 ? shown.c_str() : "", session.Screen().c_str());
+    }
     return step;
 }
 
