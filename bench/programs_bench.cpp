@@ -4,13 +4,14 @@
 // to the terminal against the least a screen change needs, and what it costs while it waits.
 //
 //   kel_bench_programs [--bin=DIR] [--anacron=PATH] [--runs=N] [--idle-seconds=S]
-//                      [--figures=2345] [--table-only] [--keep]
+//                      [--figures=2345] [--label=TEXT] [--table-only] [--keep]
 //
 // Prints the rows of figures 2 to 5 of the benchmark table; progress goes to stderr.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,8 +113,20 @@ bench::PtyResult RunBatchCall(const std::string& folder, const char* code) {
     run.argv = {folder + "/kel_main", "BATCH", code};
     run.directory = folder;
     run.env = kTerminalEnv;
-    run.pollPeak = true;
     return bench::RunOnPty(run);
+}
+
+bool BannerSays(const std::string& folder, const char* code, const char* text) {
+    e2e::PtySession session;
+    e2e::LaunchOptions launch;
+    launch.program = folder + "/kel_main";
+    launch.args = {"BATCH", code};
+    launch.workingDirectory = folder;
+    launch.env = kTerminalEnv;
+    if (!session.Start(launch)) return false;
+    int exitCode = -1, signal = 0;
+    session.WaitForExit(10000, exitCode, signal);
+    return session.ScreenContains(text) || session.Output().find(text) != std::string::npos;
 }
 
 void FigureTwo() {
@@ -141,9 +154,12 @@ void FigureTwo() {
     bench::PtyRun anacron;
     // -d in the foreground, -n no start-up delay, -q quiet: the timestamps say nothing is due.
     anacron.argv = {options.anacron, "-d", "-q", "-n", "-t", tab, "-S", spool};
-    anacron.pollPeak = true;
     bench::PtyRun trueRun;
     trueRun.argv = {"/bin/true"};
+
+    // What the two calls show, once, on a terminal that can be read.
+    std::string secondNote = BannerSays(folder, "SN", "Second call a day.") ? "" : " (not message 0!)";
+    std::string ninthNote = BannerSays(folder, "9N", "Successful completion") ? "" : " (not message 12!)";
 
     std::vector<double> second, ninth, peer, baseline;
     long secondPeak = 0, ninthPeak = 0, peerPeak = 0;
@@ -153,13 +169,14 @@ void FigureTwo() {
         bench::PtyResult n = RunBatchCall(folder, "9N");
         bench::PtyResult a = bench::RunOnPty(anacron);
         bench::PtyResult t = bench::RunOnPty(trueRun);
-        second.push_back(s.cpuSeconds);
-        ninth.push_back(n.cpuSeconds);
-        peer.push_back(a.cpuSeconds);
-        baseline.push_back(t.cpuSeconds);
-        secondPeak = std::max(secondPeak, s.peakKb);
-        ninthPeak = std::max(ninthPeak, n.peakKb);
-        peerPeak = std::max(peerPeak, a.peakKb);
+        second.push_back(s.CpuSeconds());
+        ninth.push_back(n.CpuSeconds());
+        peer.push_back(a.CpuSeconds());
+        baseline.push_back(t.CpuSeconds());
+        // Neither starts a child here, so ru_maxrss is the program's own peak.
+        secondPeak = std::max(secondPeak, s.maxRssKb);
+        ninthPeak = std::max(ninthPeak, n.maxRssKb);
+        peerPeak = std::max(peerPeak, a.maxRssKb);
         secondCode = s.exited ? s.exitCode : -1;
         ninthCode = n.exited ? n.exitCode : -1;
         peerCode = a.exited ? a.exitCode : -1;
@@ -167,10 +184,11 @@ void FigureTwo() {
     double s = Median(second), n = Median(ninth), a = Median(peer);
     auto exitNote = [](int code) { return code == 0 ? std::string() : " (exit " + std::to_string(code) + "!)"; };
     bench::PrintRow("2", "CPU user+sys, `kel_main BATCH SN`, second call of the day (message 0) vs `anacron -d -q -n` with 3 jobs, none due",
-                    Ms(s) + exitNote(secondCode), Ms(a) + exitNote(peerCode), a > 0 ? s / a : -1, "ratio <= 1.00", s <= a);
+                    Ms(s) + exitNote(secondCode) + secondNote, Ms(a) + exitNote(peerCode),
+                    a > 0 ? s / a : -1, "ratio <= 1.00", s <= a);
     bench::PrintRow("2", "CPU user+sys, `kel_main BATCH 9N`, nothing more due (message 12) vs the same anacron run",
-                    Ms(n) + exitNote(ninthCode), Ms(a), a > 0 ? n / a : -1, "ratio <= 1.00", n <= a);
-    bench::PrintRow("2", "peak resident memory (VmHWM) of those runs: SN / 9N vs anacron; CPU of /bin/true for scale",
+                    Ms(n) + exitNote(ninthCode) + ninthNote, Ms(a), a > 0 ? n / a : -1, "ratio <= 1.00", n <= a);
+    bench::PrintRow("2", "peak resident memory (ru_maxrss) of those runs: SN / 9N vs anacron; CPU of /bin/true for scale",
                     Kb(secondPeak) + " / " + Kb(ninthPeak), Kb(peerPeak) + "; /bin/true " + Ms(Median(baseline)), -1, "", -1);
 }
 
@@ -357,6 +375,7 @@ int main(int argc, char** argv) {
         else if (!value("--runs=").empty()) options.runs = std::max(1, std::atoi(value("--runs=").c_str()));
         else if (!value("--idle-seconds=").empty()) options.idleSeconds = std::max(1, std::atoi(value("--idle-seconds=").c_str()));
         else if (!value("--figures=").empty()) options.figures = value("--figures=");
+        else if (!value("--label=").empty()) bench::RowLabel() = " [" + value("--label=") + "]";
         else if (a == "--table-only") options.tableOnly = true;
         else if (a == "--keep") options.keep = true;
         else {
@@ -369,6 +388,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s/%s is not built\n", options.bin.c_str(), program);
             return 1;
         }
+    char self[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string here = length > 0 ? std::string(self, static_cast<size_t>(length)) : std::string(argv[0]);
+    std::string spawner = here.substr(0, here.rfind('/') + 1) + "kel_bench_spawn";
+    if (!Exists(spawner)) {
+        std::fprintf(stderr, "%s is not built\n", spawner.c_str());
+        return 1;
+    }
+    bench::SetSpawner(spawner);
     root = bench::MakeTempFolder("programs");
     if (root.empty() || !MakeSeedSettings()) {
         std::fprintf(stderr, "could not make a settings file with kel_main in %s\n", root.c_str());

@@ -28,8 +28,6 @@ double Now() {
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
-
 long StatusField(pid_t pid, const char* field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -40,16 +38,21 @@ long StatusField(pid_t pid, const char* field) {
     return 0;
 }
 
-[[noreturn]] void StartChild(const PtyRun& run, int slave) {
+std::string spawner;
+
+[[noreturn]] void StartChild(const PtyRun& run, int slave, int report) {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     dup2(slave, 0);
     dup2(slave, 1);
     dup2(slave, 2);
     if (slave > 2) close(slave);
+    dup2(report, 3);
+    if (report != 3) close(report);
     if (!run.directory.empty() && chdir(run.directory.c_str()) != 0) _exit(126);
     for (const auto& [name, value] : run.env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(spawner.c_str()));
     for (const std::string& word : run.argv) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
@@ -64,7 +67,25 @@ bool RunsProgram(pid_t pid, const std::string& path) {
     return path.compare(0, std::string::npos, target, static_cast<size_t>(length)) == 0;
 }
 
+// Takes the spawner's report lines out of `text` as they are complete.
+void ReadReport(std::string& text, pid_t& program, PtyResult& result) {
+    for (size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
+        std::string line = text.substr(0, end);
+        int pid = 0, code = 0;
+        long user = 0, system = 0, rss = 0;
+        if (std::sscanf(line.c_str(), "pid %d", &pid) == 1) {
+            program = pid;
+        } else if (std::sscanf(line.c_str(), "exit %d user_us %ld sys_us %ld maxrss_kb %ld", &code, &user, &system, &rss) == 4) {
+            result.userSeconds = user / 1e6;
+            result.systemSeconds = system / 1e6;
+            result.maxRssKb = rss;
+        }
+    }
+}
+
 }  // namespace
+
+void SetSpawner(const std::string& path) { spawner = path; }
 
 long PeakResidentKb(pid_t pid) { return StatusField(pid, "VmHWM"); }
 
@@ -93,24 +114,35 @@ PtyResult RunOnPty(const PtyRun& run) {
     char resolved[PATH_MAX];
     std::string programPath = realpath(run.argv[0].c_str(), resolved) ? resolved : run.argv[0];
     int master = -1, slave = -1;
+    int report[2] = {-1, -1};
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return result;
-    double start = Now();
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(master);
-        close(slave);
+    if (pipe(report) != 0) return result;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+        close(report[0]);
+        close(report[1]);
         return result;
     }
+    double start = Now();
+    pid_t pid = fork();
     if (pid == 0) {
         close(master);
-        StartChild(run, slave);
+        close(report[0]);
+        StartChild(run, slave, report[1]);
     }
     close(slave);
+    close(report[1]);
+    if (pid < 0) {
+        close(master);
+        close(report[0]);
+        return result;
+    }
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    fcntl(report[0], F_SETFL, fcntl(report[0], F_GETFL) | O_NONBLOCK);
 
+    pid_t program = -1;   // the measured program: the spawner's child
+    std::string reportText;
     bool eof = false, reaped = false;
     double deadline = start + run.timeoutMs / 1000.0;
     double drainUntil = 0;
@@ -128,20 +160,20 @@ PtyResult RunOnPty(const PtyRun& run) {
             if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) eof = true;   // EIO: the slave side is closed
             break;
         }
+        for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) reportText.append(buffer, static_cast<size_t>(got));
+        ReadReport(reportText, program, result);
         if (!reaped) {
-            // Until the exec the child is a copy of this program: its memory is not the figure.
-            if (run.pollPeak && RunsProgram(pid, programPath)) {
-                long peak = PeakResidentKb(pid);
+            // Until its exec the child is a copy of the spawner: that memory is not the figure.
+            if (run.pollPeak && program > 0 && RunsProgram(program, programPath)) {
+                long peak = PeakResidentKb(program);
                 if (peak > result.peakKb) result.peakKb = peak;
             }
             int status = 0;
-            rusage usage{};
-            pid_t r = wait4(pid, &status, WNOHANG, &usage);
+            pid_t r = waitpid(pid, &status, WNOHANG);
             if (r == pid) {
                 reaped = true;
                 result.wallSeconds = Now() - start;
-                result.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-                result.exited = WIFEXITED(status);
+                result.exited = WIFEXITED(status) && WEXITSTATUS(status) != 127;
                 result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
                 // A child it left behind may keep the terminal open: drain briefly.
                 drainUntil = Now() + 0.5;
@@ -156,6 +188,9 @@ PtyResult RunOnPty(const PtyRun& run) {
             break;
         }
     }
+    for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) reportText.append(buffer, static_cast<size_t>(got));
+    ReadReport(reportText, program, result);
+    close(report[0]);
     close(master);
     return result;
 }

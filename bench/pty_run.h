@@ -20,12 +20,18 @@ struct PtyRun {
 struct PtyResult {
     bool exited = false;                // false: it did not start, or was killed at the time-out
     int exitCode = -1;
-    double cpuSeconds = 0;              // user + system of the program and the children it waited for
+    double userSeconds = 0;             // CPU of the program and the children it waited for
+    double systemSeconds = 0;
+    double CpuSeconds() const { return userSeconds + systemSeconds; }
     double wallSeconds = 0;
-    long peakKb = 0;                    // the program's own VmHWM, last seen before it ended
+    long maxRssKb = 0;                  // ru_maxrss: its peak, or a child's when that was larger
+    long peakKb = 0;                    // the program's own VmHWM, last seen before it ended (pollPeak)
     size_t bytes = 0;                   // written to the terminal
 };
 
+// The program is started through kel_bench_spawn (spawn_rusage.cpp), which reports its
+// resource use; `spawner` is that program's path.
+void SetSpawner(const std::string& spawner);
 PtyResult RunOnPty(const PtyRun& run);
 
 // VmHWM (peak resident set) of a running process in KiB; 0 when it cannot be read.

@@ -6,6 +6,12 @@
 
 namespace bench {
 
+// Appended to the figure text of every row (which build was measured); empty for the product.
+inline std::string& RowLabel() {
+    static std::string label;
+    return label;
+}
+
 inline void PrintTableHeader() {
     std::printf("| # | Figure | KELVARIN MANAGER | Peer | Ratio | Target | Met |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
@@ -16,7 +22,7 @@ inline void PrintRow(const char* figure, const std::string& what, const std::str
                      const std::string& peer, double ratio, const std::string& target, int met) {
     char ratioText[32] = "";
     if (ratio >= 0) std::snprintf(ratioText, sizeof ratioText, "%.2f", ratio);
-    std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", figure, what.c_str(), ours.c_str(), peer.c_str(),
+    std::printf("| %s | %s%s | %s | %s | %s | %s | %s |\n", figure, what.c_str(), RowLabel().c_str(), ours.c_str(), peer.c_str(),
                 ratioText, target.c_str(), met < 0 ? "" : (met ? "yes" : "**no**"));
     std::fflush(stdout);
 }
