@@ -49,22 +49,26 @@ TEST(Demo, BootRunsDailyBatThenShowsTheMessagesDue) {
     PtySession s;
     ASSERT_TRUE(s.Start(AtTheDemoDate(options))) << s.LastError();
 
+    // A fresh demo has no settings yet: the first call says so, and Ok makes them.
+    ASSERT_TRUE(s.WaitForText("KELVARIN.DAT FILE DOESN'T EXIST", 20000));
+    ASSERT_TRUE(s.PressUntilGone(Key::Enter, "KELVARIN.DAT FILE DOESN'T EXIST"));
     // The batch file's line goes by before the main screen covers it.
     ASSERT_TRUE(s.WaitUntil(
         [&] { return s.Output().find("DAILY.BAT: Good morning!") != std::string::npos; }, 20000,
         "DAILY.BAT has run"));
     ASSERT_TRUE(s.WaitForRowText(4, " Messages Found ", 20000));
     EXPECT_NE(s.RowText(2).find("KELVARIN MANAGER"), std::string::npos) << s.Screen();
-    EXPECT_NE(s.RowText(7).find("Message length:"), std::string::npos) << s.Screen();
+    EXPECT_NE(s.RowText(7).find("Message length: 149"), std::string::npos) << s.Screen();
+    EXPECT_NE(s.RowText(7).find("Created:     March 15, 1993     R/W"), std::string::npos)
+        << s.Screen();
     // Two belated (3 and 10 days ago), three recurring (this day, this month, every day).
     EXPECT_NE(s.RowText(19).find(" 2 file(s) found "), std::string::npos) << s.Screen();
     EXPECT_NE(s.RowText(19).find(" 3 file(s) found "), std::string::npos) << s.Screen();
     EXPECT_EQ(s.RowText(24).substr(s.RowText(24).size() - 24), " Monday, March 15, 1993 ")
         << s.Screen();
 
-    s.SendKey(Key::Esc);  // closes the window
-    ASSERT_TRUE(s.WaitForNoText(" Messages Found "));
-    s.SendKey(Key::Esc);  // leaves the main menu: the sequence ends
+    ASSERT_TRUE(s.PressUntilGone(Key::Esc, " Messages Found "));  // closes the window
+    ASSERT_TRUE(s.PressUntilGone(Key::Esc, "Appointments"));  // leaves the main menu
     int code = -1, sig = -1;
     ASSERT_TRUE(s.WaitForExit(20000, code, sig));
     EXPECT_EQ(code, 0) << s.Screen();

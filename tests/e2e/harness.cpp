@@ -289,6 +289,9 @@ bool PtySession::Start(const LaunchOptions& options) {
         // Only the calendar is faked: poll() time-outs and the program's own intervals run
         // on the real monotonic clock.
         setEnv("DONT_FAKE_MONOTONIC", "1");
+        // File times stay what is on the disk: a file the test dated 15 March 1993 is
+        // reported as written then, not shifted by the distance to the real clock.
+        setEnv("NO_FAKE_STAT", "1");
         // A sanitizer build insists on being first in the library list; libfaketime is.
         std::string asan = getEnv("ASAN_OPTIONS");
         setEnv("ASAN_OPTIONS", asan.empty() ? "verify_asan_link_order=0"
@@ -522,7 +525,8 @@ bool PtySession::SgrMouseOn() {
     return on;
 }
 
-bool PtySession::Wait(const std::function<bool()>& predicate, int timeoutMs, std::string_view what) {
+bool PtySession::Wait(const std::function<bool()>& predicate, int timeoutMs, std::string_view what,
+                      bool reportTimeout) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         uint64_t seen;
@@ -545,7 +549,7 @@ bool PtySession::Wait(const std::function<bool()>& predicate, int timeoutMs, std
         std::unique_lock lock(mutex_);
         changed_.wait_until(lock, next, [&] { return generation_ != seen; });
     }
-    ReportTimeout(what, timeoutMs);
+    if (reportTimeout) ReportTimeout(what, timeoutMs);
     return false;
 }
 
@@ -580,6 +584,17 @@ bool PtySession::WaitForNoText(std::string_view text, int timeoutMs) {
 bool PtySession::WaitForCursor(int row1, int col1, int timeoutMs) {
     return Wait([&] { return CursorRow() == row1 && CursorCol() == col1; }, timeoutMs,
                 "for the cursor at row " + std::to_string(row1) + ", column " + std::to_string(col1));
+}
+
+bool PtySession::PressUntilGone(Key key, std::string_view text, int timeoutMs) {
+    int64_t deadline = NowMs() + timeoutMs;
+    while (NowMs() < deadline) {
+        SendKey(key);
+        int slice = int(std::min<int64_t>(250, std::max<int64_t>(1, deadline - NowMs())));
+        if (Wait([&] { return !ScreenContains(text); }, slice, "", false)) return true;
+    }
+    ReportTimeout("for \"" + Printable(text) + "\" to go after pressing a key", timeoutMs);
+    return false;
 }
 
 bool PtySession::WaitUntil(const std::function<bool()>& predicate, int timeoutMs,

@@ -122,6 +122,9 @@ public:
     bool WaitForQuiet(int quietMs = 200, int timeoutMs = 5000);
     // Until the predicate holds; it may call any reading function of this session.
     bool WaitUntil(const std::function<bool()>& predicate, int timeoutMs, std::string_view what);
+    // Presses the key again every quarter of a second until the text has gone: for a
+    // prompt of a program that throws away keys typed before it was ready for them.
+    bool PressUntilGone(Key key, std::string_view text, int timeoutMs = 5000);
     // The program ended (and its output has been read): exit code, or the signal (0 if none).
     bool WaitForExit(int timeoutMs, int& exitCode, int& signal);
 
@@ -167,7 +170,8 @@ public:
 private:
     void ReaderLoop();
     void Reap(bool block);
-    bool Wait(const std::function<bool()>& predicate, int timeoutMs, std::string_view what);
+    bool Wait(const std::function<bool()>& predicate, int timeoutMs, std::string_view what,
+              bool reportTimeout = true);
     void ReportTimeout(std::string_view what, int timeoutMs);
     std::string RowTextLocked(int row1);
     std::string ScreenLocked();
