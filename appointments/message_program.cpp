@@ -1,5 +1,6 @@
 #include "appointments/message_program.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "appointments/scan.h"
@@ -136,8 +137,7 @@ int AfterViewing(const char* name, uint8_t attributes) {
 int AfterEditing(const char* name) {
     // The backup an editor leaves: the same name with the extension BAK.
     char backup[kAppointmentNameLength + 1];
-    std::strncpy(backup, name, kAppointmentNameLength);
-    backup[kAppointmentNameLength] = '\0';
+    std::snprintf(backup, sizeof backup, "%.*s", kAppointmentNameLength, name);
     char* dot = std::strrchr(backup, '.');
     if (dot == nullptr || std::strlen(dot) != 4) return 1;
     std::memcpy(dot + 1, "BAK", 3);
@@ -153,8 +153,7 @@ int AfterEditing(const char* name) {
 int RunMessageProgram(const char* name, uint8_t attributes, ProgramKind kind) {
     // The caller's name may be the template the dialogs compose into; keep a copy.
     char message[kAppointmentNameLength + 1];
-    std::strncpy(message, name, kAppointmentNameLength);
-    message[kAppointmentNameLength] = '\0';
+    std::snprintf(message, sizeof message, "%.*s", kAppointmentNameLength, name);
 
     // Their memory is the external program's while it runs.
     ReleaseCatalogues();

@@ -165,7 +165,7 @@ TEST_F(Selector, NotReadyDriveLeavesTheListsEmptyAndTheFocusOnDisks) {
     pc.SetMediaPresent('A', false);
     pc.SetVerifyStatuses(0, {0x80, 0x80, 0x80, 0x80, 0x80, 0x80});
     pc.SetCurrentDirectory("A:\\");
-    // Expanding the spec on A: and, on closing, changing back to its directory each ask
+    // Expanding the typed drive A: and, on closing, changing back to its directory each ask
     // Retry, Abort or Fail: Fail, Esc in the selector, Fail.
     Keys({0x2166, sim::kKeyEsc, 0x2166});
     EXPECT_EQ(Select(), -2);
