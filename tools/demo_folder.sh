@@ -25,18 +25,19 @@ fi
 # The names are the dates on which the messages are due, MM-DD-YY.APT, in upper case;
 # a "$" stands for any month, day or year.
 name() { date -d "$1" +%m-%d-%y.APT; }
-message() {  # file, date of last write, lines...
+message() {  # file, date of last write ("now" leaves it to the write), lines...
     local file=$demo/$1 when=$2
     shift 2
     printf '%s\n' "$@" >"$file"
-    # An explicit time, so that a faked clock dates the files too.
-    touch -d "$(date -d "$when" '+%Y-%m-%d %H:%M:%S')" "$file"
+    if [ "$when" != now ]; then
+        touch -d "$(date -d "$when" '+%Y-%m-%d %H:%M:%S')" "$file"
+    fi
 }
 today_long=$(date '+%A, %B %-d')
 month=$(date +%m)
 day=$(date +%d)
 
-message "$(name today)" today \
+message "$(name today)" now \
     "$today_long: lunch with Ann at 12:30, at the corner cafe." \
     "Bring the photos from the trip." \
     "(Due today only: the file is named for today's date.)"

@@ -289,9 +289,6 @@ bool PtySession::Start(const LaunchOptions& options) {
         // Only the calendar is faked: poll() time-outs and the program's own intervals run
         // on the real monotonic clock.
         setEnv("DONT_FAKE_MONOTONIC", "1");
-        // File times stay what is on the disk: a file the test dated 15 March 1993 is
-        // reported as written then, not shifted by the distance to the real clock.
-        setEnv("NO_FAKE_STAT", "1");
         // A sanitizer build insists on being first in the library list; libfaketime is.
         std::string asan = getEnv("ASAN_OPTIONS");
         setEnv("ASAN_OPTIONS", asan.empty() ? "verify_asan_link_order=0"

@@ -59,7 +59,9 @@ struct LaunchOptions {
     int rows = 25, cols = 80;
     // "1993-03-15 10:00:00": the program runs under libfaketime, starting at that local
     // time with the clock running on (FAKETIME="@..."), also in the programs it starts.
-    // Empty: the real clock.
+    // File times the program reads are moved by the same distance, so a file written
+    // during the test looks written on that day (one dated by hand does not keep its
+    // date). Empty: the real clock.
     std::string fakeTime;
     std::string term = "xterm-256color";
 };
