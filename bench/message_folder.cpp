@@ -146,11 +146,13 @@ int WriteRemindFile(const std::string& path, const FolderPlan& plan, CivilDate t
         text += line;
     }
     for (const Recurring& r : RecurringDates(plan.recurringFiles, today)) {
-        std::string when;
-        if (r.day) when += " " + std::to_string(r.day);
-        if (r.month) when += std::string(" ") + kMonthAbbreviations[r.month - 1];
-        if (r.year) when += " " + std::to_string(r.year);
-        text += "REM" + when + " MSG Recurring" + when + "\n";
+        char when[32] = "";
+        int at = 0;
+        if (r.day) at += std::snprintf(when + at, sizeof when - at, " %d", r.day);
+        if (r.month) at += std::snprintf(when + at, sizeof when - at, " %s", kMonthAbbreviations[r.month - 1]);
+        if (r.year) at += std::snprintf(when + at, sizeof when - at, " %d", r.year);
+        std::snprintf(line, sizeof line, "REM%s MSG Recurring%s\n", when, when);
+        text += line;
     }
     return WriteSmallFile(path, text);
 }
