@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/utf8_columns.h"
 
 namespace {
 
@@ -51,19 +52,7 @@ std::string SettingsFile(const std::string& editor, const std::string& viewer, c
 
 // Columns col1..col1 + length - 1 of a row (1-based), whatever their UTF-8 lengths.
 std::string Columns(PtySession& session, int row1, int col1, int length) {
-    std::string row = session.RowText(row1), out;
-    int column = 1;
-    for (size_t i = 0; i < row.size();) {
-        size_t size = 1;
-        unsigned char lead = static_cast<unsigned char>(row[i]);
-        if (lead >= 0xF0) size = 4;
-        else if (lead >= 0xE0) size = 3;
-        else if (lead >= 0xC0) size = 2;
-        if (column >= col1 && column < col1 + length) out += row.substr(i, size);
-        i += size;
-        ++column;
-    }
-    return out;
+    return Utf8Columns(session.RowText(row1), col1, length);
 }
 
 class ReminderTest : public testing::Test {

@@ -12,6 +12,7 @@
 #include "platform/sim/sim_pc.h"
 #include "tui/events.h"
 #include "tui/screen_writing.h"
+#include "tests/support/utf8_columns.h"
 
 // Forwards to the simulated clock and calls a probe each time the program waits for input,
 // so a test sees the screen as the user would at that moment.
@@ -77,21 +78,7 @@ protected:
 };
 
 // Columns column .. column + length - 1 (1-based) of a row recorded as UTF-8.
-inline std::string Slice(const std::string& row, int column, int length) {
-    std::string out;
-    int at = 1;
-    for (size_t i = 0; i < row.size();) {
-        size_t size = 1;
-        unsigned char lead = static_cast<unsigned char>(row[i]);
-        if (lead >= 0xF0) size = 4;
-        else if (lead >= 0xE0) size = 3;
-        else if (lead >= 0xC0) size = 2;
-        if (at >= column && at < column + length) out += row.substr(i, size);
-        i += size;
-        ++at;
-    }
-    return out;
-}
+inline std::string Slice(const std::string& row, int column, int length) { return Utf8Columns(row, column, length); }
 
 // " " repeated n times.
 inline std::string Blanks(int n) { return std::string(n, ' '); }
