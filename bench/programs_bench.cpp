@@ -275,12 +275,18 @@ struct Waiting {
     double wakeUpsPerSecond = 0;
 };
 
+// Nanoseconds where the kernel has them, clock ticks (10 ms) otherwise.
+double CpuSeconds(e2e::PtySession& session) {
+    double seconds = bench::ProcessCpuSeconds(session.Pid());
+    return seconds >= 0 ? seconds : session.CpuSeconds();
+}
+
 Waiting Wait(e2e::PtySession& session, int seconds) {
-    double cpu0 = bench::ProcessCpuSeconds(session.Pid());
+    double cpu0 = CpuSeconds(session);
     long switches0 = bench::VoluntarySwitches(session.Pid());
     sleep(static_cast<unsigned>(seconds));
     Waiting w;
-    w.cpuSeconds = bench::ProcessCpuSeconds(session.Pid()) - cpu0;
+    w.cpuSeconds = CpuSeconds(session) - cpu0;
     w.wakeUpsPerSecond = double(bench::VoluntarySwitches(session.Pid()) - switches0) / seconds;
     return w;
 }

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace bench {
 
@@ -94,19 +93,7 @@ long VoluntarySwitches(pid_t pid) { return StatusField(pid, "voluntary_ctxt_swit
 double ProcessCpuSeconds(pid_t pid) {
     std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
     unsigned long long runNs = 0;
-    if (schedstat >> runNs) return runNs / 1e9;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t close = stat.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    return schedstat >> runNs ? runNs / 1e9 : -1;
 }
 
 PtyResult RunOnPty(const PtyRun& run) {

@@ -36,8 +36,8 @@ PtyResult RunOnPty(const PtyRun& run);
 
 // VmHWM (peak resident set) of a running process in KiB; 0 when it cannot be read.
 long PeakResidentKb(pid_t pid);
-// The process's CPU time so far in seconds (scheduler nanoseconds when the kernel has them,
-// else clock ticks) and its voluntary context switches, i.e. how often it went to sleep.
+// The process's CPU time so far in seconds, from the scheduler's nanoseconds (-1 when the
+// kernel does not report them), and its voluntary context switches: how often it slept.
 double ProcessCpuSeconds(pid_t pid);
 long VoluntarySwitches(pid_t pid);
 
