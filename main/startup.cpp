@@ -215,6 +215,9 @@ int KelMain(int argc, char** argv) {
     BatchResult = 0;
 
     HelpHeaderLines = StandardHelpHeader;
+    // The platform's own path of the running program, not argv[0] as given: on Linux that
+    // may be a bare name found on PATH, a relative path or a link elsewhere, and every file
+    // beside the program would then be looked for in the wrong folder.
     const char* ownPath = Process().ProgramPath();
     SetProgramPath(ownPath ? ownPath : (argc > 0 ? argv[0] : ""));
 

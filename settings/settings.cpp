@@ -107,7 +107,10 @@ void SaveSettings() {
     platform::Files& files = FileSystem();
 
     // A read-only KELVARIN.DAT must stay as it is, though a rename could replace it: ask
-    // for write access to the old file first (it is neither truncated nor changed).
+    // for write access to the old file first (it is neither truncated nor changed). A folder
+    // that is not writable cannot hold the new file, so that save is refused with 13 even
+    // when KELVARIN.DAT itself is writable: writing over it in place would give up the one
+    // whole record, old or new, that the rename keeps.
     int handle = -1;
     int error = files.Open(settingsPath, platform::OpenMode::Write, handle);
     if (error == 0) {

@@ -216,6 +216,68 @@ TEST_F(SettingsFileTest, AFullDiskKeepsTheOldFileWholeAndLeavesNoTemporaryFile) 
     EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
 }
 
+TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
+    SettingsRecord old;
+    old.weekdayDate = 0x9021;
+    const std::string file = GoodFile(old);
+    // failError is what the file system gives; DOS's own 5 (access denied) counts as 13.
+    const struct {
+        const char* name;
+        sim::FsCall call;
+        int failError;
+        Topic topic;
+        int count = 1;
+    } cases[] = {
+        {"create: disk full", sim::FsCall::Create, 28, Topic::NoRoomToSave},
+        {"create: folder not writable", sim::FsCall::Create, 13, Topic::CannotSaveParameters},
+        {"write: nothing written", sim::FsCall::Write, 28, Topic::ErrorInKelvarinDat},
+        {"commit: disk full", sim::FsCall::Commit, 28, Topic::NoRoomToSave},
+        // The first close is of the old file, opened only to see that it may be written.
+        {"close: disk full", sim::FsCall::Close, 28, Topic::NoRoomToSave, 2},
+        {"rename: DOS access denied", sim::FsCall::Rename, 5, Topic::CannotSaveParameters},
+        {"rename: another error", sim::FsCall::Rename, 31, Topic::UnrecognizedError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        pc->AddFile(kDatPath, file);
+        Settings.weekdayDate = 0x9271;
+        sim::CriticalFault fault;
+        fault.drive = 'C';
+        fault.call = c.call;
+        fault.failError = c.failError;
+        fault.count = c.count;
+        pc->ArmCriticalError(fault);
+        EXPECT_EQ(NoticeOf(SaveSettings), TopicOf(c.topic));
+        EXPECT_EQ(pc->FileContents(kDatPath), file);
+        EXPECT_FALSE(pc->FileExists(kTempPath));
+        EXPECT_EQ(pc->OpenHandles(), 0);
+    }
+
+    // The new record is on the disk before it takes the old one's place.
+    SetUp();
+    pc->AddFile(kDatPath, file);
+    int commits = pc->Commits();
+    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(pc->Commits(), commits + 1);
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
+}
+
+TEST_F(SettingsFileTest, AFailedOpenOnLoadIsReportedAsItsCLibraryNumber) {
+    // A missing folder is "file or path not found"; DOS's access denied (5) is 13.
+    SetProgramPath("C:\\NOWHERE\\KEL_MAIN.EXE");
+    EXPECT_EQ(NoticeOf(LoadSettings), TopicOf(Topic::KelvarinDatMissing));
+
+    SetUp();
+    pc->AddFile(kDatPath, GoodFile(SettingsRecord{}));
+    sim::CriticalFault fault;
+    fault.drive = 'C';
+    fault.call = sim::FsCall::Open;
+    fault.failError = 5;
+    pc->ArmCriticalError(fault);
+    EXPECT_EQ(NoticeOf(LoadSettings), TopicOf(Topic::CannotSaveParameters));
+}
+
 TEST_F(SettingsFileTest, NoFreeHandleIsReportedOnLoadAndSave) {
     pc->AddFile(kDatPath, GoodFile(SettingsRecord{}));
     pc->SetMaxOpenFiles(0);
