@@ -195,6 +195,24 @@ TEST_F(StartupTest, AMissingSettingsFileIsReportedAndWrittenAtExit) {
     EXPECT_EQ(SavedSettings().version, kSettingsVersion);
 }
 
+TEST_F(StartupTest, TheSettingsAreSavedBeforeShutdownPutsTheConsoleBack) {
+    // A read-only file: the save's notice at exit comes while the handlers are still in
+    // place, over the banner, and the file stays as it was.
+    const std::string before = pc->FileContents(kDatPath);
+    pc->SetFileAttributes(kDatPath, platform::kAttrReadOnly);
+    PushKeysLater({sim::kKeyEnter});
+    EXPECT_EQ(RunMain({"BATCH", "9N"}), 0);
+    ASSERT_EQ(KeysArrived(), 1u);
+    EXPECT_TRUE(ShownAtKey(0, "CANNOT SAVE PARAMETERS. PERMISSION DENIED."));
+    EXPECT_TRUE(ShownAtKey(0, "KELVARIN MANAGER"));
+    EXPECT_EQ(AtKey(0).criticalHandler, &CriticalErrorHandler);
+    EXPECT_EQ(AtKey(0).mouseHandler, &MouseHandler);
+    EXPECT_EQ(pc->FileContents(kDatPath), before);
+    EXPECT_EQ(pc->RowText(11), "│" + std::string(BatchMessages[12]) + "║");
+    EXPECT_EQ(pc->CriticalHandler(), nullptr);
+    EXPECT_EQ(pc->Output().Row(), 13);
+}
+
 TEST_F(StartupTest, AnyOtherCommandLineGivesItsNoticeThenTheMainMenu) {
     const std::initializer_list<const char*> lines[] = {
         {"batch", "SN"}, {"BATCH"}, {"BATCH", "SN", "X"}, {"SN"},
