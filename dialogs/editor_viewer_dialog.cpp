@@ -136,6 +136,8 @@ Action FieldAction(int result) {
         case ResultCancel: return ActCancel;
         case ResultNextField: return ActNext;
         case ResultOutside: return ActMouse;
+        // -1: the line editor found no memory for its working copy; the dialog ends as it
+        // does when the file selector runs out, with the notice and nothing saved.
         default: return ActNoMemory;
     }
 }

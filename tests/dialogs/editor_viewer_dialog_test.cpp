@@ -182,4 +182,106 @@ TEST_F(EditorViewer, Clicks) {
     EXPECT_EQ(MainMenuItem, CommandEditor);
 }
 
+TEST_F(EditorViewer, UpFromSearchAndEnterOnHelp) {
+    // Tab, Up: Search to the name; five Tabs to Help, Enter: the help, Esc closes it, and the
+    // focus is back on the name.
+    Keys({sim::kKeyTab, sim::kKeyUp, sim::kKeyTab, sim::kKeyTab, sim::kKeyTab, sim::kKeyTab, sim::kKeyTab,
+          sim::kKeyEnter, sim::kKeyEsc, sim::kKeyEsc});
+    EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
+    ASSERT_EQ(keyboard.shots.size(), 10u);
+    EXPECT_EQ(FocusSeen(Shot(1)), 1);
+    EXPECT_EQ(FocusSeen(Shot(2)), 0);
+    EXPECT_EQ(FocusSeen(Shot(7)), 5);
+    EXPECT_NE(Shot(8).Row(4).find("SET THE NAME AND THE OPTION"), std::string::npos) << Shot(8).Row(4);
+    EXPECT_EQ(FocusSeen(Shot(9)), 0);
+}
+
+TEST_F(EditorViewer, SearchOpensTheSelectorInTheDialogsColours) {
+    ColourScheme& c = Settings.colours;
+    c.windowFg = 1, c.windowBg = 2, c.windowTitleFg = 3, c.windowTitleBg = 5;
+    c.optionPassiveFg = 6, c.optionPassiveBg = 7, c.optionActiveFg = 9, c.optionActiveBg = 3;
+    Keys({sim::kKeyTab, sim::kKeyEnter, sim::kKeyEsc, sim::kKeyEsc});
+    EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
+    const Snapshot& selector = Shot(2);   // without a mouse it opens on the Disks list
+    struct Cell {
+        int row, column, fg, bg;
+        const char* what;
+    };
+    const Cell cells[] = {
+        {4, 6, 3, 5, "title"},
+        {5, 6, 1, 2, "Search files:"},
+        {10, 5, 6, 7, "the Disks box"},
+        {10, 6, 9, 7, "the focused list's label"},
+        {11, 7, 9, 3, "the selection of the focused list"},
+        {12, 33, 6, 7, "a file row"},
+        {22, 30, 1, 2, "OK"},
+        {22, 31, 9, 2, "OK's hot key"},
+    };
+    for (const Cell& cell : cells) {
+        EXPECT_EQ(selector.Cell(cell.row, cell.column).fg, cell.fg) << cell.what;
+        EXPECT_EQ(selector.Cell(cell.row, cell.column).bg, cell.bg) << cell.what;
+    }
+    EXPECT_EQ(selector.Text(4, 6, 19), " Set the file name ");
+    EXPECT_EQ(selector.Text(6, 20, 3), "*.*");
+}
+
+TEST_F(EditorViewer, NoMemoryForTheLineEditor) {
+    pc.SetFreeParagraphs(0);
+    Keys({sim::kKeyEnter});
+    EXPECT_EQ(Run([] { return EditorViewerDialog(1); }), 1);
+    ASSERT_EQ(keyboard.shots.size(), 1u);
+    EXPECT_NE(Shot(0).Row(11).find("NOT ENOUGH MEMORY"), std::string::npos);
+    EXPECT_FALSE(pc.FileExists(screens_test::kSettingsFile));
+}
+
+// The dialog's own mouse regions, each tried from the Search button: Tab, the click, then
+// two Esc keys for whatever is open after it.
+enum class Hit { Nothing, Accept, Cancel, Help, Search, NameField, OptionsField };
+struct HitCase {
+    int row, column;
+    Hit hit;
+};
+
+class EditorViewerHits : public EditorViewer, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(EditorViewerHits, ClickDoesWhatItsRegionSays) {
+    const HitCase c = GetParam();
+    UseMouse();
+    std::strcpy(Settings.viewerName, "C:\\TOOLS\\VIEW.EXE");
+    Keys({sim::kKeyTab});
+    ClickAt(c.row, c.column);
+    Keys({sim::kKeyEsc, sim::kKeyEsc});
+    EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
+    EXPECT_EQ(pc.FileExists(screens_test::kSettingsFile), c.hit == Hit::Accept);
+    size_t taken = keyboard.shots.size();
+    switch (c.hit) {
+        case Hit::Accept:
+        case Hit::Cancel: EXPECT_EQ(taken, 1u); break;   // the dialog ended on the click
+        case Hit::Nothing:
+        case Hit::NameField:
+        case Hit::OptionsField:
+            ASSERT_EQ(taken, 2u);
+            EXPECT_EQ(FocusSeen(Shot(1)), c.hit == Hit::Nothing ? 1 : c.hit == Hit::NameField ? 0 : 2);
+            break;
+        case Hit::Help:
+        case Hit::Search:
+            ASSERT_EQ(taken, 3u);
+            EXPECT_NE(Shot(1).Row(4).find(c.hit == Hit::Help ? "SET THE NAME AND THE OPTION" : " Set the file name "),
+                      std::string::npos)
+                << Shot(1).Row(4);
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, EditorViewerHits,
+                         ::testing::Values(HitCase{20, 28, Hit::Nothing}, HitCase{20, 29, Hit::Accept},
+                                           HitCase{20, 35, Hit::Accept}, HitCase{20, 36, Hit::Cancel},
+                                           HitCase{20, 53, Hit::Cancel}, HitCase{20, 54, Hit::Help},
+                                           HitCase{20, 67, Hit::Help}, HitCase{20, 68, Hit::Nothing},
+                                           HitCase{11, 54, Hit::Nothing}, HitCase{11, 55, Hit::Search},
+                                           HitCase{11, 66, Hit::Search}, HitCase{11, 67, Hit::Nothing},
+                                           HitCase{8, 15, Hit::NameField}, HitCase{8, 65, Hit::NameField},
+                                           HitCase{8, 66, Hit::Nothing}, HitCase{16, 14, Hit::Nothing},
+                                           HitCase{16, 65, Hit::OptionsField}, HitCase{25, 63, Hit::Cancel}));
+
 }  // namespace
