@@ -189,7 +189,9 @@ int SelectPhantomFloppy(char letter, int prompt) {
     letter = UpperLetter(letter);
     uint8_t single = SingleFloppy();
     if (letter != 'A' && letter != 'B') return 2;
-    if (FloppyCount() > 1) return 2;
+    // Only a machine with exactly one floppy drive has a phantom drive; without any there is
+    // no diskette to ask for.
+    if (FloppyCount() != 1) return 2;
     uint8_t wanted = static_cast<uint8_t>(letter - 'A');
     if (single == wanted) return 2;
     if (prompt != 0) {
@@ -237,6 +239,8 @@ int ReadDirectoryBlock(DirectoryBlock& record, const char* pattern) {
             continue;
         }
         if (std::strcmp(found.name, ".") == 0) continue;
+        // Room is asked for only by an entry that is kept: a full block still takes the
+        // skipped entries (".", files in a directory listing) that come after its last one.
         std::size_t length = std::strlen(found.name);
         uint32_t needed = record.entrySize + (length >= kNameFieldSize ? static_cast<uint32_t>(length + 1) : 0);
         if (record.block.size < needed) return -1;

@@ -132,6 +132,13 @@ TEST_F(Drives, PhantomFloppyPromptAndItsCancel) {
 
     pc.SetFloppyCount(2);
     EXPECT_EQ(SelectPhantomFloppy('B', 1), 2);
+
+    // No floppy drive at all (the equipment word's bit 0 clear): no prompt, nothing changed.
+    pc.SetFloppyCount(0);
+    keyboard.shots.clear();
+    EXPECT_EQ(SelectPhantomFloppy('B', 1), 2);
+    EXPECT_TRUE(keyboard.shots.empty());
+    EXPECT_EQ(pc.SingleFloppy(), 0);
 }
 
 DirectoryBlock DirectoryListing() { return DirectoryBlock{MemoryBlock{}, -1, kDirectoryEntrySize, kDirectoryListAttributes}; }
@@ -209,6 +216,25 @@ TEST_F(Drives, ListingsThatFitExactlyAndOneMore) {
             ReleaseDirectoryBlock(record);
         }
     }
+}
+
+TEST_F(Drives, SkippedEntriesAfterAFullDirectoryListing) {
+    sim::Pc fresh;
+    fresh.Install();
+    fresh.SetFreeParagraphs(5000);
+    fresh.AddDirectory("C:\\FULL");
+    fresh.SetCurrentDirectory("C:\\FULL");
+    char name[32];
+    for (int i = 0; i < 5039; ++i) {   // with "..": 5,040 entries, the whole block
+        std::snprintf(name, sizeof name, "C:\\FULL\\N%07d.X", i);
+        fresh.AddDirectory(name);
+    }
+    fresh.AddFile("C:\\FULL\\LAST.TXT", "");   // found last, and no directory
+    DirectoryBlock record = DirectoryListing();
+    EXPECT_EQ(ReadDirectoryBlock(record, "*.*"), 0);
+    EXPECT_EQ(record.last, 5039);
+    EXPECT_STREQ(EntryName(record, 0), "..");
+    ReleaseDirectoryBlock(record);
 }
 
 TEST_F(Drives, NoMemoryForAListing) {
@@ -327,6 +353,34 @@ TEST_F(Drives, ApplySearchSpecResults) {
     }
 }
 
+// The chosen output holds 128 characters: a file whose full path is longer is not chosen.
+TEST_F(Drives, ApplySearchSpecPathsAtTheNameBuffersLength) {
+    std::string deep = "C:";
+    for (int level = 0; level < 13; ++level) {
+        deep += "\\ABCDEFGH";
+        pc.AddDirectory(deep);
+    }
+    pc.AddFile(deep + "\\ABCD.EXE", "MZ");       // 128 characters in all
+    pc.AddFile(deep + "\\ABCDEFGH.EXE", "MZ");   // 132
+    struct Case {
+        const char* spec;
+        int answer;
+        std::string chosen;
+    };
+    const Case cases[] = {{"ABCD.EXE", 0, deep + "\\ABCD.EXE"}, {"ABCDEFGH.EXE", 8, ""}};
+    for (const Case& c : cases) {
+        pc.SetCurrentDirectory(deep);
+        char spec[kSpecMax + 1];
+        std::snprintf(spec, sizeof spec, "%s", c.spec);
+        char pattern[kSpecMax + 1] = "*.*";
+        char chosen[kSpecMax + 1] = "";
+        EXPECT_EQ(ApplySearchSpec(spec, pattern, chosen), c.answer) << c.spec;
+        EXPECT_EQ(std::string(chosen), c.chosen) << c.spec;
+        EXPECT_EQ(pc.CurrentDirectory('C'), deep) << c.spec;
+    }
+    EXPECT_EQ((deep + "\\ABCD.EXE").size(), 128u);
+}
+
 TEST_F(Drives, ApplySearchSpecOnFloppies) {
     pc.SetFloppyCount(1);
     pc.AddFile("B:\\GAME.EXE", "MZ");   // the one drive's diskette, seen as B:
@@ -354,6 +408,15 @@ TEST_F(Drives, ApplySearchSpecOnFloppies) {
     KeysLater({0x2166});
     EXPECT_EQ(ApplySearchSpec(spec, pattern, chosen), 0x40);
     EXPECT_EQ(pc.CriticalErrorsRaised(), 1);
+
+    // A directory that is not there on a diskette that does not verify: a drive error, and
+    // no "Directory doesn't exist".
+    pc.SetVerifyStatuses(0, {0x80, 0x80, 0x80});
+    keyboard.shots.clear();
+    std::strcpy(spec, "A:\\NOWHERE");
+    EXPECT_EQ(ApplySearchSpec(spec, pattern, chosen), 0x40);
+    EXPECT_TRUE(keyboard.shots.empty());
+    EXPECT_EQ(pc.VerifyCalls(0), 3);
 
 }
 
