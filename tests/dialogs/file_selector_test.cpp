@@ -202,4 +202,156 @@ TEST_F(Selector, OutOfMemoryForAListing) {
     EXPECT_EQ(pc.CurrentDirectory('C'), "C:\\KELVARIN");
 }
 
+TEST_F(Selector, DriveListScrollsToTheCurrentDrive) {
+    for (char letter = 'D'; letter <= 'M'; ++letter) pc.SetDrive(letter, sim::DriveKind::Fixed);
+    pc.SetCurrentDirectory("L:\\");   // the tenth drive: the list shows D: first
+    Keys({sim::kKeyEsc});
+    EXPECT_EQ(Select(), -2);
+    std::vector<std::string> rows = ListRows(Shot(0), 6, 5);
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(rows.front(), "  D");
+    EXPECT_EQ(rows.back(), "  L");
+    EXPECT_EQ(Shot(0).Cell(19, 7).bg, kActiveBg);   // L: selected, on the last row
+}
+
+TEST_F(Selector, MissingDriveKeepsThePathAndTheLists) {
+    Keys({sim::kKeyLeft});
+    Type("Z:\r");
+    Keys({sim::kKeyEnter, sim::kKeyEsc});   // Ok in the notice, then Esc
+    EXPECT_EQ(Select(), -2);
+    EXPECT_NE(Shot(4).Row(11).find("Drive doesn't exist"), std::string::npos);
+    const Snapshot& after = keyboard.shots.back();
+    EXPECT_EQ(after.Text(8, 5, 12), "C:\\KELVARIN ");
+    EXPECT_EQ(ListRows(after, 15, 14), (std::vector<std::string>{" ..", " TOOLS"}));
+}
+
+TEST_F(Selector, OneFloppyIsLeftAsTheLetterItWas) {
+    pc.SetFloppyCount(1);
+    pc.SetSingleFloppy(0);
+    pc.AddFile("A:\\GAME.EXE", "MZ");
+    pc.SetCurrentDirectory("A:\\");
+    Keys({sim::kKeyLeft});
+    Type("B:\r");
+    Keys({sim::kKeyEnter, sim::kKeyEsc});   // Ok: the diskette is B: now; then Esc
+    EXPECT_EQ(Select(), -2);
+    EXPECT_NE(Shot(4).Row(11).find("Insert diskette for drive B:"), std::string::npos);
+    EXPECT_EQ(keyboard.shots.back().Text(8, 5, 4), "B:\\ ");
+    EXPECT_EQ(DriveSystem().CurrentDrive(), 0);
+    EXPECT_EQ(pc.SingleFloppy(), 0);
+}
+
+// The buttons' keys, tried on the button that the Tabs reach after "tools" was typed into the
+// search field; two Esc keys follow for whatever is open afterwards.
+enum class ButtonOutcome { Applied, Cancelled, Help, Ignored };
+struct ButtonKeyCase {
+    int tabs;   // from the Disks list: 3 OK, 4 Cancel, 5 Help
+    uint16_t key;
+    ButtonOutcome outcome;
+};
+
+class SelectorButtonKeys : public Selector, public ::testing::WithParamInterface<ButtonKeyCase> {};
+
+TEST_P(SelectorButtonKeys, KeyActs) {
+    const ButtonKeyCase c = GetParam();
+    CurrentHelpTopic = TopicOf(Topic::SetNameAndOption);
+    Keys({sim::kKeyLeft});
+    Type("tools");
+    Keys({sim::kKeyTab});
+    for (int i = 0; i < c.tabs; ++i) Keys({sim::kKeyTab});
+    Keys({c.key, sim::kKeyEsc, sim::kKeyEsc});
+    EXPECT_EQ(Select(), -2);
+    size_t beforeKey = 1 + 5 + 1 + c.tabs;   // Left, the letters, Tab, the Tabs
+    ASSERT_GE(keyboard.shots.size(), beforeKey + 1);
+    EXPECT_EQ(FocusSeen(Shot(beforeKey)), c.tabs + 1);
+    const Snapshot& last = keyboard.shots.back();
+    switch (c.outcome) {
+        case ButtonOutcome::Applied:
+            ASSERT_EQ(keyboard.shots.size(), beforeKey + 2);
+            EXPECT_EQ(FocusSeen(last), 0);
+            EXPECT_EQ(last.Text(8, 5, 18), "C:\\KELVARIN\\TOOLS ");
+            break;
+        case ButtonOutcome::Cancelled: EXPECT_EQ(keyboard.shots.size(), beforeKey + 1); break;
+        case ButtonOutcome::Help:
+            ASSERT_EQ(keyboard.shots.size(), beforeKey + 3);
+            EXPECT_NE(Shot(beforeKey + 1).Row(4).find("SET THE NAME AND THE OPTION"), std::string::npos);
+            // Help leaves a button focused where it was; from Help itself the focus goes on.
+            EXPECT_EQ(FocusSeen(last), c.tabs == 5 ? 1 : c.tabs + 1);
+            break;
+        case ButtonOutcome::Ignored:
+            ASSERT_EQ(keyboard.shots.size(), beforeKey + 2);
+            EXPECT_EQ(FocusSeen(last), c.tabs + 1);
+            EXPECT_EQ(last.Text(8, 5, 12), "C:\\KELVARIN ");
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SelectorButtonKeys,
+    ::testing::Values(ButtonKeyCase{3, sim::kKeyEnter, ButtonOutcome::Applied},
+                      ButtonKeyCase{3, 0x2064, ButtonOutcome::Applied},   // d
+                      ButtonKeyCase{4, 0x2044, ButtonOutcome::Applied},   // D on Cancel: as OK
+                      ButtonKeyCase{4, sim::kKeyEnter, ButtonOutcome::Cancelled},
+                      ButtonKeyCase{3, 0x246A, ButtonOutcome::Cancelled},   // j
+                      ButtonKeyCase{5, 0x244A, ButtonOutcome::Cancelled},   // J
+                      ButtonKeyCase{3, sim::kKeyEsc, ButtonOutcome::Cancelled},
+                      ButtonKeyCase{5, sim::kKeyEnter, ButtonOutcome::Help},
+                      ButtonKeyCase{3, 0x1372, ButtonOutcome::Help},   // r
+                      ButtonKeyCase{4, 0x1352, ButtonOutcome::Help},   // R
+                      ButtonKeyCase{3, 0x2D78, ButtonOutcome::Ignored},   // x
+                      ButtonKeyCase{3, 0x3920, ButtonOutcome::Ignored}));  // blank
+
+// The hit-test's regions, clicked while the search field holds a typed "tools"; two Esc keys
+// follow for whatever is open afterwards.
+enum class HitOutcome { Nothing, Disks, Directories, Files, Ok, Cancel, Help };
+struct SelectorHitCase {
+    int row, column;
+    HitOutcome outcome;
+};
+
+class SelectorHits : public Selector, public ::testing::WithParamInterface<SelectorHitCase> {};
+
+TEST_P(SelectorHits, ClickActs) {
+    const SelectorHitCase c = GetParam();
+    UseMouse();
+    CurrentHelpTopic = TopicOf(Topic::SetNameAndOption);
+    Type("tools");
+    ClickAt(c.row, c.column);
+    Keys({sim::kKeyEsc, sim::kKeyEsc});
+    EXPECT_EQ(Select(), -2);
+    size_t typed = 5;
+    const Snapshot& last = keyboard.shots.back();
+    switch (c.outcome) {
+        case HitOutcome::Cancel: EXPECT_EQ(keyboard.shots.size(), typed); break;
+        case HitOutcome::Help:
+            ASSERT_EQ(keyboard.shots.size(), typed + 2);
+            EXPECT_NE(Shot(typed).Row(4).find("SET THE NAME AND THE OPTION"), std::string::npos);
+            break;
+        case HitOutcome::Ok:
+            ASSERT_EQ(keyboard.shots.size(), typed + 1);
+            EXPECT_EQ(last.Text(8, 5, 18), "C:\\KELVARIN\\TOOLS ");
+            EXPECT_EQ(FocusSeen(last), 0);
+            break;
+        default:
+            ASSERT_EQ(keyboard.shots.size(), typed + 1);
+            EXPECT_EQ(FocusSeen(last), static_cast<int>(c.outcome) - static_cast<int>(HitOutcome::Nothing));
+            EXPECT_EQ(last.Text(8, 5, 12), "C:\\KELVARIN ");
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, SelectorHits,
+    ::testing::Values(SelectorHitCase{22, 27, HitOutcome::Nothing}, SelectorHitCase{22, 28, HitOutcome::Ok},
+                      SelectorHitCase{22, 43, HitOutcome::Ok}, SelectorHitCase{22, 44, HitOutcome::Cancel},
+                      SelectorHitCase{22, 61, HitOutcome::Cancel}, SelectorHitCase{22, 62, HitOutcome::Help},
+                      SelectorHitCase{22, 76, HitOutcome::Help}, SelectorHitCase{11, 5, HitOutcome::Nothing},
+                      SelectorHitCase{11, 6, HitOutcome::Disks}, SelectorHitCase{19, 11, HitOutcome::Disks},
+                      SelectorHitCase{11, 12, HitOutcome::Nothing}, SelectorHitCase{11, 15, HitOutcome::Directories},
+                      SelectorHitCase{19, 29, HitOutcome::Directories}, SelectorHitCase{10, 29, HitOutcome::Directories},
+                      SelectorHitCase{20, 29, HitOutcome::Directories}, SelectorHitCase{10, 28, HitOutcome::Nothing},
+                      SelectorHitCase{11, 30, HitOutcome::Nothing}, SelectorHitCase{11, 33, HitOutcome::Files},
+                      SelectorHitCase{19, 76, HitOutcome::Files}, SelectorHitCase{20, 76, HitOutcome::Files},
+                      SelectorHitCase{10, 76, HitOutcome::Files}, SelectorHitCase{20, 75, HitOutcome::Nothing},
+                      SelectorHitCase{8, 40, HitOutcome::Nothing}));
+
 }  // namespace
