@@ -174,6 +174,20 @@ TEST_F(CriticalDialog, HelpOpensOnItsOwnTopicAndComesBackToTheButtons) {
     EXPECT_EQ(keyboard.shots[3].Cell(13, 19).bg, 0);   // focus on the row, Retry selected
 }
 
+// It runs inside a failing call that may be short of memory itself: nothing is allocated,
+// also not for the help window.
+TEST_F(CriticalDialog, WorksWithNoMemoryLeft) {
+    pc.SetFreeParagraphs(0);
+    std::string before = pc.RowText(13);
+    KeysLater({sim::kKeyTab, sim::kKeyEnter, sim::kKeyEsc, sim::kKeyRight, sim::kKeyEnter});
+    EXPECT_EQ(DriveNotReady(), 2);
+    EXPECT_EQ(pc.RowText(13), before);   // the screen beneath is back
+    ASSERT_EQ(keyboard.shots.size(), 5u);
+    EXPECT_EQ(keyboard.shots[0].Text(11, 33, 15), "Drive not ready");
+    EXPECT_NE(keyboard.shots[2].Row(4).find("CRITICAL DOS ERROR"), std::string::npos);
+    EXPECT_EQ(pc.HeapBlocksHeld(), 0);
+}
+
 TEST_F(CriticalDialog, KeysTypedBeforeTheErrorAreDropped) {
     pc.PushKeys({0x1E61, 0x1E61});   // "aa" typed before the failure
     KeysLater({sim::kKeyEnter});
