@@ -294,7 +294,8 @@ void HelpWindow() {
     view.lastTop = bodyLines > view.visible ? bodyLines - view.visible : 0;
     view.top = 0;
     // A button held from before must not repeat here, and the click that opened the help
-    // (a right click, or Help) must not act in it.
+    // must not act in it: clicks here count by the button pressed, so the right click that
+    // opened the window, still pending, would otherwise close it at once.
     MouseState.eventMask = 0;
     MouseState.clickKind = 0;
     int repeat = 0;

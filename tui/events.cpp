@@ -15,6 +15,8 @@ constexpr uint32_t kFirstRepeatTicks = 10;
 
 // RepeatFast repeats on every pass of the wait loop once the first repeat came. On a machine
 // that waits instead of polling, a pass is a tick: this is the tick of the last fast repeat.
+// (A repeat on every call without waiting would keep the processor busy and run a held
+// scroll arrow to the end of the list in an instant.)
 uint32_t lastFastRepeat = 0;
 }  // namespace
 
@@ -41,7 +43,9 @@ void MouseHandler(uint16_t conditions, uint16_t x, uint16_t y) {
     if (conditions & kLeftPressBit) {
         uint32_t now = Ticks().ReadTicks();
         m.pressTime = now;
-        // lastPressTime 0 means no previous press (after a double click or a reset).
+        // lastPressTime 0 means no previous press (after a double click or a reset). The test
+        // keeps a first press in the ticks just after midnight (now < 10) from pairing with
+        // that "none".
         if (m.lastPressTime != 0 && now - m.lastPressTime < kDoubleClickTicks && m.eventMask == m.lastMask &&
             m.row == m.lastRow && m.column == m.lastColumn) {
             m.clickKind = 2;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/utf8_columns.h"
 
 namespace {
 
@@ -40,24 +41,7 @@ protected:
     }
     // Cells columns first..last of a row.
     std::string Cells(int row, int first, int last) {
-        std::string text;
-        for (int column = first; column <= last; ++column) {
-            char utf8[8];
-            int length = 0;
-            uint32_t code = session_.CellChar(row, column);
-            if (code < 0x80) {
-                utf8[length++] = static_cast<char>(code);
-            } else if (code < 0x800) {
-                utf8[length++] = static_cast<char>(0xC0 | (code >> 6));
-                utf8[length++] = static_cast<char>(0x80 | (code & 0x3F));
-            } else {
-                utf8[length++] = static_cast<char>(0xE0 | (code >> 12));
-                utf8[length++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                utf8[length++] = static_cast<char>(0x80 | (code & 0x3F));
-            }
-            text.append(utf8, length);
-        }
-        return text;
+        return Utf8Columns(session_.RowText(row), first, last - first + 1);
     }
     void ExpectColours(int row, int column, int fg, int bg) {
         e2e::CellColours colours = session_.Colours(row, column);

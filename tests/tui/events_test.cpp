@@ -72,6 +72,19 @@ TEST_F(Events, ClicksAndDoubleClicks) {
     EXPECT_EQ(EventsUntilKey(pc, RepeatPerTick), expected);
 }
 
+TEST_F(Events, APressJustAfterMidnightIsNoSecondHalf) {
+    // A double click just before midnight leaves no previous press; the tick count starts
+    // again at 0, and a press at the same cell 3 ticks later is a new single click.
+    pc.SetTicks(1573030);
+    pc.Click(6, 6, 1573031);
+    pc.Click(6, 6, 1573035);
+    EXPECT_EQ(ReadEvent(NoRepeat), 0x4606);
+    EXPECT_EQ(ReadEvent(NoRepeat), 0xC606);
+    pc.SetTicks(0);
+    pc.Click(6, 6, 3);
+    EXPECT_EQ(ReadEvent(NoRepeat), 0x4606);
+}
+
 TEST_F(Events, RightClicksOpenHelpAndOtherButtonsGiveNothing) {
     pc.SetMouseButtons(3);
     ASSERT_GT(MouseReset(), 0);

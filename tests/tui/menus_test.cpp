@@ -119,6 +119,28 @@ TEST_F(Menus, UpAndDownInTheColourGridFollowTheColumn) {
     }
 }
 
+TEST_F(Menus, UpAndDownTakeTheNearestInTheArrayAndWrapOnlyWhenNothingWasFound) {
+    const MenuItem items[] = {
+        {Choice, 1, 30, {}, " a "}, {Choice, 2, 5, {}, " b "},  {Choice, 2, 15, {}, " c "},
+        {Choice, 3, 10, {}, " d "}, {Choice, 4, 60, {}, " e "}, {Choice, 5, 30, {}, " f "},
+    };
+    struct Case {
+        int from;
+        uint16_t key;
+        int to;
+    } cases[] = {
+        {3, 0x4800, 2},   // Up: two at five columns, the one nearer in the array wins
+        {0, 0x5000, 5},   // Down: the same column four rows away beats the nearer rows
+        {1, 0x4800, 0},   // Up finds row 1 before the array's start: no wrap to a nearer column
+        {0, 0x4800, 5},   // Up from the first item wraps and finds the same column
+        {5, 0x50E0, 0},   // Down from the last wraps
+    };
+    for (const Case& c : cases) {
+        pc.PushKeys({c.key, 0x1C0D});
+        EXPECT_EQ(RunMenu(items, 6, 7, 1, 8, 15, 4, 14, 1, 1, 25, 80, c.from), c.to) << c.from << " " << std::hex << c.key;
+    }
+}
+
 TEST_F(Menus, LabelsAndButtonsInAButtonMenu) {
     MenuItem items[] = {
         {Label, 5, 1, {'L', 'l'}, " ^L^abel "},

@@ -1,7 +1,10 @@
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/tui/toolkit_fixture.h"
+#include "tui/lists.h"
 #include "tui/windows.h"
 
 namespace {
@@ -156,13 +159,18 @@ TEST_F(Windows, TextBlocksAreFramelessWindows) {
 }
 
 // Counts the drawings of the opening animation: each one clears a rectangle that holds the
-// starting cells, so each writes the centre cell once.
+// starting cells, so each writes the centre cell once. Also notes the pointer state at every
+// cell read or written, so the guard that hid the pointer can be told by its token.
 class CountingScreen : public platform::Video {
 public:
     CountingScreen(platform::Video& inner, sim::Pc& pc, int row, int column)
         : inner_(inner), pc_(pc), row_(row), column_(column) {}
-    platform::Cell ReadCell(int row, int column) const override { return inner_.ReadCell(row, column); }
+    platform::Cell ReadCell(int row, int column) const override {
+        NoteToken();
+        return inner_.ReadCell(row, column);
+    }
     void WriteCell(int row, int column, platform::Cell cell) override {
+        NoteToken();
         if (row == row_ - 1 && column == column_ - 1) drawingTicks.push_back(pc_.Ticks());
         inner_.WriteCell(row, column, cell);
     }
@@ -177,8 +185,13 @@ public:
     bool Blinking() const override { return inner_.Blinking(); }
     void SetBlinking(bool on) override { inner_.SetBlinking(on); }
     std::vector<uint32_t> drawingTicks;
+    // The pointer states seen at cell accesses, each run of equal states once.
+    mutable std::vector<uint16_t> tokens;
 
 private:
+    void NoteToken() const {
+        if (tokens.empty() || tokens.back() != PointerState) tokens.push_back(PointerState);
+    }
     platform::Video& inner_;
     sim::Pc& pc_;
     int row_, column_;
@@ -216,6 +229,50 @@ TEST_F(Windows, TheOpeningAnimationIsPacedByTheTick) {
         EXPECT_EQ(Cells(c.top, c.left, 1), " ");
         EXPECT_EQ(Bg(c.top, c.left), 4);
         EXPECT_EQ(Bg(c.bottom, c.right), 4);
+        platform::Install(services);
+    }
+}
+
+void Numbered(char* destination, int index) { std::snprintf(destination, kRowTextSize, "Row %d", index); }
+
+TEST_F(Windows, EachRoutineHidesThePointerUnderItsOwnToken) {
+    const char* const block[] = {"block", ""};
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::vector<uint16_t> tokens;   // the states while cells are read or written
+        int hides;                      // the guards that hid the pointer
+    } cases[] = {
+        {"WriteText", [] { WriteText(3, 3, 7, 1, "text"); }, {2}, 1},
+        {"ClearArea", [] { ClearArea(3, 3, 6, 20, 1); }, {2}, 1},
+        {"SaveArea", [] { RestoreArea(SaveArea(3, 3, 6, 20, NewSave), 0); }, {2, 4}, 2},
+        {"ExplodeArea", [] { ExplodeArea(3, 3, 9, 30, 1); }, {3}, 1},
+        {"OpenWindow", [] { OpenWindow(3, 3, 9, 30, 7, 1, 1, nullptr, Shadow | DoubleFrame); }, {4}, 1},
+        // Saving, the animation, the frame and the restore each hide the pointer in turn.
+        {"a saved OpenWindow",
+         [] { RestoreArea(OpenWindow(3, 3, 9, 30, 7, 1, 0, NewSave, SaveUnder | Explode | Shadow), 1); },
+         {2, 3, 4},
+         4},
+        {"OpenTextBlock", [block] { OpenTextBlock(3, 3, 7, 1, block, Shadow); }, {4}, 1},
+        {"DrawList", [] { DrawList(3, 3, 9, 30, 2, 0, 20, Numbered, 7, 1, 15, 4, 14, 14, 5, ScrollBar | PageArrows); },
+         {5}, 1},
+    };
+    for (const Case& c : cases) {
+        CountingScreen watching(pc.Screen(), pc, 0, 0);
+        platform::TextOutput text(watching);
+        platform::Services watched = services;
+        watched.video = &watching;
+        watched.text = &text;
+        platform::Install(watched);
+        ShowPointer();
+        int hides = pc.HidePointerCalls();
+        int shows = pc.ShowPointerCalls();
+        c.run();
+        // Only the outermost guard shows the pointer again, once the routine is done.
+        EXPECT_EQ(watching.tokens, c.tokens) << c.name;
+        EXPECT_EQ(pc.HidePointerCalls() - hides, c.hides) << c.name;
+        EXPECT_EQ(pc.ShowPointerCalls() - shows, c.hides) << c.name;
+        EXPECT_EQ(PointerState, 1) << c.name;
         platform::Install(services);
     }
 }
