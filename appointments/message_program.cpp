@@ -118,6 +118,7 @@ int DeleteFile(const char* path) {
     if (error == 0) return 1;
     switch (error) {
     case kNotFound: ShowTopicNotice(Topic::FileDoesntExist); break;
+    // A refusal may arrive as DOS's 5 as well as the C library's 13: the same read-only file.
     case kAccessDenied:
     case kAccessDeniedDos: ShowTopicNotice(Topic::FileCantBeDeleted); break;
     default: ShowTopicNotice(Topic::UnrecognizedError); break;

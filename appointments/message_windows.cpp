@@ -238,6 +238,8 @@ int Act(ScanMode mode) {
         MainScreenState = 0;
         return 0;
     case 1:
+        // The lists would show only part of the directory: say so, as the main menu does,
+        // and close.
         ShowTopicNotice(Topic::NotEnoughMemory);
         return -1;
     default:

@@ -60,6 +60,8 @@ TEST_F(MakeFileTest, FirstOpeningMakesTheAnyDateMessage) {
     EXPECT_EQ(pc.Text(17, 21, 10), "multimonth");
     EXPECT_EQ(pc.Text(17, 37, 8), "multiday");
     EXPECT_EQ(pc.Text(17, 51, 10), " multiyear");
+    EXPECT_EQ(pc.CellAt(17, 21).fg, Settings.colours.optionPassiveFg);
+    EXPECT_EQ(pc.CellAt(17, 21).bg, Settings.colours.optionPassiveBg);
     EXPECT_EQ(pc.Text(20, 24, 8), " < OK > ");
     EXPECT_EQ(pc.Text(25, 2, 58), "Enter - choose, Enter(OK) - ready, Esc - cancel, F1 - help");
     EXPECT_EQ(pc.CellAt(7, 21).bg, Settings.colours.optionActiveBg);   // the Month list runs
@@ -156,6 +158,13 @@ TEST_F(MakeFileTest, KeysMoveTheFocus) {
         Keys({c.key});
         EXPECT_TRUE(Waits());
         EXPECT_EQ(MakeFileFocus, c.to);
+        // Each button shows whether it has the focus.
+        const ColourScheme& colours = Settings.colours;
+        for (int button = 3; button <= 5; ++button) {
+            const int column[] = {25, 33, 51};
+            EXPECT_EQ(pc.CellAt(20, column[button - 3]).bg,
+                      c.to == button ? colours.optionActiveBg : colours.optionPassiveBg) << button;
+        }
     }
     MakeFileFocus = 4;
     Keys({kKeyEnter});

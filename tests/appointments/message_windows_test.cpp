@@ -87,11 +87,16 @@ TEST_F(MessageWindowsTest, SearchWindowLayout) {
     EXPECT_EQ(pc.CellAt(7, 8).bg, Settings.colours.optionActiveBg);
     EXPECT_EQ(pc.CellAt(11, 8).bg, Settings.colours.optionPassiveBg);
     EXPECT_EQ(pc.CellAt(21, 9).fg, Settings.colours.optionActiveFg);   // the E of Enter acts
+    // Neither list has the focus: their scroll marks are passive.
+    EXPECT_EQ(pc.CellAt(11, 40).fg, Settings.colours.mousePassiveFg);
+    EXPECT_EQ(pc.CellAt(11, 75).fg, Settings.colours.mousePassiveFg);
+    EXPECT_EQ(pc.CellAt(11, 75).bg, Settings.colours.mousePassiveBg);
 }
 
 TEST_F(MessageWindowsTest, AppointmentsWindowLayout) {
     AddMessage("03-15-93.APT");
     AddMessage("$$-05-$$.APT");
+    DrawMainScreen();   // bright backgrounds, as the main menu leaves them
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Appointments); }));
     EXPECT_EQ(pc.Text(4, 30, 22), " List of Appointments ");
     EXPECT_EQ(pc.Text(6, 8, 24), " Specific-Date Messages ");
@@ -101,6 +106,9 @@ TEST_F(MessageWindowsTest, AppointmentsWindowLayout) {
     EXPECT_EQ(pc.Text(21, 7, 16), "< Enter - edit >");
     EXPECT_EQ(pc.Text(25, 2, 49), "Tab - next field, Enter - edit message, F1 - help");
     EXPECT_EQ(pc.CellAt(7, 8).bg, Settings.colours.optionActiveBg);   // the left list runs
+    EXPECT_EQ(pc.CellAt(7, 40).fg, Settings.colours.mouseActiveFg);
+    EXPECT_EQ(pc.CellAt(7, 40).bg, Settings.colours.mousePassiveBg);
+    EXPECT_EQ(pc.CellAt(7, 75).fg, Settings.colours.mousePassiveFg);
 }
 
 struct FocusCase {
@@ -135,9 +143,15 @@ TEST_F(MessageWindowsTest, FocusRing) {
         }
         for (const std::string& name : c.files) AddMessage(name);
         MessagesFocus = 0;
+        DrawMainScreen();
         for (uint16_t key : c.keys) Keys({key});
         EXPECT_TRUE(RunsOutOfInput([&] { Show(c.mode); }));
         EXPECT_EQ(MessagesFocus, c.focus);
+        // The buttons show where the focus is; Enter's hot key lights while Enter acts.
+        const ColourScheme& colours = Settings.colours;
+        EXPECT_EQ(pc.CellAt(21, 9).fg, c.focus <= 2 ? colours.optionActiveFg : colours.optionPassiveFg);
+        EXPECT_EQ(pc.CellAt(21, 44).bg, c.focus == 3 ? colours.optionActiveBg : colours.optionPassiveBg);
+        EXPECT_EQ(pc.CellAt(21, 62).bg, c.focus == 4 ? colours.optionActiveBg : colours.optionPassiveBg);
         ReleaseCatalogues();
     }
 }

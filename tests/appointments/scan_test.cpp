@@ -286,6 +286,14 @@ TEST_F(ScanTest, LargestBlockAndResize) {
     EXPECT_EQ(block.size, 300u * 16);
     ReleaseBlock(block);
     EXPECT_EQ(pc.BlocksHeld(), 0);
+
+    // So much free that the first request, meant to fail, succeeds: that block goes back.
+    pc.SetFreeParagraphs(0x10000);
+    ASSERT_NE(ObtainLargestBlock(block), nullptr);
+    EXPECT_EQ(block.size, 4095u * 16);
+    EXPECT_EQ(pc.BlocksHeld(), 1);
+    ReleaseBlock(block);
+    EXPECT_EQ(pc.BlocksHeld(), 0);
 }
 
 }  // namespace

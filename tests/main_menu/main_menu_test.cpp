@@ -32,6 +32,7 @@ TEST_F(MainMenuTest, MainScreen) {
     EXPECT_EQ(pc.CellAt(24, 80).bg, c.helpStringBg);
     EXPECT_EQ(pc.CellAt(25, 80).fg, c.helpStringBg);
     EXPECT_FALSE(pc.Screen().Blinking());
+    EXPECT_FALSE(pc.Output().Wrap());
 }
 
 TEST_F(MainMenuTest, DateLineEndsInColumn80InEveryCountryOrder) {
@@ -63,7 +64,34 @@ TEST_F(MainMenuTest, InteractiveStartWithoutMessages) {
     Keys({sim::kKeyEnter, sim::kKeyEnter});
     RunMainMenu(0);
     EXPECT_EQ(pc.RowText(1), std::string(80, ' '));   // the screen is cleared at the end
+    EXPECT_EQ(pc.CellAt(12, 40).bg, 0);
     EXPECT_TRUE(pc.Screen().Blinking());
+    EXPECT_TRUE(pc.Output().Wrap());
+}
+
+TEST_F(MainMenuTest, KeysTypedBeforeACommandAreDropped) {
+    MainMenuItem = CommandMake;
+    pc.PushKey(sim::kKeyEsc);   // waiting already: it must not cancel the dialog
+    EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
+    EXPECT_EQ(pc.Text(4, 36, 11), " Make File ");
+}
+
+TEST_F(MainMenuTest, AClickThatHitsNoCommandDoesNothing) {
+    MainMenuItem = CommandMake;
+    Keys({sim::kKeyEsc});   // leaves the Make dialog
+    ClickAt(12, 40);
+    ClickAt(1, 58);
+    EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
+    EXPECT_EQ(pc.Text(2, 33, 16), "KELVARIN MANAGER");
+    EXPECT_EQ(MainMenuItem, CommandMake);
+}
+
+TEST_F(MainMenuTest, EscInTheMenuQuitsAndKeepsTheCurrentCommand) {
+    MainMenuItem = CommandMake;
+    Keys({sim::kKeyEsc, sim::kKeyEsc});   // leaves the Make dialog, then the menu
+    RunMainMenu(0);
+    EXPECT_EQ(MainMenuItem, CommandMake);
+    EXPECT_EQ(pc.RowText(1), std::string(80, ' '));
 }
 
 TEST_F(MainMenuTest, AppointmentsWithoutMessagesAndHotKeys) {
@@ -199,6 +227,28 @@ TEST_F(MainMenuTest, MessageWindowRegions) {
         EXPECT_EQ(MessagesFocus, c.focus);
         EXPECT_EQ(ActionCode, c.action);
         EXPECT_EQ(MouseState.clickKind, c.clickKind);
+    }
+}
+
+TEST_F(MainMenuTest, HelpRegionsOpenTheCurrentTopic) {
+    AddMessage("03-15-93.APT");
+    ASSERT_EQ(ScanAppointments(ScanMode::Search), 2);
+    const struct {
+        ScreenId screen;
+        int row, column;
+    } cases[] = {
+        {ScreenId::CommonOnly, 1, 69},     {ScreenId::CommonOnly, 1, 80},
+        {ScreenId::SearchMessages, 21, 61}, {ScreenId::SearchMessages, 21, 75},
+        {ScreenId::MakeFile, 20, 50},       {ScreenId::MakeFile, 20, 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        DrawMainScreen();
+        CurrentHelpTopic = TopicOf(Topic::MakeFile);
+        MouseState.row = static_cast<uint8_t>(c.row);
+        MouseState.column = static_cast<uint8_t>(c.column);
+        EXPECT_TRUE(RunsOutOfInput([&] { MouseHitTest(c.screen); }));
+        EXPECT_TRUE(ScreenShows(" MAKE FILE "));
     }
 }
 
