@@ -146,8 +146,10 @@ void InputPump::Wait(int timeoutMs) {
     }
     struct pollfd wait {fd, POLLIN, 0};
     int ready = poll(&wait, 1, timeoutMs);
-    // A hung-up terminal polls readable for ever: do not turn that into a busy loop.
-    if (ready > 0 && (wait.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(wait.revents & POLLIN)) usleep(100000);
+    // A hung-up terminal polls ready for ever (POLLIN comes with POLLHUP, and read gives
+    // end of file): without this pause a program that lives on, its SIGHUP ignored or
+    // never sent, would spin.
+    if (ready > 0 && (wait.revents & (POLLHUP | POLLERR | POLLNVAL))) usleep(100000);
 }
 
 void HostClock::Beep() {

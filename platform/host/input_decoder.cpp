@@ -148,6 +148,19 @@ uint16_t Pixel(int cell1, int cells) {
     return static_cast<uint16_t>(cell * 8);
 }
 
+// Presses and moves beside or below the 80 x 25 screen of a larger terminal are not the
+// program's (at the edge cell they would hit the status row or the right-hand column);
+// releases are, at the edge cell, so that a button held from inside is let go.
+bool OnScreen(uint16_t conditions, int column1, int row1) {
+    bool releaseOnly = (conditions & (kLeftReleased | kRightReleased | kMiddleReleased)) == conditions;
+    return releaseOnly || (column1 >= 1 && column1 <= 80 && row1 >= 1 && row1 <= 25);
+}
+
+// A decimal parameter of a report, held below a bound that no real one reaches.
+void AddDigit(int& value, char digit) {
+    if (value < 100000) value = value * 10 + (digit - '0');
+}
+
 // Buttons of an xterm report (low two bits) as the driver's press bits; release bits are
 // the press bits shifted left by one.
 uint16_t PressBit(int button) {
@@ -276,7 +289,8 @@ size_t InputDecoder::DecodeCsi(std::string_view s, bool final, std::vector<Input
         if (c == ';') {
             ++count;
         } else if (c >= '0' && c <= '9') {
-            params[count] = (params[count] < 0 ? 0 : params[count] * 10) + (c - '0');
+            if (params[count] < 0) params[count] = 0;
+            AddDigit(params[count], c);
         } else {
             return used;   // private forms (CSI ? ...) carry no keys
         }
@@ -307,7 +321,8 @@ size_t InputDecoder::DecodeMouse(std::string_view s, bool final, std::vector<Inp
             legacyButtons_ |= conditions;
         }
         if (button & 32) conditions = kMouseMoved;
-        if (conditions) out.push_back(MouseEvent(conditions, Pixel(column, 80), Pixel(row, 25)));
+        if (conditions && OnScreen(conditions, column, row))
+            out.push_back(MouseEvent(conditions, Pixel(column, 80), Pixel(row, 25)));
         return 6;
     }
     // SGR 1006: Esc [ < button ; column ; row M (press) or m (release), 1-based cells.
@@ -317,7 +332,7 @@ size_t InputDecoder::DecodeMouse(std::string_view s, bool final, std::vector<Inp
     for (; at < s.size(); ++at) {
         char c = s[at];
         if (c >= '0' && c <= '9') {
-            if (count < 3) values[count] = values[count] * 10 + (c - '0');
+            if (count < 3) AddDigit(values[count], c);
         } else if (c == ';') {
             ++count;
         } else {
@@ -332,7 +347,8 @@ size_t InputDecoder::DecodeMouse(std::string_view s, bool final, std::vector<Inp
     uint16_t conditions = PressBit(button);
     if (!press) conditions = static_cast<uint16_t>(conditions << 1);
     if (button & 32) conditions = kMouseMoved;
-    if (conditions) out.push_back(MouseEvent(conditions, Pixel(values[1], 80), Pixel(values[2], 25)));
+    if (conditions && OnScreen(conditions, values[1], values[2]))
+        out.push_back(MouseEvent(conditions, Pixel(values[1], 80), Pixel(values[2], 25)));
     return at + 1;
 }
 

@@ -38,9 +38,13 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// An empty entry of a set PATH is the current directory, as the shells read it; an unset or
+// empty PATH names no directory at all (not the current one: a bare name must not run a
+// program that merely lies in the directory the user stands in).
 std::vector<std::string> PathDirectories(const char* pathVariable) {
     std::vector<std::string> directories;
-    std::string path = pathVariable ? pathVariable : "";
+    if (!pathVariable || !*pathVariable) return directories;
+    std::string path = pathVariable;
     size_t at = 0;
     while (at <= path.size()) {
         size_t end = path.find(':', at);

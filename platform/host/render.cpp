@@ -108,6 +108,26 @@ void ScreenRenderer::MoveTo(std::string& out, int row, int column) {
     column_ = column;
 }
 
+// A few unchanged cells between the terminal's cursor and the next changed one are cheaper
+// written again than jumped over: only when they need no colour or character-set change and
+// their bytes are fewer than the cursor move's.
+bool ScreenRenderer::WriteGap(std::string& out, int row, int column) {
+    if (row != row_ || column_ < 0 || column_ >= column) return false;
+    char move[32];
+    size_t budget = static_cast<size_t>(std::snprintf(move, sizeof move, "\x1b[%d;%dH", row + 1, column + 1));
+    std::string gap;
+    for (int c = column_; c < column; ++c) {
+        const Cell& shown = shown_[row][c];
+        const Glyph& glyph = style_.glyphs[shown.character];
+        if (shown.attribute != attribute_ || glyph.lineDrawing != lineDrawing_) return false;
+        gap += glyph.bytes;
+        if (gap.size() >= budget) return false;
+    }
+    out += gap;
+    column_ = column;
+    return true;
+}
+
 std::string ScreenRenderer::Update(const CellScreen& screen) {
     std::string out;
     if (screen.Blinking() != shownBlinking_) valid_ = false;   // every bit-7 cell changes its look
@@ -126,7 +146,7 @@ std::string ScreenRenderer::Update(const CellScreen& screen) {
             Cell cell = cells[column];
             Cell& shown = shown_[row][column];
             if (valid_ && cell.character == shown.character && cell.attribute == shown.attribute) continue;
-            MoveTo(out, row, column);
+            if (!WriteGap(out, row, column)) MoveTo(out, row, column);
             if (cell.attribute != attribute_) {
                 out += AttributeSgr(cell.attribute, blinking, style_);
                 attribute_ = cell.attribute;

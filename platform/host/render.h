@@ -47,6 +47,7 @@ public:
 
 private:
     void MoveTo(std::string& out, int row, int column);
+    bool WriteGap(std::string& out, int row, int column);
 
     const RenderStyle& style_;
     Cell shown_[kScreenRows][kScreenColumns];

@@ -49,7 +49,10 @@ TEST(InputDecoder, KeysBecomeTheirBiosCodes) {
 }
 
 TEST(InputDecoder, WhatHasNoPcCharacterOrKeyIsDropped) {
-    for (const char* bytes : {"\xe2\x82\xac", "\x1b[200~", "\x1b[?1;2c", "\x1b[I", "\x1b[<64;3;4M"})
+    // A press beside or below the 80 x 25 screen of a larger terminal is not the program's.
+    for (const char* bytes : {"\xe2\x82\xac", "\x1b[200~", "\x1b[?1;2c", "\x1b[I", "\x1b[<64;3;4M",
+                              "\x1b[<0;120;40M", "\x1b[<0;81;5M", "\x1b[<2;10;26M", "\x1b[M q!",
+                              "\x1b[99999999999999999999~", "\x1b[<0;99999999999999999999;5M"})
         EXPECT_TRUE(DecodeInput(bytes).empty()) << testing::PrintToString(std::string(bytes));
 }
 
@@ -112,7 +115,8 @@ TEST(InputDecoder, MouseReportsBecomeDriverEventsInPixels) {
         {"\x1b[<1;3;4M", MouseEvent(kMiddlePressed, 16, 24)},
         {"\x1b[<1;3;4m", MouseEvent(kMiddleReleased, 16, 24)},
         {"\x1b[<16;3;4M", MouseEvent(kLeftPressed, 16, 24)},       // Ctrl held: still the left button
-        {"\x1b[<0;120;40M", MouseEvent(kLeftPressed, 632, 192)},   // beyond 80 x 25: the edge cell
+        {"\x1b[<0;120;40m", MouseEvent(kLeftReleased, 632, 192)},  // let go beyond 80 x 25: the edge cell
+        {"\x1b[<2;80;26m", MouseEvent(kRightReleased, 632, 192)},
         {"\x1b[M !!", MouseEvent(kLeftPressed, 0, 0)},              // X10 form
     };
     for (const MouseCase& c : cases) {

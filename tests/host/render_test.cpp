@@ -56,6 +56,23 @@ TEST(ScreenRenderer, FirstUpdatePaintsAllRowsThenOnlyChanges) {
     EXPECT_EQ(renderer.Update(screen), "\x1b[5;10HA\x1b[0;93;44mB\xe2\x98\xba\x1b[5;10H");
 }
 
+TEST(ScreenRenderer, AShortUnchangedGapIsWrittenAgainRatherThanJumped) {
+    RenderStyle style = Style(256);
+    ScreenRenderer renderer(style);
+    CellScreen screen;
+    for (int column = 20; column < 24; ++column) screen.WriteCell(6, column, Cell{'-', 0x1E});
+    renderer.Update(screen);
+    screen.SetCursorPosition(0, 0);
+    renderer.Update(screen);
+
+    screen.WriteCell(4, 9, Cell{'A', 0x07});
+    screen.WriteCell(4, 11, Cell{'B', 0x07});    // one blank between: cheaper than a move
+    screen.WriteCell(4, 40, Cell{'C', 0x07});    // far away: a move
+    screen.WriteCell(6, 19, Cell{'D', 0x07});
+    screen.WriteCell(6, 24, Cell{'E', 0x07});    // the gap has other colours: a move
+    EXPECT_EQ(renderer.Update(screen), "\x1b[5;10HA B\x1b[5;41HC\x1b[7;20HD\x1b[7;25HE\x1b[1;1H");
+}
+
 TEST(ScreenRenderer, CursorVisibilityAndShape) {
     RenderStyle style = Style(256);
     style.cursorShapes = true;

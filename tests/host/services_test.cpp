@@ -216,6 +216,15 @@ TEST_F(ScratchFolder, ProgramSearch) {
     EXPECT_EQ(found, host_ + "/kel_main");
     EXPECT_EQ(FindProgram("SH", "/bin:/usr/bin", found), 0);        // in lower case too
     EXPECT_EQ(found.substr(found.size() - 3), "/sh");
+    // A bare name is a host program on PATH only, never one that lies in the current directory.
+    std::string before = CurrentHostDirectory();
+    ASSERT_EQ(chdir(host_.c_str()), 0);
+    EXPECT_EQ(FindProgram("kel_main", nullptr, found), 2);
+    EXPECT_EQ(FindProgram("kel_main", "", found), 2);
+    EXPECT_EQ(FindProgram("kel_main", "/nonexistent", found), 2);
+    EXPECT_EQ(FindProgram("DAILY", nullptr, found), 0);   // the DOS search does look there
+    EXPECT_EQ(found, "DAILY.BAT");
+    ASSERT_EQ(chdir(before.c_str()), 0);
 
     ProgramArgument arguments[] = {{"  -a  C:\\tmp\\x  ", true}, {"", true}, {"C:\\my file", false}};
     EXPECT_EQ(ChildArguments("/usr/bin/less", arguments, 3, nullptr),
