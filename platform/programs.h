@@ -2,7 +2,9 @@
 // Starting a program and waiting for it, found as the DOS command line finds it: a name with an
 // extension as given; without one .COM, .EXE, .BAT in turn; in the named or current directory,
 // then (for a bare name) in each PATH directory. A .BAT runs through the command interpreter.
-// The command tail is a blank and the arguments joined by blanks; over 125 characters is error 7.
+// The command tail is a blank and the arguments joined by blanks; over 125 characters is error 7
+// on the simulated PC. The host has no such limit (its paths are longer than DOS's): there 7
+// means the system's own argument limit.
 #include <cstdint>
 
 namespace platform {

@@ -17,7 +17,9 @@
 namespace platform::host {
 
 constexpr int kExtendedErrorFailed = 83;   // DOS: fail on INT 24h
-constexpr int kExitAborted = 255;          // Abort in the critical-error dialog
+// Abort in the critical-error dialog ends the program at once, as DOS does, without its exit
+// hooks; above 10, so that the launcher counts it as an abnormal end.
+constexpr int kExitAborted = 255;
 
 // A failure of the device itself (EIO, ENXIO, ENOMEDIUM, EROFS) asks the installed handler,
 // as DOS asks its INT 24h handler; every file-system call of this layer goes through Guard.
@@ -108,6 +110,8 @@ public:
     int IsRemovable(int drive, int& answer) override;
     int LogicalDriveMap(int drive, int& map) override;
     uint8_t VerifySector(int) override { return 0; }
+    // Linux keeps its own caches and writes them back itself; Commit is the program's way to
+    // put one file on the disk. There is no controller to reset.
     void ResetDiskSystem() override {}
     void FlushDiskBuffers() override {}
     uint8_t SingleFloppyByte() override { return singleFloppy_; }

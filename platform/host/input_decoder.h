@@ -25,7 +25,8 @@ inline InputEvent MouseEvent(uint16_t conditions, uint16_t x, uint16_t y) {
 
 class InputDecoder {
 public:
-    // Non-UTF-8 locales: bytes from 80h up are ISO 8859-1 characters.
+    // Non-UTF-8 locales: bytes from 80h up are ISO 8859-1 characters, the 8-bit set such
+    // locales mostly are; the others differ in a few signs that code page 437 lacks anyway.
     void SetUtf8(bool on) { utf8_ = on; }
     // A key sequence of the terminal database (terminfo), tried before the xterm forms.
     void AddSequence(std::string_view bytes, uint16_t code);

@@ -1,6 +1,7 @@
 #pragma once
 // Starting a program found as the DOS command line finds it, then as a host executable, and
-// waiting for it. Arguments go straight to execve, never through a shell.
+// waiting for it. Arguments go straight to execve, never through a shell. The DOS tail's 125
+// characters do not bind here: a long host path must not stop the viewer from starting.
 #include <string>
 #include <vector>
 

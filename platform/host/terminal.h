@@ -15,7 +15,8 @@ int Fd();
 const TerminalInfo& Info();
 bool MouseReporting();
 
-// Raw input (keys one by one, no echo; Ctrl+C and Ctrl+Z keep their signals), mouse
+// Raw input (keys one by one, no echo; Ctrl+C and Ctrl+Z keep their signals, so that the
+// user can always end or suspend the program as any other in the terminal), mouse
 // reporting on where the terminal has it, and the handlers that restore it on every way out.
 void EnterProgramMode();
 // Hands the terminal to a child program: the modes it had before the program, mouse
