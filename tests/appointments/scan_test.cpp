@@ -187,8 +187,13 @@ TEST_F(ScanTest, OneCatalogueHoldsAtMost8190Records) {
     EXPECT_EQ(SpecificDateCatalogue.Count(), 8190);
     EXPECT_EQ(MultiDateCatalogue.Count(), 0);
     EXPECT_EQ(pc.BlocksHeld(), 1);
+    // The lists see nothing of the unfinished scan, nor of the released blocks.
+    EXPECT_EQ(SpecificDateList.lastIndex, kCatalogueEmpty);
+    EXPECT_EQ(SpecificDateList.data, nullptr);
     ReleaseCatalogues();
     EXPECT_EQ(pc.BlocksHeld(), 0);
+    EXPECT_EQ(SpecificDateCatalogue.lastIndex, kCatalogueEmpty);
+    EXPECT_EQ(MultiDateList.lastIndex, kCatalogueEmpty);
 }
 
 TEST_F(ScanTest, MemoryThatCannotBeHad) {

@@ -76,6 +76,26 @@ TEST_F(MainMenuTest, KeysTypedBeforeACommandAreDropped) {
     EXPECT_EQ(pc.Text(4, 36, 11), " Make File ");
 }
 
+TEST_F(MainMenuTest, ScanOutOfMemory) {
+    AddMessage("03-15-93.APT");
+    pc.SetFreeParagraphs(0);
+    for (int command : {CommandSearch, CommandAppointments}) {
+        SCOPED_TRACE(command);
+        MainMenuItem = command;
+        MainScreenState = 1;
+        EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
+        EXPECT_TRUE(ScreenShows(" NOT ENOUGH MEMORY "));
+
+        // Ok: the menu with Quit highlighted.
+        MainMenuItem = command;
+        MainScreenState = 1;
+        Keys({sim::kKeyEnter});
+        EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
+        EXPECT_EQ(MainMenuItem, CommandQuit);
+        EXPECT_EQ(pc.CellAt(1, 64).fg, Settings.colours.menuHotKeyFg);
+    }
+}
+
 TEST_F(MainMenuTest, AClickThatHitsNoCommandDoesNothing) {
     MainMenuItem = CommandMake;
     Keys({sim::kKeyEsc});   // leaves the Make dialog
