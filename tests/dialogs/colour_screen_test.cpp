@@ -81,6 +81,26 @@ TEST_F(Colours, TabRingAndTheStaticGrid) {
     EXPECT_EQ(Shot(0).Text(21, 19, 17), " < Next window > ");
 }
 
+// N and U light up only while a button has the focus; Esc and F1 always.
+TEST_F(Colours, ButtonHotLetters) {
+    Keys({sim::kKeyTab, sim::kKeyTab, sim::kKeyEsc});
+    EXPECT_EQ(Open(), 1);
+    struct Letter {
+        int column;
+        char character;
+        int onGrid, onButton;   // foregrounds
+    };
+    const Letter letters[] = {{22, 'N', 7, 14}, {39, 'E', 14, 14}, {53, 'U', 7, 14}, {63, 'F', 14, 14}};
+    for (const Letter& l : letters) {
+        EXPECT_EQ(Shot(0).Cell(21, l.column).character, l.character);
+        EXPECT_EQ(Shot(0).Cell(21, l.column).fg, l.onGrid) << l.character;
+        EXPECT_EQ(Shot(2).Cell(21, l.column).fg, l.onButton) << l.character;   // focus on Esc - ok
+    }
+    EXPECT_EQ(Shot(2).Cell(21, 38).bg, 4);   // the focused button: yellow on red
+    EXPECT_EQ(Shot(2).Cell(21, 38).fg, 14);
+    EXPECT_EQ(Shot(2).Cell(21, 21).bg, 1);
+}
+
 TEST_F(Colours, NextWindowTwiceSavesTwiceAndKeepsTheEntry) {
     Keys({sim::kKeyDown, sim::kKeyDown, sim::kKeyEnter});   // the entry on row 9 chosen
     Keys({sim::kKeyTab, sim::kKeyEnter, sim::kKeyTab, sim::kKeyEnter});
