@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "tests/e2e/harness.h"
@@ -89,6 +91,54 @@ TEST(Probe, EightColourTerminalsBrightenWithBold) {
     EXPECT_EQ(bright.fgIndex, AnsiIndex(6));
     EXPECT_EQ(bright.bgIndex, AnsiIndex(1));
     EXPECT_FALSE(s.Colours(6 + 1, 1 + 6).bold);
+}
+
+struct TerminalCase {
+    const char* term;
+    bool eightColours;   // bold for a bright text colour, blink for a bright background
+    std::vector<std::pair<std::string, unsigned>> keys;   // what that terminal sends, and the code
+};
+
+TEST(Probe, EachTerminalTypeGetsItsColoursAndKeys) {
+    const TerminalCase cases[] = {
+        {"tmux-256color", false, {{"\x1bOP", 0x3B00}, {"\x1b[1~", 0x47E0}, {"\x1b[4~", 0x4FE0}, {"\x1b[1;5D", 0x73E0}}},
+        {"screen-256color", false, {{"\x1bOP", 0x3B00}, {"\x1b[1~", 0x47E0}, {"\x1b[4~", 0x4FE0}, {"\x1bOA", 0x48E0}}},
+        // The Linux console: F1..F5 as Esc [ [ A..E, Home and End as the vt220 keys.
+        {"linux", true, {{"\x1b[[A", 0x3B00}, {"\x1b[[C", 0x3D00}, {"\x1b[1~", 0x47E0}, {"\x1b[4~", 0x4FE0},
+                         {"\x1b[23~", 0x8500}}},
+    };
+    for (const TerminalCase& c : cases) {
+        SCOPED_TRACE(c.term);
+        PtySession s;
+        ASSERT_TRUE(StartProbe(s, Probe("C.UTF-8", c.term))) << "kel_probe is not built";
+        EXPECT_EQ(s.CellChar(2 + 0xC9 / 64, 1 + 0xC9 % 64), 0x2554u);   // ╔
+        e2e::CellColours colours = s.Colours(6 + 9, 1 + 14);            // yellow on bright blue
+        if (c.eightColours) {
+            EXPECT_EQ(colours.fgIndex, AnsiIndex(6));
+            EXPECT_TRUE(colours.bold);
+            EXPECT_EQ(colours.bgIndex, AnsiIndex(1));
+            EXPECT_TRUE(colours.blink);
+            EXPECT_FALSE(s.Colours(6 + 1, 1 + 6).blink);
+        } else {
+            EXPECT_EQ(colours.fgIndex, AnsiIndex(14));
+            EXPECT_EQ(colours.bgIndex, AnsiIndex(9));
+            EXPECT_FALSE(colours.blink);
+        }
+        EXPECT_TRUE(s.MouseReportingOn());
+        int count = 0;
+        for (const auto& [bytes, code] : c.keys) {
+            s.SendBytes(bytes);
+            EXPECT_TRUE(s.WaitForRowText(23, "KEY " + Hex4(code) + " " + std::to_string(++count), 3000))
+                << testing::PrintToString(bytes) << ": row 23 is " << s.RowTextTrimmed(23);
+        }
+        s.SendKey(Key::F10);
+        int code = -2, sig = -2;
+        ASSERT_TRUE(s.WaitForExit(5000, code, sig));
+        EXPECT_EQ(code, 0);
+        EXPECT_FALSE(s.MouseReportingOn());
+        EXPECT_TRUE(s.CursorVisible());
+        EXPECT_EQ(s.SlaveModes().c_lflag, s.InitialModes().c_lflag);
+    }
 }
 
 TEST(Probe, OtherLocalesDrawLinesWithTheTerminalsLineDrawing) {

@@ -111,6 +111,24 @@ TEST(ScreenRenderer, LastColumnDoesNotTrustTheTerminalsWrap) {
 
 std::string NoLocale(char32_t) { return {}; }
 
+// An ISO 8859-1 locale: the first 256 code points are its bytes.
+std::string Latin1(char32_t code) { return code < 0x100 ? std::string(1, static_cast<char>(code)) : std::string(); }
+
+TEST(NarrowGlyphs, ALatin1LocaleShowsItsOwnLetters) {
+    RenderStyle style;
+    style.lineDrawingOn = "\x1b(0";
+    style.lineDrawingOff = "\x1b(B";
+    SetNarrowGlyphs(style, "aaqqxx", Latin1);
+    EXPECT_EQ(style.glyphs[0x82].bytes, "\xe9");   // é
+    EXPECT_EQ(style.glyphs[0x9A].bytes, "\xdc");   // Ü
+    EXPECT_EQ(style.glyphs[0xF8].bytes, "\xb0");   // °
+    EXPECT_EQ(style.glyphs[0x15].bytes, "\xa7");   // §
+    EXPECT_FALSE(style.glyphs[0x82].lineDrawing);
+    EXPECT_EQ(style.glyphs[0xB0].bytes, "a");       // ░ is not Latin-1: the line-drawing shade
+    EXPECT_TRUE(style.glyphs[0xB0].lineDrawing);
+    EXPECT_EQ(style.glyphs[0x0D].bytes, "d");       // ♪: an ASCII stand-in, not the control byte
+}
+
 TEST(NarrowGlyphs, LineDrawingWhereTheTerminalHasIt) {
     RenderStyle style;
     style.lineDrawingOn = "\x0e";
