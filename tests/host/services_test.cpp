@@ -279,6 +279,21 @@ TEST(HostMemory, BlocksUpToOneSegment) {
     EXPECT_EQ(memory.FreeBlock(block), 9);
 }
 
+TEST_F(ScratchFolder, TheRunLockIsOneRunsAndNotItsChildrens) {
+    HostEnvironment first(Dos("kelvarin"), nullptr);
+    HostEnvironment second(Dos("kelvarin"), nullptr);
+    EXPECT_EQ(first.AcquireRunLock(), 0);
+    EXPECT_EQ(first.AcquireRunLock(), 0);    // taken already
+    EXPECT_EQ(second.AcquireRunLock(), 1);   // another login's launcher
+
+    // A program the run starts (and whatever that leaves running) holds no part of it.
+    MakeFile("CHILD", "#!/bin/sh\nexit $(ls -l /proc/$$/fd | grep -c KELVARIN.LCK)\n", 0755);
+    HostPrograms programs(HostPrograms::Hooks{});
+    int exitCode = -1;
+    ASSERT_EQ(programs.Run(Dos("CHILD").c_str(), nullptr, 0, exitCode), 0);
+    EXPECT_EQ(exitCode, 0);
+}
+
 TEST(HostEnvironment, ProgramPathIsTheRealPathInTheDosView) {
     std::string path = ResolveProgramPath("/proc/self/../self/exe");
     EXPECT_EQ(path.rfind("C:\\", 0), 0u);
