@@ -110,6 +110,29 @@ constexpr const char* kBannerLines[kBannerRows + 1] = {
     kBanner[10].text, kBanner[11].text, "",
 };
 
+// Set at the start of each run: the interrupt request needs to know which screen to leave.
+bool batchRun = false;
+bool interruptTaken = false;
+
+// Ctrl+C (outside a child program): the run ends as the user's own ways out end it, on the
+// screen that mode leaves (the cleared screen, or the banner that says the sequence was
+// interrupted), and the exit hooks save the settings, so that a batch file that has run is
+// not run again. Exit code 0 stops the launcher: it saw the same Ctrl+C. A second request
+// during this exit (while the save shows a notice) skips the drawing and goes on with the
+// hooks still left; each hook runs once.
+void OnInterruptRequest() {
+    if (!interruptTaken) {
+        interruptTaken = true;
+        if (!batchRun) {
+            ClearArea(1, 1, platform::kScreenRows, platform::kScreenColumns, 0);
+        } else {
+            if (BatchResult != AllDone) BatchResult = UserInterrupted;
+            DrawBatchScreen();
+        }
+    }
+    ExitProgram(0);
+}
+
 void EnsureColourTextMode() {
     if ((GetVideoMode() & 0xFF) != kColourTextMode) Screen().SetVideoMode(kColourTextMode);
 }
@@ -204,6 +227,7 @@ void Shutdown() {
         RemoveMouseHandler();
     }
     CriticalErrorVector().Install(Snapshot.previousHandler);
+    Process().SetInterruptRequestHandler(nullptr);
     SetCursorShape(Snapshot.cursorShape);
     Text().SetBackground(0);
     Text().SetTextColour(Snapshot.textColour);
@@ -213,6 +237,8 @@ void Shutdown() {
 int KelMain(int argc, char** argv) {
     exitHookCount = 0;
     BatchResult = 0;
+    batchRun = argc == 3 && std::strcmp(argv[1], "BATCH") == 0;
+    interruptTaken = false;
 
     HelpHeaderLines = StandardHelpHeader;
     // The platform's own path of the running program, not argv[0] as given: on Linux that
@@ -229,6 +255,7 @@ int KelMain(int argc, char** argv) {
     Snapshot.mousePresent = MouseReset();
     if (Snapshot.mousePresent != 0) InstallMouseHandler(kMouseButtonEvents, MouseHandler);
     InstallExitHook(Shutdown);
+    Process().SetInterruptRequestHandler(OnInterruptRequest);
 
     // The lists keep their places from one scan to the next during a run.
     SpecificDateList.selected = SpecificDateList.top = 0;
@@ -246,7 +273,7 @@ int KelMain(int argc, char** argv) {
     ReadCountryDateOrder();
 
     if (argc == 1) RunInteractive();
-    if (argc == 3 && std::strcmp(argv[1], "BATCH") == 0) {
+    if (batchRun) {
         const char* code = argv[2];
         // Only the first two characters count; a one-character code has no interrupt.
         char c = code[0];

@@ -46,6 +46,11 @@ struct HostMachine {
     HostEnvironment environment;
 };
 
+// The main program's whole user interface is the terminal: without one nobody could ever
+// answer it, and its waits would have nothing to wait on.
+constexpr const char* kNeedsTerminal = ": needs a terminal\n";
+constexpr int kExitNoTerminal = 1;
+
 HostMachine* machine = nullptr;
 RenderStyle* style = nullptr;
 Display* display = nullptr;
@@ -133,6 +138,13 @@ void StartMainProgram(int argc, char** argv) {
     bool utf8 = Utf8Locale();
     std::string programPath = ResolveProgramPath(argc > 0 ? argv[0] : nullptr);
     bool tty = terminal::Open();
+    if (!tty) {
+        const char* name = argc > 0 && argv[0] ? argv[0] : "kel_main";
+        if (const char* slash = std::strrchr(name, '/')) name = slash + 1;
+        std::string line = std::string(name) + kNeedsTerminal;
+        (void)!write(2, line.data(), line.size());
+        std::exit(kExitNoTerminal);
+    }
     const TerminalInfo& info = terminal::Info();
 
     style = new RenderStyle;

@@ -99,6 +99,8 @@ InputPump::InputPump(HostKeyboard& keyboard, HostMouse& mouse, Display* display,
 }
 
 bool InputPump::Poll() {
+    // Every look for input and every wait passes here, on the program's own thread.
+    terminal::DeliverInterruptRequest();
     int fd = terminal::Fd();
     if (fd < 0) return false;
     std::vector<InputEvent> events;
@@ -144,12 +146,13 @@ void InputPump::Wait(int timeoutMs) {
         else usleep(static_cast<useconds_t>(timeoutMs) * 1000);
         return;
     }
-    struct pollfd wait {fd, POLLIN, 0};
-    int ready = poll(&wait, 1, timeoutMs);
-    // A hung-up terminal polls ready for ever (POLLIN comes with POLLHUP, and read gives
-    // end of file): without this pause a program that lives on, its SIGHUP ignored or
-    // never sent, would spin.
-    if (ready > 0 && (wait.revents & (POLLHUP | POLLERR | POLLNVAL))) usleep(100000);
+    struct pollfd wait[2] = {{fd, POLLIN, 0}, {terminal::WakeFd(), POLLIN, 0}};
+    int ready = poll(wait, terminal::WakeFd() >= 0 ? 2 : 1, timeoutMs);
+    // A hung-up terminal polls ready for ever (POLLIN comes with POLLHUP, and read gives end
+    // of file) and nobody can answer the program any more. The kernel's SIGHUP does not come
+    // when the session's leader ignores it, and a program that lived on would keep its lock
+    // (KELVARIN.LCK) until killed: it ends as on that signal.
+    if (ready > 0 && (wait[0].revents & (POLLHUP | POLLERR | POLLNVAL))) terminal::EndOnHangUp();
 }
 
 void HostClock::Beep() {

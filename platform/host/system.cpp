@@ -14,6 +14,7 @@
 
 #include "platform/host/dos_view.h"
 #include "platform/host/files.h"
+#include "platform/host/terminal.h"
 
 namespace platform::host {
 
@@ -118,6 +119,8 @@ int HostEnvironment::AcquireRunLock() {
     lockFd_ = fd;   // held until the process ends
     return 0;
 }
+
+void HostEnvironment::SetInterruptRequestHandler(InterruptRequestHandler handler) { terminal::SetInterruptHandler(handler); }
 
 std::string ResolveProgramPath(const char* argv0) {
     char buffer[PATH_MAX];

@@ -44,6 +44,8 @@ public:
     [[noreturn]] void Terminate(int exitCode) override;
     bool HasTerminal() override;
     int AcquireRunLock() override;
+    // Only the main program's terminal takes requests; the launcher keeps its own Ctrl+C rule.
+    void SetInterruptRequestHandler(InterruptRequestHandler handler) override;
 
 private:
     std::string programPath_;

@@ -31,6 +31,12 @@ volatile sig_atomic_t restored = 0;
 volatile sig_atomic_t handedOver = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t repaint = 0;
+// Ctrl+C while the program has a handler for it: the signal only leaves the request and a
+// byte in the wake pipe, so that a poll() about to sleep sees it too.
+void (*interruptHandler)() = nullptr;
+volatile sig_atomic_t interruptCaught = 0;
+volatile sig_atomic_t interruptPending = 0;
+int wakePipe[2] = {-1, -1};
 
 void WriteRaw(const char* bytes, size_t length) {
     while (length > 0 && fd >= 0) {
@@ -73,6 +79,12 @@ void OnFatalSignal(int sig) {
     // Ctrl+C typed into a child program is the child's business.
     if ((sig == SIGINT || sig == SIGQUIT) && handedOver) return;
     int saved = errno;
+    if (sig == SIGINT && interruptCaught) {
+        interruptPending = 1;
+        if (wakePipe[1] >= 0) (void)!write(wakePipe[1], "", 1);
+        errno = saved;
+        return;
+    }
     RestoreNow();
     Reraise(sig);
     errno = saved;
@@ -150,6 +162,7 @@ void EnterProgramMode() {
     Append(enterString, enterLength, sizeof enterString, enter);
     Append(leaveString, leaveLength, sizeof leaveString, leave);
 
+    if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
         InstallHandler(sig, OnFatalSignal);
     InstallHandler(SIGTSTP, OnSuspend);
@@ -190,6 +203,33 @@ void Restore() {
     }
     handedOver = 0;
     RestoreNow();
+}
+
+void EndOnHangUp() {
+    // As the kernel's SIGHUP would: whatever of the restore still reaches the terminal, then
+    // the default action. Nothing here may wait on a terminal that is gone.
+    RestoreNow();
+    Reraise(SIGHUP);
+    _exit(128 + SIGHUP);
+}
+
+void SetInterruptHandler(void (*handler)()) {
+    interruptHandler = handler;
+    interruptCaught = handler != nullptr;
+}
+
+int WakeFd() { return wakePipe[0]; }
+
+void DeliverInterruptRequest() {
+    if (wakePipe[0] >= 0) {
+        char scratch[16];
+        while (read(wakePipe[0], scratch, sizeof scratch) > 0) {}
+    }
+    if (!interruptPending || handedOver) return;
+    interruptPending = 0;
+    // A request during the handler's own run (a notice it shows) reaches it again: the
+    // handler is the one that knows what a second Ctrl+C means.
+    if (void (*handler)() = interruptHandler) handler();
 }
 
 bool TakeResized() {

@@ -25,6 +25,16 @@ void HandOver();
 void TakeBack();
 // Back as it was, for good (idempotent): normal exit, Terminate, Abort.
 void Restore();
+// The terminal hung up without a SIGHUP reaching the program (its session's leader ignores
+// it): ends the program as that signal would, after what can still be restored.
+[[noreturn]] void EndOnHangUp();
+
+// Ctrl+C: with a handler, SIGINT only leaves a request (outside a child program), and
+// DeliverInterruptRequest calls the handler on the program's own thread; without one SIGINT
+// ends the program, the terminal restored. WakeFd becomes readable when a request comes in.
+void SetInterruptHandler(void (*handler)());
+void DeliverInterruptRequest();
+int WakeFd();
 
 // Set by SIGWINCH, SIGCONT (after a suspension) and TakeBack; reading clears them.
 bool TakeResized();

@@ -82,7 +82,10 @@ uint16_t DiskErrorWord(char driveLetter, int area, bool writing) {
 
 // ---- Keyboard --------------------------------------------------------------------------
 
-void SimKeyboard::Pump() { clock_->Poll(); }
+void SimKeyboard::Pump() {
+    clock_->Poll();
+    clock_->DeliverInterrupt();
+}
 
 bool SimKeyboard::WaitForKey() {
     if (!clock_->EventsScheduled()) throw InputExhausted{"a key is read but none is left"};
@@ -176,13 +179,31 @@ void SimClock::Schedule(uint32_t tick, bool isKey, uint16_t code, int row1, int 
     scheduled_.insert(at, event);
 }
 
+void SimClock::ScheduleInterrupt(uint32_t tick) {
+    Schedule(tick, false, 0, 0, 0);
+    for (Scheduled& event : scheduled_)
+        if (event.order == nextOrder_ - 1) event.isInterrupt = true;
+}
+
+void SimClock::DeliverInterrupt() {
+    if (!environment_ || !environment_->interruptPending) return;
+    environment_->interruptPending = false;
+    ++environment_->interruptsDelivered;
+    Progress();
+    // Without a handler the host's SIGINT ends the program as the signal does.
+    if (!environment_->interruptHandler) throw ProgramEnded{kInterruptExitCode, false};
+    environment_->interruptHandler();
+}
+
 void SimClock::AdvanceTo(uint32_t tick) {
     Progress();
     while (!scheduled_.empty() && scheduled_.front().tick <= tick) {
         Scheduled event = scheduled_.front();
         scheduled_.erase(scheduled_.begin());
         if (event.tick > ticks) ticks = event.tick;
-        if (event.isKey)
+        if (event.isInterrupt)
+            environment_->interruptPending = true;
+        else if (event.isKey)
             keyboard_->PushKey(event.code);
         else
             mouse_->Deliver(event.code, event.row1, event.col1);
@@ -202,6 +223,7 @@ void SimClock::WaitUntilTick(uint32_t tick) {
     } else {
         AdvanceTo(ticks);
     }
+    DeliverInterrupt();
 }
 
 bool SimClock::InputArrived() {
@@ -250,7 +272,7 @@ int SimEnvironment::AcquireRunLock() {
 Pc::Pc() : text_(screen_) {
     keyboard_.Connect(&clock_);
     mouse_.Connect(&clock_);
-    clock_.Connect(&keyboard_, &mouse_);
+    clock_.Connect(&keyboard_, &mouse_, &environment_);
     disk_.Connect(&critical_, &calendar_, &clock_);
     programs_.Connect(&disk_, &environment_);
 

@@ -52,6 +52,9 @@ struct InputExhausted {
 
 // The exit code an Abort in the critical-error dialog ends the program with (the host's too).
 constexpr int kAbortExitCode = 255;
+// An interrupt request with no handler registered ends the program as the host's SIGINT
+// would: the launcher sees 128 + 2.
+constexpr int kInterruptExitCode = 130;
 
 // A few BIOS key codes tests use again and again.
 constexpr uint16_t kKeyEnter = 0x1C0D;
@@ -117,6 +120,14 @@ public:
     void PushKeyAt(uint32_t tick, uint16_t biosCode);      // arrives when the clock reaches tick
     void SetShiftFlags(uint8_t flags);
     void SendInterruptKey();                               // the host's Ctrl+C, to the hook
+    // The host's Ctrl+C to the program itself: an interrupt request, delivered to the handler
+    // the program registered when it next looks for a key or waits (the first at once, the
+    // second when the clock reaches tick). With no handler it ends the program with
+    // kInterruptExitCode.
+    void RequestInterrupt() { environment_.interruptPending = true; }
+    void RequestInterruptAt(uint32_t tick) { clock_.ScheduleInterrupt(tick); }
+    int InterruptsDelivered() const { return environment_.interruptsDelivered; }
+    platform::InterruptRequestHandler InterruptHandler() const { return environment_.interruptHandler; }
     platform::KeyboardHook KeyboardHookInstalled() const { return keyboard_.Hook(); }
     bool KeysLeft() { return keyboard_.KeyWaiting(); }
 

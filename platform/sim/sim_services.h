@@ -108,7 +108,11 @@ public:
     void WaitUntilTick(uint32_t tick) override;
     void WaitForInput(uint32_t deadline) override;
 
-    void Connect(SimKeyboard* keyboard, SimMouse* mouse) { keyboard_ = keyboard; mouse_ = mouse; }
+    void Connect(SimKeyboard* keyboard, SimMouse* mouse, SimEnvironment* environment) {
+        keyboard_ = keyboard;
+        mouse_ = mouse;
+        environment_ = environment;
+    }
 
     struct Scheduled {
         uint32_t tick;
@@ -116,8 +120,13 @@ public:
         bool isKey;
         uint16_t code;               // key code, or mouse condition bits
         int row1, col1;
+        bool isInterrupt = false;    // the host's Ctrl+C: an interrupt request
     };
     void Schedule(uint32_t tick, bool isKey, uint16_t code, int row1, int col1);
+    void ScheduleInterrupt(uint32_t tick);
+    // Hands a pending interrupt request to the program's handler, where the host's input
+    // pump would: whenever the program looks for a key or waits.
+    void DeliverInterrupt();
     bool EventsScheduled() const { return !scheduled_.empty(); }
     // Moves the clock forward to tick, handing over every event that falls due on the way.
     void AdvanceTo(uint32_t tick);
@@ -137,6 +146,7 @@ private:
     bool InputArrived();
     SimKeyboard* keyboard_ = nullptr;
     SimMouse* mouse_ = nullptr;
+    SimEnvironment* environment_ = nullptr;
     std::vector<Scheduled> scheduled_;
     uint64_t nextOrder_ = 0;
     int polls_ = 0;
@@ -324,6 +334,7 @@ public:
     [[noreturn]] void Terminate(int exitCode) override;
     bool HasTerminal() override { return hasTerminal; }
     int AcquireRunLock() override;
+    void SetInterruptRequestHandler(platform::InterruptRequestHandler handler) override { interruptHandler = handler; }
 
     std::map<std::string, std::string> variables;
     std::string programPath;
@@ -331,6 +342,9 @@ public:
     bool hasTerminal = true;
     bool runLockHeldElsewhere = false;
     int runLockTaken = 0;
+    platform::InterruptRequestHandler interruptHandler = nullptr;
+    bool interruptPending = false;
+    int interruptsDelivered = 0;
 };
 
 // ---- Programs ------------------------------------------------------------------------

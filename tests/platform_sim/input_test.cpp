@@ -163,3 +163,40 @@ TEST(KeyboardHook, SeesKeysShiftChangesAndTheInterruptKey) {
 }
 
 }  // namespace
+
+namespace {
+
+int requestsSeen = 0;
+
+TEST(SimInput, AnInterruptRequestReachesTheHandlerAtTheNextLookOrWait) {
+    sim::Pc pc;
+    pc.Install();
+    requestsSeen = 0;
+    Process().SetInterruptRequestHandler([] { ++requestsSeen; });
+    pc.RequestInterrupt();
+    EXPECT_EQ(requestsSeen, 0);   // not inside the "signal"
+    EXPECT_FALSE(Keys().KeyWaiting());
+    EXPECT_EQ(requestsSeen, 1);
+
+    // One that falls due during a wait for a tick or for input.
+    pc.RequestInterruptAt(pc.Ticks() + 5);
+    Ticks().WaitUntilTick(pc.Ticks() + 10);
+    EXPECT_EQ(requestsSeen, 2);
+    pc.RequestInterruptAt(pc.Ticks() + 5);
+    pc.PushKeyAt(pc.Ticks() + 20, sim::kKeyEnter);
+    EXPECT_EQ(Keys().ReadKey(), sim::kKeyEnter);
+    EXPECT_EQ(requestsSeen, 3);
+    EXPECT_EQ(pc.InterruptsDelivered(), 3);
+
+    // Without a handler the request ends the program, as the host's SIGINT does.
+    Process().SetInterruptRequestHandler(nullptr);
+    pc.RequestInterrupt();
+    try {
+        Ticks().WaitForInput(pc.Ticks() + 1);
+        ADD_FAILURE() << "the program lived on";
+    } catch (const sim::ProgramEnded& ended) {
+        EXPECT_EQ(ended.exitCode, sim::kInterruptExitCode);
+    }
+}
+
+}  // namespace

@@ -18,6 +18,7 @@ void TakePicture(uint8_t, bool) {
     picture.mouseHandler = currentPc->MouseHandler();
     picture.mouseMask = currentPc->MouseHandlerMask();
     picture.criticalHandler = currentPc->CriticalHandler();
+    picture.interruptHandler = currentPc->InterruptHandler();
     pictures.push_back(picture);
 }
 

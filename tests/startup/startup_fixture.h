@@ -20,6 +20,7 @@ public:
         platform::MouseHandlerFn mouseHandler = nullptr;
         uint16_t mouseMask = 0;
         platform::CriticalErrorHandler criticalHandler = nullptr;
+        platform::InterruptRequestHandler interruptHandler = nullptr;
     };
 
 protected:

@@ -173,9 +173,11 @@ TEST_F(StartupTest, TheHandlersAreInstalledForTheRunOnly) {
     EXPECT_EQ(AtKey(0).criticalHandler, &CriticalErrorHandler);
     EXPECT_EQ(AtKey(0).mouseHandler, &MouseHandler);
     EXPECT_EQ(AtKey(0).mouseMask, 0x7E);
+    EXPECT_NE(AtKey(0).interruptHandler, nullptr);
     EXPECT_EQ(pc->CriticalHandler(), nullptr);
     EXPECT_EQ(pc->MouseHandler(), nullptr);
     EXPECT_EQ(pc->MouseHandlerMask(), 0);
+    EXPECT_EQ(pc->InterruptHandler(), nullptr);
 
     SetUp();
     pc->SetMouseButtons(0);
