@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <climits>
@@ -98,6 +99,25 @@ void PollConsoleShift() {
     if (consoleShift) consoleShift->Poll();
 }
 
+// The login terminal as the launcher found it. A main program killed outright (SIGKILL, or a
+// crash its handlers could not reach) leaves raw mode, mouse reporting and a hidden cursor
+// behind; a child that ended normally left the terminal as it meant to (a batch file's own
+// stty stays).
+struct LoginTerminal {
+    int fd = -1;
+    struct termios modes {};
+    std::string leave;
+};
+LoginTerminal* login = nullptr;
+
+void RestoreLoginTerminal() {
+    if (!login) return;
+    (void)!write(login->fd, login->leave.data(), login->leave.size());
+    tcsetattr(login->fd, TCSADRAIN, &login->modes);
+    // What the terminal still sends for the dead program (mouse reports) is nobody's input.
+    tcflush(login->fd, TCIFLUSH);
+}
+
 void OnLauncherInterrupt(int) {
     if (!machine) return;
     // The hook only sets a flag, as it would in a keyboard interrupt.
@@ -179,14 +199,26 @@ void StartLauncher(int argc, char** argv) {
     std::string programPath = ResolveProgramPath(argc > 0 ? argv[0] : nullptr);
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     bool console = fd >= 0 && ConsoleShiftKeyboard::Available(fd);
-    if (fd >= 0 && !console) {
+    if (fd >= 0) {
+        login = new LoginTerminal;
+        login->fd = fd;
+        if (tcgetattr(fd, &login->modes) == 0) {
+            TerminalInfo info = ReadTerminalInfo(fd);
+            login->leave = terminal::LeaveSequence(info, info.mouse);
+        } else {
+            delete login;
+            login = nullptr;
+        }
+    }
+    if (fd >= 0 && !login && !console) {
         close(fd);
         fd = -1;
     }
     machine = new HostMachine(programPath, false, nullptr, [] { std::exit(kExitAborted); },
-                              HostPrograms::Hooks{nullptr, nullptr, console ? PollConsoleShift : nullptr});
+                              HostPrograms::Hooks{nullptr, nullptr, console ? PollConsoleShift : nullptr,
+                                                  RestoreLoginTerminal});
     clock = new HostClock(nullptr);
-    Install(WithConsoleShift(fd), *clock);
+    Install(WithConsoleShift(console ? fd : -1), *clock);
 
     // Ctrl+C reaches the whole foreground group: the child takes its default action, the
     // launcher tells its hook. No SA_RESTART, so a wait wakes up for it.

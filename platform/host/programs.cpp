@@ -200,6 +200,7 @@ int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int
     }
     if (hooks_.afterChild) hooks_.afterChild();
     if (got == static_cast<ssize_t>(sizeof execError)) return StartError(execError);
+    if (WIFSIGNALED(status) && hooks_.afterSignalledChild) hooks_.afterSignalledChild();
     if (WIFSIGNALED(status)) exitCode = 128 + WTERMSIG(status);
     else if (WIFEXITED(status)) exitCode = WEXITSTATUS(status);
     return 0;

@@ -15,6 +15,7 @@ public:
         void (*beforeChild)() = nullptr;   // the main program shows its screen and hands the terminal over
         void (*afterChild)() = nullptr;    // ... and takes it back
         void (*whileWaiting)() = nullptr;  // the launcher on the Linux console reads the shift state
+        void (*afterSignalledChild)() = nullptr;   // the launcher puts back the terminal the child could not
     };
     explicit HostPrograms(Hooks hooks) : hooks_(hooks) {}
     int Run(const char* program, const ProgramArgument* arguments, int count, int& exitCode) override;

@@ -154,13 +154,8 @@ void EnterProgramMode() {
     raw.c_cc[VTIME] = 0;
 
     std::string enter = mouse ? "\x1b[?1000h\x1b[?1006h" : "";
-    std::string leave = mouse ? "\x1b[?1006l\x1b[?1000l" : "";
-    leave += info.lineDrawingOff;
-    leave += "\x1b[0m";
-    if (info.cursorShapes) leave += info.cursorShapeReset;
-    leave += info.showCursor;
     Append(enterString, enterLength, sizeof enterString, enter);
-    Append(leaveString, leaveLength, sizeof leaveString, leave);
+    Append(leaveString, leaveLength, sizeof leaveString, LeaveSequence(info, mouse));
 
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
@@ -256,5 +251,14 @@ void Size(int& rows, int& columns) {
 }
 
 void Write(std::string_view bytes) { WriteRaw(bytes.data(), bytes.size()); }
+
+std::string LeaveSequence(const TerminalInfo& info, bool mouse) {
+    std::string leave = mouse ? "\x1b[?1006l\x1b[?1000l" : "";
+    leave += info.lineDrawingOff;
+    leave += "\x1b[0m";
+    if (info.cursorShapes) leave += info.cursorShapeReset;
+    leave += info.showCursor;
+    return leave;
+}
 
 }  // namespace platform::host::terminal

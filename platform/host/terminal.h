@@ -43,4 +43,8 @@ void Size(int& rows, int& columns);
 
 void Write(std::string_view bytes);
 
+// What puts the terminal's screen state back after the program: mouse reporting off (when
+// mouse says it was turned on), plain characters and colours, the cursor's own shape, shown.
+std::string LeaveSequence(const TerminalInfo& info, bool mouse);
+
 }  // namespace platform::host::terminal

@@ -1,12 +1,17 @@
 // A real boot: the launcher and the main program from the build, in a fresh folder with the
 // ten batch files, on a pseudo-terminal and a faked date, as a login would run them.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,6 +34,9 @@ const char* const kWednesday = "1993-03-17 08:00:00";
 const char* const kAllDone = " KELVARIN MANAGER: - Successful completion, all job has been done. Good luck! ";
 const char* const kSecondCall = " Second call a day.  Exit without batch processing and appointment searching. ";
 const char* const kMissingSettings = "KELVARIN.DAT FILE DOESN'T EXIST";
+const char* const kUserInterrupted = " User interrupted the KELVARIN execution sequence. Not all job has been done. ";
+const char* const kMessagesFound = " Messages Found ";
+const char* const kAbnormalEnd = "Abnormal program termination";
 constexpr int kRunMs = 30000;
 
 class BootTest : public testing::Test {
@@ -52,6 +60,20 @@ protected:
         options.unsetEnv = {"COMSPEC"};
         return options;
     }
+    // DAILY.BAT alone, and a message due on the day: the second call records DAILY.BAT's
+    // date, then its search lists the message and waits.
+    void DailyBatAndAMessageDue(const std::string& messageName) const {
+        for (const char* name : kBatchFiles)
+            if (std::string(name) != "DAILY.BAT") fs::remove(folder_->File(name));
+        folder_->Write(messageName, "Dentist at 10:30\n");
+    }
+    // The main program the launcher started (its only child).
+    static pid_t ChildOf(pid_t parent) {
+        std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+        pid_t child = 0;
+        children >> child;
+        return child;
+    }
     std::string Read(const std::string& file) const { return folder_->Read(file); }
     bool Exists(const std::string& file) const { return fs::exists(folder_->File(file)); }
     static int Word(const std::string& bytes, int offset) {
@@ -65,6 +87,8 @@ protected:
         EXPECT_EQ(after.c_lflag, before.c_lflag);
         EXPECT_EQ(after.c_iflag, before.c_iflag);
         EXPECT_EQ(after.c_oflag, before.c_oflag);
+        EXPECT_EQ(after.c_cflag, before.c_cflag);
+        EXPECT_FALSE(session.MouseReportingOn());
     }
 
     std::unique_ptr<e2e::TempDir> folder_;
@@ -222,6 +246,131 @@ TEST_F(BootTest, TwoLoginsAtOnceRunEachBatchFileOnce) {
     ASSERT_TRUE(running->WaitForExit(kRunMs, exitCode, signal));
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(Read("runs.log"), "DAILY.BAT\nWEEKLY.BAT\nWEDNSDAY.BAT\nMONTHLY.BAT\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BootTest, CtrlCAtTheMessageListEndsTheLoginAndKeepsTheDailyBatDate) {
+    DailyBatAndAMessageDue("03-17-93.APT");
+    PtySession session;
+    ASSERT_TRUE(session.Start(Login())) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitForText(kMessagesFound, kRunMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendCtrl('c');
+    int exitCode = -1, signal = 0;
+    ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(signal, 0);
+    EXPECT_EQ(session.Output().find(kAbnormalEnd), std::string::npos);
+    EXPECT_EQ(session.RowText(11), "│" + std::string(kUserInterrupted) + "║") << session.Screen();
+    EXPECT_EQ(Read("runs.log"), "DAILY.BAT\n");
+    std::string settings = Read("KELVARIN.DAT");
+    ASSERT_EQ(settings.size(), 476u);
+    EXPECT_EQ(Word(settings, 2), 0x9271);   // DAILY.BAT ran on 17 March 1993
+    EXPECT_FALSE(Exists("KELVARIN.$$$"));
+    ExpectTerminalBack(session);
+
+    // The next login of the day runs nothing again.
+    PtySession again;
+    ASSERT_TRUE(again.Start(Login("1993-03-17 09:00:00"))) << again.LastError();
+    ASSERT_TRUE(again.WaitForExit(kRunMs, exitCode, signal));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(Read("runs.log"), "DAILY.BAT\n");
+}
+
+TEST_F(BootTest, CtrlCInTheMainProgramOnItsOwnLeavesACleanTerminalAndSavesTheSettings) {
+    DailyBatAndAMessageDue("03-17-93.APT");
+    LaunchOptions options = Login();
+    options.program = folder_->File("kel_main");
+    PtySession session;
+    ASSERT_TRUE(session.Start(options)) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitForText(kMessagesFound, kRunMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendCtrl('c');
+    int exitCode = -1, signal = 0;
+    ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(signal, 0);
+    ExpectTerminalBack(session);
+    // The cleared screen, as the menu's Quit leaves it.
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(session.RowTextTrimmed(row), "") << session.Screen();
+    EXPECT_EQ(Read("KELVARIN.DAT").size(), 476u);
+    EXPECT_FALSE(Exists("runs.log"));
+}
+
+TEST_F(BootTest, TheMainProgramWithoutATerminalSaysSoAndEnds) {
+    std::string command = "cd '" + folder_->Path() + "' && timeout 10 setsid -w ./kel_main </dev/null >out.txt 2>err.txt";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);   // not 124: it neither hangs nor spins
+    EXPECT_EQ(Read("err.txt"), "kel_main: needs a terminal\n");
+    EXPECT_EQ(Read("out.txt"), "");
+    EXPECT_FALSE(Exists("KELVARIN.DAT"));
+}
+
+// Today's message file name (MM-DD-YY.APT) on the real clock.
+std::string TodaysMessageName() {
+    std::time_t now = std::time(nullptr);
+    char name[16];
+    std::strftime(name, sizeof name, "%m-%d-%y.APT", std::localtime(&now));
+    return name;
+}
+
+TEST_F(BootTest, AKilledMainProgramLeavesTheLoginTerminalAsItWas) {
+    // On the real clock: a process killed outright inside libfaketime could leave its lock
+    // held for the launcher.
+    DailyBatAndAMessageDue(TodaysMessageName());
+    LaunchOptions options = Login();
+    options.fakeTime.clear();
+    PtySession session;
+    ASSERT_TRUE(session.Start(options)) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitForText(kMessagesFound, kRunMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    ASSERT_TRUE(session.MouseReportingOn());
+    ASSERT_FALSE(session.SlaveModes().c_lflag & ICANON);
+    pid_t main = ChildOf(session.Pid());
+    ASSERT_GT(main, 0);
+    ASSERT_EQ(kill(main, SIGKILL), 0);
+    int exitCode = -1, signal = 0;
+    ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(session.Output().find(kAbnormalEnd), std::string::npos);
+    struct termios before = session.InitialModes(), after = session.SlaveModes();
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+    EXPECT_FALSE(session.MouseReportingOn());
+    EXPECT_TRUE(session.CursorVisible());
+}
+
+TEST_F(BootTest, ALoginWhoseTerminalHangsUpEndsAndFreesTheLock) {
+    // The login shell ignores SIGHUP, so the kernel sends none to the programs: the main
+    // program must see the hang-up itself, or it would hold KELVARIN.LCK until killed.
+    LaunchOptions options = Login();
+    options.args = {"-c", "trap '' HUP; \"$0\"; exit 0", options.program};
+    options.program = "/bin/sh";
+    PtySession session;
+    ASSERT_TRUE(session.Start(options)) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
+    session.HangUp();
+    int exitCode = -1, signal = 0;
+    ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+    EXPECT_EQ(exitCode, 0);
+    int lock = open(folder_->File("KELVARIN.LCK").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    EXPECT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    close(lock);
+    EXPECT_FALSE(Exists("runs.log"));
 }
 
 }  // namespace

@@ -8,10 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -288,38 +285,23 @@ TEST(Probe, EveryWayOutRestoresTheTerminal) {
     }
 }
 
-// User and system CPU seconds of any process, from /proc (fields 14 and 15 after the name).
-double CpuSecondsOf(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t close = stat.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    unsigned long long ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i)
-        if (i >= 14) ticks += std::stoull(field);
-    return double(ticks) / double(sysconf(_SC_CLK_TCK));
-}
-
-TEST(Probe, AHungUpTerminalThatSendsNoSighupIsNoBusyLoop) {
+TEST(Probe, AHungUpTerminalThatSendsNoSighupEndsTheProgram) {
     // The session's leader ignores SIGHUP and lives on, so the kernel tells the probe
-    // nothing: its terminal just reads end of file for ever.
+    // nothing: its terminal just reads end of file for ever. Nobody can answer it any more,
+    // so it ends as on SIGHUP (the shell sees 128 + 1).
+    e2e::TempDir dir;
     LaunchOptions options = Probe();
-    options.args = {"-c", "trap '' HUP; \"$0\"; exit 0", options.program};
+    options.args = {"-c", "trap '' HUP; \"$0\"; echo $? > \"$1\"; exit 0", options.program, dir.File("status")};
     options.program = "/bin/sh";
     PtySession s;
     if (!e2e::ProgramBuilt("kel_probe")) GTEST_SKIP() << "kel_probe is not built";
     ASSERT_TRUE(s.Start(options)) << s.LastError();
     ASSERT_TRUE(s.WaitForRowText(1, "PROBE READY"));
-    std::ifstream children("/proc/" + std::to_string(s.Pid()) + "/task/" + std::to_string(s.Pid()) + "/children");
-    pid_t probe = 0;
-    ASSERT_TRUE(children >> probe);
     s.HangUp();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    double before = CpuSecondsOf(probe);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_LT(CpuSecondsOf(probe) - before, 0.1);
+    int code = -2, sig = -2;
+    ASSERT_TRUE(s.WaitForExit(5000, code, sig));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(dir.Read("status"), std::to_string(128 + SIGHUP) + "\n");
 }
 
 TEST(Probe, ClosingTheTerminalEndsTheProgram) {
