@@ -135,6 +135,8 @@ int DosError(int error) {
     case ENOSPC:
     case EDQUOT:
         return 28;
+    case EXDEV:
+        return 17;   // not the same device
     default:
         return error;
     }

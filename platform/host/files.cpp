@@ -1,6 +1,7 @@
 #include "platform/host/files.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -37,6 +38,23 @@ int Missing(const std::string& host) {
 int ErrnoOf(const std::string& host) {
     int error = errno;
     return error == ENOENT ? Missing(host) : error;
+}
+
+// Follows the symbolic links that path is, in turn (a relative one from the link's own
+// folder), to the file they name; 0 or the errno value.
+int FollowLinks(std::string& path) {
+    constexpr int kMaxLinks = 40;   // as the kernel's own limit
+    for (int links = 0; links < kMaxLinks; ++links) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+        char target[PATH_MAX];
+        ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+        if (length < 0) return errno;
+        target[length] = '\0';
+        size_t slash = path.rfind('/');
+        path = target[0] == '/' || slash == std::string::npos ? std::string(target) : path.substr(0, slash + 1) + target;
+    }
+    return ELOOP;
 }
 
 bool ToHost(const char* dos, std::string& host) { return dos && DosToHost(dos, host) && !host.empty(); }
@@ -192,7 +210,17 @@ int HostFiles::Delete(const char* path) {
 int HostFiles::Rename(const char* from, const char* to) {
     std::string hostFrom, hostTo;
     if (!ToHost(from, hostFrom) || !ToHost(to, hostTo)) return kPathNotFound;
-    return critical_.Guard(true, [&] { return rename(hostFrom.c_str(), hostTo.c_str()) == 0 ? 0 : ErrnoOf(hostFrom); });
+    return critical_.Guard(true, [&] {
+        std::string target = hostTo;
+        if (int error = FollowLinks(target)) return error;
+        struct stat old;
+        if (stat(target.c_str(), &old) == 0) {
+            // Best effort: a file that keeps other permissions is still a whole record.
+            if (geteuid() == 0) (void)!chown(hostFrom.c_str(), old.st_uid, old.st_gid);
+            chmod(hostFrom.c_str(), old.st_mode & 07777);
+        }
+        return rename(hostFrom.c_str(), target.c_str()) == 0 ? 0 : ErrnoOf(hostFrom);
+    });
 }
 
 int HostDirectorySearch::FindFirst(const char* pattern, uint16_t attributes, FindData& found) {

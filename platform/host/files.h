@@ -68,6 +68,10 @@ public:
     int Commit(int handle) override;
     int Close(int handle) override;
     int Delete(const char* path) override;
+    // A `to` that is a symbolic link keeps the link: the file it points to is replaced (on
+    // another file system that is error 17, as DOS answers a rename across drives, and
+    // nothing is written). The new file takes the old one's permission bits (and, for root,
+    // its owner and group), as a file written in place would keep them.
     int Rename(const char* from, const char* to) override;
 
 private:

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/host/dos_view.h"
 #include "platform/host/files.h"
@@ -75,6 +78,89 @@ TEST_F(FileServices, CreateWriteReadRenameDelete) {
     EXPECT_EQ(files.Rename(Dos("KELVARIN.DAT").c_str(), Dos("KELVARIN.BAK").c_str()), 0);
     EXPECT_EQ(files.Delete(Dos("KELVARIN.BAK").c_str()), 0);
     EXPECT_EQ(files.Delete(Dos("KELVARIN.BAK").c_str()), 2);
+}
+
+struct stat Lstat(const std::string& path) {
+    struct stat info {};
+    lstat(path.c_str(), &info);
+    return info;
+}
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(FileServices, RenameOverALinkReplacesTheFileItNamesAndKeepsTheLink) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;   // link name, what it points to
+        const char* file;   // where the record really lives ("" when nowhere yet)
+    };
+    ASSERT_EQ(mkdir((host_ + "/kept").c_str(), 0755), 0);
+    const Case cases[] = {
+        {"a relative link", {{"KELVARIN.DAT", "kept/settings"}}, "kept/settings"},
+        {"a chain, one absolute", {{"KELVARIN.DAT", host_ + "/middle"}, {"middle", "kept/settings"}}, "kept/settings"},
+        {"a link to a file not there yet", {{"KELVARIN.DAT", "kept/settings"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"KELVARIN.DAT", "middle", "kept/settings"}) unlink((host_ + "/" + name).c_str());
+        if (*c.file) MakeFile(c.file, "old");
+        for (const auto& [link, target] : c.links) ASSERT_EQ(symlink(target.c_str(), (host_ + "/" + link).c_str()), 0);
+        MakeFile("KELVARIN.$$$", "new");
+        EXPECT_EQ(files.Rename(Dos("KELVARIN.$$$").c_str(), Dos("KELVARIN.DAT").c_str()), 0);
+        EXPECT_TRUE(S_ISLNK(Lstat(host_ + "/KELVARIN.DAT").st_mode));
+        EXPECT_EQ(Contents(host_ + "/kept/settings"), "new");
+        EXPECT_EQ(Contents(host_ + "/KELVARIN.DAT"), "new");
+        EXPECT_EQ(access((host_ + "/KELVARIN.$$$").c_str(), F_OK), -1);
+    }
+}
+
+TEST_F(FileServices, RenameOntoALinkToAnotherFileSystemIsRefused) {
+    // /dev/shm is a memory file system on Linux: rename cannot reach it from here.
+    char pattern[] = "/dev/shm/kel_host_XXXXXX";
+    if (!mkdtemp(pattern)) GTEST_SKIP() << "no /dev/shm";
+    std::string elsewhere = pattern;
+    struct stat here {}, there {};
+    stat(host_.c_str(), &here);
+    stat(elsewhere.c_str(), &there);
+    if (here.st_dev != there.st_dev) {
+        std::ofstream(elsewhere + "/settings") << "old";
+        ASSERT_EQ(symlink((elsewhere + "/settings").c_str(), (host_ + "/KELVARIN.DAT").c_str()), 0);
+        MakeFile("KELVARIN.$$$", "new");
+        EXPECT_EQ(files.Rename(Dos("KELVARIN.$$$").c_str(), Dos("KELVARIN.DAT").c_str()), 17);
+        EXPECT_EQ(Contents(elsewhere + "/settings"), "old");
+        EXPECT_TRUE(S_ISLNK(Lstat(host_ + "/KELVARIN.DAT").st_mode));
+    }
+    std::system(("rm -rf '" + elsewhere + "'").c_str());
+    if (here.st_dev == there.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system";
+}
+
+TEST_F(FileServices, RenameGivesTheNewFileTheOldOnesPermissionsAndOwner) {
+    const mode_t modes[] = {0600, 0640, 0444, 0664};
+    for (mode_t mode : modes) {
+        SCOPED_TRACE(mode);
+        MakeFile("KELVARIN.DAT", "old", mode);
+        MakeFile("KELVARIN.$$$", "new", 0644);
+        EXPECT_EQ(files.Rename(Dos("KELVARIN.$$$").c_str(), Dos("KELVARIN.DAT").c_str()), 0);
+        EXPECT_EQ(Lstat(host_ + "/KELVARIN.DAT").st_mode & 07777, mode);
+        EXPECT_EQ(Contents(host_ + "/KELVARIN.DAT"), "new");
+        unlink((host_ + "/KELVARIN.DAT").c_str());
+    }
+    // A new name takes nobody's permissions.
+    MakeFile("KELVARIN.$$$", "new", 0640);
+    EXPECT_EQ(files.Rename(Dos("KELVARIN.$$$").c_str(), Dos("KELVARIN.DAT").c_str()), 0);
+    EXPECT_EQ(Lstat(host_ + "/KELVARIN.DAT").st_mode & 07777, 0640u);
+
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(chown((host_ + "/KELVARIN.DAT").c_str(), kNobody, kNobody), 0);
+    MakeFile("KELVARIN.$$$", "newer", 0640);
+    EXPECT_EQ(files.Rename(Dos("KELVARIN.$$$").c_str(), Dos("KELVARIN.DAT").c_str()), 0);
+    EXPECT_EQ(Lstat(host_ + "/KELVARIN.DAT").st_uid, kNobody);
+    EXPECT_EQ(Lstat(host_ + "/KELVARIN.DAT").st_gid, kNobody);
+    EXPECT_EQ(Contents(host_ + "/KELVARIN.DAT"), "newer");
 }
 
 TEST_F(FileServices, ErrorNumbers) {
