@@ -1,5 +1,6 @@
 #include "appointments/names.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -97,12 +98,38 @@ uint32_t DateKey(const AppointmentEntry& entry) {
     return (12u * entry.year + entry.month) * 31u + entry.day;
 }
 
+namespace {
+
+// The largest key any record can have: every field at 255.
+constexpr uint32_t kLargestKey = (12u * 255u + 255u) * 31u + 255u;
+
+// True when no two of keys[0..lastIndex] are equal.
+bool KeysAllDiffer(const uint32_t* keys, uint32_t lastIndex) {
+    static uint64_t seen[kLargestKey / 64 + 1];
+    std::memset(seen, 0, sizeof seen);
+    for (uint32_t i = 0; i <= lastIndex; ++i) {
+        uint64_t bit = uint64_t{1} << (keys[i] % 64);
+        if (seen[keys[i] / 64] & bit) return false;
+        seen[keys[i] / 64] |= bit;
+    }
+    return true;
+}
+
+}  // namespace
+
 void SortCatalogue(AppointmentEntry* records, uint16_t lastIndex) {
     if (lastIndex == 0xFFFF) return;
     // The keys are worked out once and exchanged along with their records; the exchanges are
     // those of the plain exchange sort, so equal keys end in the same order.
     static uint32_t keys[0x10000];
     for (uint32_t i = 0; i <= lastIndex; ++i) keys[i] = DateKey(records[i]);
+    if (KeysAllDiffer(keys, lastIndex)) {
+        // Without equal keys the exchange sort's result is the one ascending order there is,
+        // and any sort reaches it; a folder of one message a day takes this way.
+        std::sort(records, records + lastIndex + 1,
+                  [](const AppointmentEntry& a, const AppointmentEntry& b) { return DateKey(a) < DateKey(b); });
+        return;
+    }
     for (uint32_t i = 0; i < lastIndex; ++i) {
         uint32_t current = keys[i];
         for (uint32_t j = i + 1; j <= lastIndex; ++j) {

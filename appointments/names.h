@@ -39,4 +39,5 @@ uint32_t DateKey(const AppointmentEntry& entry);
 
 // Exchange sort, ascending by DateKey, over records[0..lastIndex]; equal keys are never
 // exchanged with each other, so their order is what the exchanges make of the found order.
+// A catalogue without equal keys has one ascending order only, and gets it by a quicker sort.
 void SortCatalogue(AppointmentEntry* records, uint16_t lastIndex);

@@ -237,26 +237,38 @@ int HostDirectorySearch::FindFirst(const char* pattern, uint16_t attributes, Fin
         DIR* dir = opendir(directory.c_str());
         if (!dir) return errno == ENOENT ? ENOTDIR : errno;
         search.entries.clear();
+        // Names are looked up relative to the open directory: one path component each, not
+        // the whole path again for every entry.
+        int at = dirfd(dir);
+        // Files written together share their second; localtime_r is worked once for each.
+        long long packedSeconds = -1;
+        uint16_t packedDate = 0, packedTime = 0;
         while (struct dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            bool dots = name == "." || name == "..";
+            const char* name = entry->d_name;
+            bool dots = std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
             if (dots && atRoot) continue;   // the root directory has no "." or ".." on DOS
             if (!MatchesDosPattern(namePattern, name)) continue;
-            std::string path = directory + "/" + name;
             struct stat info;
-            if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0) continue;
+            if (fstatat(at, name, &info, 0) != 0 && fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
             uint8_t attrs = 0;
             if (S_ISDIR(info.st_mode)) attrs |= kAttrDirectory;
             else if (S_ISREG(info.st_mode)) attrs |= kAttrArchive;
             else attrs |= kAttrSystem;   // devices, pipes, sockets: not the user's files
             if (!dots && name[0] == '.') attrs |= kAttrHidden;
-            if (!dots && access(path.c_str(), W_OK) != 0) attrs |= kAttrReadOnly;
             // Hidden, system and directory entries only when the caller asked for them.
             if (attrs & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~attributes) continue;
+            // As access(2) does: the real user's right to write, which the mode bits alone do
+            // not tell (root, ACLs, read-only mounts).
+            if (!dots && faccessat(at, name, W_OK, 0) != 0) attrs |= kAttrReadOnly;
             Entry e{name, attrs, 0, 0, static_cast<uint32_t>(std::min<long long>(info.st_size, 0xFFFFFFFFLL))};
             if (S_ISDIR(info.st_mode)) e.size = 0;
-            PackDosTime(info.st_mtime, e.date, e.time);
-            search.entries.push_back(e);
+            if (info.st_mtime != packedSeconds) {
+                packedSeconds = info.st_mtime;
+                PackDosTime(packedSeconds, packedDate, packedTime);
+            }
+            e.date = packedDate;
+            e.time = packedTime;
+            search.entries.push_back(std::move(e));
         }
         closedir(dir);
         return 0;

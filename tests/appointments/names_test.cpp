@@ -154,4 +154,60 @@ TEST(AppointmentNames, SortMatchesThePlainExchangeSortOnManyEqualKeys) {
     for (size_t i = 0; i < records.size(); ++i) ASSERT_EQ(records[i].size, expected[i].size) << i;
 }
 
+AppointmentEntry Dated(int year, int month, int day) {
+    AppointmentEntry entry;
+    entry.year = static_cast<uint8_t>(year);
+    entry.month = static_cast<uint8_t>(month);
+    entry.day = static_cast<uint8_t>(day);
+    return entry;
+}
+
+// The i-th of a run of consecutive days from 1 January 1993.
+AppointmentEntry DayOfRun(uint32_t i) { return Dated(3 + static_cast<int>(i / 372), 1 + i / 31 % 12, 1 + i % 31); }
+
+struct SortCase {
+    const char* what;
+    uint32_t count;
+    AppointmentEntry (*record)(uint32_t i, uint32_t count);
+};
+
+const SortCase kSortCases[] = {
+    // All keys differ.
+    {"one a day, in order", 4095, [](uint32_t i, uint32_t) { return DayOfRun(i); }},
+    {"one a day, newest first", 4095, [](uint32_t i, uint32_t n) { return DayOfRun(n - 1 - i); }},
+    {"one a day, shuffled", 4095, [](uint32_t i, uint32_t n) { return DayOfRun(i * 7919u % n); }},
+    {"a full catalogue of 8,190", 8190, [](uint32_t i, uint32_t n) { return DayOfRun(i * 7919u % n); }},
+    {"two records the wrong way round", 2, [](uint32_t i, uint32_t) { return DayOfRun(1 - i); }},
+    {"the fields' extremes", 4, [](uint32_t i, uint32_t) {
+         const AppointmentEntry extremes[] = {Dated(255, 255, 255), Dated(0, 0, 0), Dated(255, 0, 0), Dated(0, 19, 39)};
+         return extremes[i];
+     }},
+    // Equal keys: 01-34-93 and 02-03-93 share theirs, and so do a "$$" field and a 0.
+    {"one a day and a second name for one of the days", 1000, [](uint32_t i, uint32_t n) {
+         return i == n / 2 ? Dated(3, 1, 34) : DayOfRun((i * 7919u + 13) % n);
+     }},
+    {"one a day with a date given twice at both ends", 1000, [](uint32_t i, uint32_t n) {
+         return i == 0 || i == n - 1 ? DayOfRun(500) : DayOfRun(i * 7919u % n);
+     }},
+    {"every record the same day", 300, [](uint32_t, uint32_t) { return Dated(3, 2, 3); }},
+    {"recurring names, any month beside month 0", 200, [](uint32_t i, uint32_t) {
+         return Dated(i % 2 ? 0 : 3, 0, static_cast<int>(i % 7));
+     }},
+};
+
+TEST(AppointmentNames, SortMatchesThePlainExchangeSortWithAndWithoutEqualKeys) {
+    for (const SortCase& c : kSortCases) {
+        std::vector<AppointmentEntry> records;
+        for (uint32_t i = 0; i < c.count; ++i) {
+            AppointmentEntry entry = c.record(i, c.count);
+            entry.size = i;   // the record's identity: every exchange shows
+            records.push_back(entry);
+        }
+        std::vector<AppointmentEntry> expected = records;
+        PlainExchangeSort(expected);
+        SortCatalogue(records.data(), static_cast<uint16_t>(records.size() - 1));
+        for (size_t i = 0; i < records.size(); ++i) ASSERT_EQ(records[i].size, expected[i].size) << c.what << ", record " << i;
+    }
+}
+
 }  // namespace
