@@ -38,8 +38,7 @@ remind=$(find_tool remind)
 log=$(mktemp "${TMPDIR:-/tmp}/kel-bench-XXXXXX.log")
 echo "bench.sh: building Release in $build" >&2
 if ! { cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release &&
-       cmake --build "$build" -j"$(nproc)" --target kel_main kelvarin kel_bench_scan kel_bench_programs \
-         kel_main_static kelvarin_static; } >>"$log" 2>&1; then
+       cmake --build "$build" -j"$(nproc)" --target kel_main kelvarin kel_bench_scan kel_bench_programs; } >>"$log" 2>&1; then
   tail -n 30 "$log" >&2
   echo "bench.sh: the build failed; the whole log is $log" >&2
   exit 1
@@ -61,10 +60,6 @@ echo "bench.sh: figure 1, the scan beside remind" >&2
   "${scan_flags[@]}" 2>>"$log"
 echo "bench.sh: figures 2 to 5, the programs on a terminal" >&2
 "$build/bench/kel_bench_programs" --table-only --bin="$build/bin" --anacron="$anacron" "${program_flags[@]}" 2>>"$log"
-echo "bench.sh: figures 2 and 3 again with both programs linked statically" >&2
-"$build/bench/kel_bench_programs" --table-only --bin="$build/bench/static" --label="same sources, linked -static" \
-  --figures=23 --anacron="$anacron" "${program_flags[@]}" 2>>"$log"
 echo
 echo "Ratio: ours / the peer's (for figure 4: bytes written / the least the screen change needs)."
-echo "Rows marked [same sources, linked -static] measure a build that is not the product's: what the target would take."
 echo "bench.sh: Google Benchmark's report and progress are in $log" >&2

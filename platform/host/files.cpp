@@ -237,9 +237,12 @@ int HostDirectorySearch::FindFirst(const char* pattern, uint16_t attributes, Fin
         DIR* dir = opendir(directory.c_str());
         if (!dir) return errno == ENOENT ? ENOTDIR : errno;
         search.entries.clear();
-        // Names are looked up relative to the open directory: one path component each, not
-        // the whole path again for every entry.
+        // The file's own times come from stat by path: libraries preloaded to shift the clock
+        // (faketime) shift the times stat and lstat report, and not fstatat's. Only the write
+        // check is made relative to the open directory.
         int at = dirfd(dir);
+        std::string path = directory + "/";
+        size_t directoryLength = path.size();
         // Files written together share their second; localtime_r is worked once for each.
         long long packedSeconds = -1;
         uint16_t packedDate = 0, packedTime = 0;
@@ -249,7 +252,9 @@ int HostDirectorySearch::FindFirst(const char* pattern, uint16_t attributes, Fin
             if (dots && atRoot) continue;   // the root directory has no "." or ".." on DOS
             if (!MatchesDosPattern(namePattern, name)) continue;
             struct stat info;
-            if (fstatat(at, name, &info, 0) != 0 && fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            path.resize(directoryLength);
+            path += name;
+            if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0) continue;
             uint8_t attrs = 0;
             if (S_ISDIR(info.st_mode)) attrs |= kAttrDirectory;
             else if (S_ISREG(info.st_mode)) attrs |= kAttrArchive;

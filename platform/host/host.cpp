@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string_view>
 
 #include "platform/host/console_shift.h"
 #include "platform/host/display.h"
@@ -62,6 +63,25 @@ ConsoleShiftKeyboard* consoleShift = nullptr;
 bool Utf8Locale() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// The locale's character set (LC_CTYPE) and date order (LC_TIME) are all that either program
+// reads of it, and every further category is files to open and map at each start. Those two
+// are taken alone when every other category would name one of their locales (or C), which
+// then loads as they do. setlocale(LC_ALL, "") takes none of the categories when one of them
+// fails to load, so when another category names a locale of its own, or one of the two
+// fails, the outcome is the one that call gives.
+constexpr const char* kOtherCategories[] = {"LC_COLLATE", "LC_MONETARY", "LC_NUMERIC",   "LC_MESSAGES",
+                                            "LC_PAPER",   "LC_NAME",     "LC_ADDRESS",   "LC_TELEPHONE",
+                                            "LC_MEASUREMENT", "LC_IDENTIFICATION"};
+
+// The locale name a category takes from the environment, looked up as setlocale does.
+std::string_view LocaleNameOf(const char* category) {
+    for (const char* variable : {"LC_ALL", category, "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return value;
+    }
+    return "C";
 }
 
 std::string ToLocale(char32_t code) {
@@ -153,8 +173,22 @@ Keyboard& WithConsoleShift(int fd) {
 
 }  // namespace
 
+void TakeLocale() {
+    std::string_view characters = LocaleNameOf("LC_CTYPE");
+    std::string_view dates = LocaleNameOf("LC_TIME");
+    for (const char* category : kOtherCategories) {
+        std::string_view name = LocaleNameOf(category);
+        if (name != characters && name != dates && name != "C" && name != "POSIX") {
+            std::setlocale(LC_ALL, "");
+            return;
+        }
+    }
+    if (std::setlocale(LC_CTYPE, "") && std::setlocale(LC_TIME, "")) return;
+    std::setlocale(LC_ALL, "C");   // as a failed setlocale(LC_ALL, "") leaves it
+}
+
 void StartMainProgram(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+    TakeLocale();
     bool utf8 = Utf8Locale();
     std::string programPath = ResolveProgramPath(argc > 0 ? argv[0] : nullptr);
     bool tty = terminal::Open();
@@ -195,7 +229,7 @@ void StartMainProgram(int argc, char** argv) {
 }
 
 void StartLauncher(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+    TakeLocale();
     std::string programPath = ResolveProgramPath(argc > 0 ? argv[0] : nullptr);
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     bool console = fd >= 0 && ConsoleShiftKeyboard::Available(fd);

@@ -13,4 +13,8 @@ void StartMainProgram(int argc, char** argv);
 // installed keyboard hook while a child runs.
 void StartLauncher(int argc, char** argv);
 
+// The locale from the environment, as setlocale(LC_ALL, "") sets its character set and date
+// order, without loading the categories neither program reads when that gives the same.
+void TakeLocale();
+
 }  // namespace platform::host

@@ -82,19 +82,38 @@ void SetNarrowGlyphs(RenderStyle& style, const std::string& acsc, std::string (*
     }
 }
 
-std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& style) {
+namespace {
+
+constexpr int kSgrBold = 1;
+constexpr int kSgrBlink = 2;
+
+// The attributes besides the two colours that an attribute byte's SGR turns on.
+int SgrExtras(uint8_t attribute, bool blinking, const RenderStyle& style) {
+    bool high = attribute & 0x80;
+    if (style.colours >= 16) return high && blinking ? kSgrBlink : 0;
+    return (attribute & 8 ? kSgrBold : 0) | (high && (blinking || style.linuxConsole) ? kSgrBlink : 0);
+}
+
+}  // namespace
+
+std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& style, int previous) {
     int foreground = attribute & 15;
     int background = (attribute >> 4) & 7;
     bool high = attribute & 0x80;
+    int extras = SgrExtras(attribute, blinking, style);
+    // Both colours are always set; the reset is needed only for an attribute to switch off.
+    bool reset = previous < 0 || (SgrExtras(static_cast<uint8_t>(previous), blinking, style) & ~extras) != 0;
+    const char* start = reset ? (extras & kSgrBold ? "0;1;" : "0;") : (extras & kSgrBold ? "1;" : "");
+    const char* blink = extras & kSgrBlink ? ";5" : "";
     char buffer[48];
     if (style.colours >= 16) {
         bool brightBackground = high && !blinking;
-        std::snprintf(buffer, sizeof buffer, "\x1b[0;%d;%d%sm", (foreground & 8 ? 90 : 30) + Ansi(foreground & 7),
-                      (brightBackground ? 100 : 40) + Ansi(background), high && blinking ? ";5" : "");
+        std::snprintf(buffer, sizeof buffer, "\x1b[%s%d;%d%sm", start, (foreground & 8 ? 90 : 30) + Ansi(foreground & 7),
+                      (brightBackground ? 100 : 40) + Ansi(background), blink);
     } else {
         // Eight colours: bold brightens the text; the Linux console shows blink as a bright background.
-        std::snprintf(buffer, sizeof buffer, "\x1b[0%s;%d;%d%sm", foreground & 8 ? ";1" : "", 30 + Ansi(foreground & 7),
-                      40 + Ansi(background), high && (blinking || style.linuxConsole) ? ";5" : "");
+        std::snprintf(buffer, sizeof buffer, "\x1b[%s%d;%d%sm", start, 30 + Ansi(foreground & 7), 40 + Ansi(background),
+                      blink);
     }
     return buffer;
 }
@@ -148,7 +167,7 @@ std::string ScreenRenderer::Update(const CellScreen& screen) {
             if (valid_ && cell.character == shown.character && cell.attribute == shown.attribute) continue;
             if (!WriteGap(out, row, column)) MoveTo(out, row, column);
             if (cell.attribute != attribute_) {
-                out += AttributeSgr(cell.attribute, blinking, style_);
+                out += AttributeSgr(cell.attribute, blinking, style_, attribute_);
                 attribute_ = cell.attribute;
             }
             const Glyph& glyph = style_.glyphs[cell.character];

@@ -33,7 +33,9 @@ void SetNarrowGlyphs(RenderStyle& style, const std::string& acsc, std::string (*
 
 // "\x1b[0;...m" for an attribute byte: PC colour numbers have red and blue swapped against
 // ANSI's; bit 7 blinks while blinking is on and is a bright background while it is off.
-std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& style);
+// After a known previous attribute byte (-1: unknown) the "0;" reset is left out when no
+// attribute besides the colours has to go off.
+std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& style, int previous = -1);
 
 class ScreenRenderer {
 public:

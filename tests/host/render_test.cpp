@@ -39,6 +39,33 @@ TEST(AttributeSgr, PcColoursAsAnsiColours) {
             << std::hex << int(c.attribute);
 }
 
+struct ChangeCase {
+    int previous;   // the attribute the terminal has; -1 unknown
+    uint8_t attribute;
+    bool blinking;
+    int colours;
+    bool linuxConsole;
+    const char* sgr;
+};
+
+TEST(AttributeSgr, ResetsOnlyWhatHasToGoOff) {
+    const ChangeCase cases[] = {
+        {-1, 0x1E, true, 256, false, "\x1b[0;93;44m"},      // unknown: from nothing
+        {0x07, 0x1E, true, 256, false, "\x1b[93;44m"},      // colours alone change
+        {0x1C, 0x9C, true, 256, false, "\x1b[91;44;5m"},    // blink goes on
+        {0x9C, 0x1C, true, 256, false, "\x1b[0;91;44m"},    // blink goes off: only a reset does it
+        {0x9C, 0x9C, false, 256, false, "\x1b[91;104m"},    // no blink while blinking is off
+        {0x07, 0x0F, true, 8, false, "\x1b[1;37;40m"},      // eight colours: bold goes on
+        {0x0F, 0x07, true, 8, false, "\x1b[0;37;40m"},      // and off
+        {0x0F, 0x1E, true, 8, false, "\x1b[1;33;44m"},      // bold stays
+        {0x1C, 0x9C, false, 8, true, "\x1b[1;31;44;5m"},    // the Linux console's bright background
+        {0x9C, 0x1C, false, 8, true, "\x1b[0;1;31;44m"},
+    };
+    for (const ChangeCase& c : cases)
+        EXPECT_EQ(AttributeSgr(c.attribute, c.blinking, Style(c.colours, c.linuxConsole), c.previous), c.sgr)
+            << std::hex << c.previous << " -> " << int(c.attribute);
+}
+
 TEST(ScreenRenderer, FirstUpdatePaintsAllRowsThenOnlyChanges) {
     RenderStyle style = Style(256);
     ScreenRenderer renderer(style);
@@ -53,7 +80,8 @@ TEST(ScreenRenderer, FirstUpdatePaintsAllRowsThenOnlyChanges) {
     screen.WriteCell(4, 10, Cell{'B', 0x1E});
     screen.WriteCell(4, 11, Cell{0x01, 0x1E});
     screen.SetCursorPosition(4, 9);
-    EXPECT_EQ(renderer.Update(screen), "\x1b[5;10HA\x1b[0;93;44mB\xe2\x98\xba\x1b[5;10H");
+    // The colours before are known and nothing has to be switched off: no "0;" reset.
+    EXPECT_EQ(renderer.Update(screen), "\x1b[5;10HA\x1b[93;44mB\xe2\x98\xba\x1b[5;10H");
 }
 
 TEST(ScreenRenderer, AShortUnchangedGapIsWrittenAgainRatherThanJumped) {
