@@ -19,6 +19,7 @@ struct SgrCase {
     int colours;
     bool linuxConsole;
     const char* sgr;
+    int previous = -1;   // the attribute the terminal has; -1 unknown
 };
 
 TEST(AttributeSgr, PcColoursAsAnsiColours) {
@@ -39,29 +40,19 @@ TEST(AttributeSgr, PcColoursAsAnsiColours) {
             << std::hex << int(c.attribute);
 }
 
-struct ChangeCase {
-    int previous;   // the attribute the terminal has; -1 unknown
-    uint8_t attribute;
-    bool blinking;
-    int colours;
-    bool linuxConsole;
-    const char* sgr;
-};
-
 TEST(AttributeSgr, ResetsOnlyWhatHasToGoOff) {
-    const ChangeCase cases[] = {
-        {-1, 0x1E, true, 256, false, "\x1b[0;93;44m"},      // unknown: from nothing
-        {0x07, 0x1E, true, 256, false, "\x1b[93;44m"},      // colours alone change
-        {0x1C, 0x9C, true, 256, false, "\x1b[91;44;5m"},    // blink goes on
-        {0x9C, 0x1C, true, 256, false, "\x1b[0;91;44m"},    // blink goes off: only a reset does it
-        {0x9C, 0x9C, false, 256, false, "\x1b[91;104m"},    // no blink while blinking is off
-        {0x07, 0x0F, true, 8, false, "\x1b[1;37;40m"},      // eight colours: bold goes on
-        {0x0F, 0x07, true, 8, false, "\x1b[0;37;40m"},      // and off
-        {0x0F, 0x1E, true, 8, false, "\x1b[1;33;44m"},      // bold stays
-        {0x1C, 0x9C, false, 8, true, "\x1b[1;31;44;5m"},    // the Linux console's bright background
-        {0x9C, 0x1C, false, 8, true, "\x1b[0;1;31;44m"},
+    const SgrCase cases[] = {
+        {0x1E, true, 256, false, "\x1b[93;44m", 0x07},      // colours alone change
+        {0x9C, true, 256, false, "\x1b[91;44;5m", 0x1C},    // blink goes on
+        {0x1C, true, 256, false, "\x1b[0;91;44m", 0x9C},    // blink goes off: only a reset does it
+        {0x9C, false, 256, false, "\x1b[91;104m", 0x9C},    // no blink while blinking is off
+        {0x0F, true, 8, false, "\x1b[1;37;40m", 0x07},      // eight colours: bold goes on
+        {0x07, true, 8, false, "\x1b[0;37;40m", 0x0F},      // and off
+        {0x1E, true, 8, false, "\x1b[1;33;44m", 0x0F},      // bold stays
+        {0x9C, false, 8, true, "\x1b[1;31;44;5m", 0x1C},    // the Linux console's bright background
+        {0x1C, false, 8, true, "\x1b[0;1;31;44m", 0x9C},
     };
-    for (const ChangeCase& c : cases)
+    for (const SgrCase& c : cases)
         EXPECT_EQ(AttributeSgr(c.attribute, c.blinking, Style(c.colours, c.linuxConsole), c.previous), c.sgr)
             << std::hex << c.previous << " -> " << int(c.attribute);
 }
