@@ -2,6 +2,8 @@
 // ten batch files, on a pseudo-terminal and a faked date, as a login would run them.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -160,11 +162,27 @@ TEST_F(BootTest, TheMainProgramLeavesTheTerminalAsItWasOnEveryWayOut) {
     }
 }
 
+// Root may write any file: a test of permissions runs the programs as nobody (with no groups),
+// in a folder given to nobody. False when that cannot be done here.
+bool AsUnprivileged(const e2e::TempDir& folder, LaunchOptions& options) {
+    if (geteuid() != 0) return true;
+    const struct passwd* nobody = getpwnam("nobody");
+    const struct group* nogroup = getgrnam("nogroup");
+    if (!nobody || !nogroup) return false;
+    if (chown(folder.Path().c_str(), nobody->pw_uid, nogroup->gr_gid) != 0) return false;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+        if (chown(entry.path().c_str(), nobody->pw_uid, nogroup->gr_gid) != 0) return false;
+    options.uid = static_cast<int>(nobody->pw_uid);
+    options.gid = static_cast<int>(nogroup->gr_gid);
+    return true;
+}
+
 TEST_F(BootTest, AReadOnlySettingsFileStaysAsItWas) {
     // A rename would replace it whatever its permissions: the save must refuse first.
-    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    LaunchOptions login = Login();
+    if (!AsUnprivileged(*folder_, login)) GTEST_SKIP() << "root, and no user nobody to run the programs as";
     PtySession first;
-    ASSERT_TRUE(first.Start(Login())) << first.LastError();
+    ASSERT_TRUE(first.Start(login)) << first.LastError();
     ASSERT_TRUE(first.WaitForText(kMissingSettings, kRunMs));
     first.SendKey(Key::Enter);
     int exitCode = -1, signal = 0;
@@ -177,6 +195,7 @@ TEST_F(BootTest, AReadOnlySettingsFileStaysAsItWas) {
     LaunchOptions options = Login("1993-03-18 08:00:00");
     options.program = folder_->File("kel_main");
     options.args = {"BATCH", "SN"};
+    ASSERT_TRUE(AsUnprivileged(*folder_, options));
     PtySession next;
     ASSERT_TRUE(next.Start(options)) << next.LastError();
     ASSERT_TRUE(next.WaitForText("CANNOT SAVE PARAMETERS. PERMISSION DENIED.", kRunMs));

@@ -1,6 +1,7 @@
 #include "tests/e2e/harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -330,6 +331,15 @@ bool PtySession::Start(const LaunchOptions& options) {
         return false;
     }
     const char* dir = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
+    // libfaketime keeps the shared state of a process tree under names made of the pid of the
+    // process that starts it, and leaves them behind when a process of the tree is killed (or
+    // its cleanup races a forked child's). A new process that gets such a pid fails at once
+    // ("shm_open failed: File exists") or runs without the shared clock. The child clears
+    // the names of its own pid: their owner is dead, the pid is the child's now.
+    bool fakeTime = !options.fakeTime.empty();
+    char staleShm[64] = "/dev/shm/faketime_shm_";
+    char staleSem[64] = "/dev/shm/sem.faketime_sem_";
+    const size_t shmPrefix = std::strlen(staleShm), semPrefix = std::strlen(staleSem);
 
     pid_ = fork();
     if (pid_ < 0) {
@@ -352,8 +362,22 @@ bool PtySession::Start(const LaunchOptions& options) {
         dup2(slave, 1);
         dup2(slave, 2);
         if (slave > 2) close(slave);
+        if (fakeTime) {
+            // Only async-signal-safe calls here: the pid written out by hand.
+            char digits[24];
+            int length = 0;
+            for (long pid = getpid(); pid > 0 && length < 23; pid /= 10) digits[length++] = char('0' + pid % 10);
+            for (int i = 0; i < length; ++i) staleShm[shmPrefix + i] = staleSem[semPrefix + i] = digits[length - 1 - i];
+            staleShm[shmPrefix + length] = staleSem[semPrefix + length] = '\0';
+            unlink(staleShm);
+            unlink(staleSem);
+        }
         int err = 0;
-        if (dir && chdir(dir) != 0) {
+        if (options.gid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.gid)) != 0)) {
+            err = errno;
+        } else if (options.uid >= 0 && setuid(static_cast<uid_t>(options.uid)) != 0) {
+            err = errno;
+        } else if (dir && chdir(dir) != 0) {
             err = errno;
         } else {
             execve(path.c_str(), argv.data(), envp.data());

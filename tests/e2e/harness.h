@@ -64,6 +64,9 @@ struct LaunchOptions {
     // date). Empty: the real clock.
     std::string fakeTime;
     std::string term = "xterm-256color";
+    // Set (by a test running as root): the program runs as this user and group, with no
+    // supplementary groups.
+    int uid = -1, gid = -1;
 };
 
 // Named keys, sent as xterm sends them (cursor keys follow the program's cursor-key mode).

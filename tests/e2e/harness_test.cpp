@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 
@@ -183,6 +185,40 @@ TEST(Harness, FakeTimeRunsAProgramBuiltLikeTheProducts) {
     ASSERT_TRUE(s.WaitForExit(20000, code, sig));
     EXPECT_EQ(code, 0) << s.Screen();
     EXPECT_EQ(sig, 0);
+}
+
+// libfaketime's state of a dead process tree, left under names made of its pid, must not stop
+// a new program that gets the same pid. The next few pids get the worst leftover (shared
+// memory without its semaphore) for a moment.
+TEST(Harness, FakeTimeStartsWhateverAnEarlierProcessOfTheSamePidLeftBehind) {
+    if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
+    long last = 0;
+    std::ifstream("/proc/sys/kernel/ns_last_pid") >> last;
+    if (last <= 0) GTEST_SKIP() << "the next pid cannot be told";
+    std::vector<std::string> planted;
+    for (long pid = last + 1; pid <= last + 8; ++pid) {
+        std::string name = "/dev/shm/faketime_shm_" + std::to_string(pid);
+        if (access(name.c_str(), F_OK) == 0) continue;
+        std::ofstream(name) << "";
+        planted.push_back(name);
+    }
+    LaunchOptions options = Shell("date '+%Y'");
+    options.fakeTime = "1993-03-15 10:00:00";
+    PtySession s;
+    bool started = s.Start(options);
+    int code = -1, sig = -1;
+    bool ended = started && s.WaitForExit(5000, code, sig);
+    std::string mine = "/dev/shm/faketime_shm_" + std::to_string(s.Pid());
+    bool hit = false;
+    for (const std::string& name : planted) {
+        hit |= name == mine;
+        unlink(name.c_str());
+    }
+    ASSERT_TRUE(started) << s.LastError();
+    if (!hit) GTEST_SKIP() << "other processes took the pids meanwhile";
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(code, 0) << s.Screen();
+    EXPECT_EQ(s.RowTextTrimmed(1), "1993");
 }
 
 TEST(Harness, ResizeChangesTheTerminalAndSignalsTheProgram) {
