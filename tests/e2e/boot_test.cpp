@@ -69,6 +69,13 @@ protected:
             if (std::string(name) != "DAILY.BAT") fs::remove(folder_->File(name));
         folder_->Write(messageName, "Dentist at 10:30\n");
     }
+    // A fresh folder's first run: the missing-file notice, its Ok, then the list of the
+    // messages due, drawn and waiting.
+    static bool StartToTheMessageList(PtySession& session, const LaunchOptions& options) {
+        if (!session.Start(options) || !session.WaitForText(kMissingSettings, kRunMs)) return false;
+        session.SendKey(Key::Enter);
+        return session.WaitForText(kMessagesFound, kRunMs) && session.WaitForQuiet();
+    }
     // The main program the launcher started (its only child).
     static pid_t ChildOf(pid_t parent) {
         std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
@@ -274,11 +281,7 @@ namespace {
 TEST_F(BootTest, CtrlCAtTheMessageListEndsTheLoginAndKeepsTheDailyBatDate) {
     DailyBatAndAMessageDue("03-17-93.APT");
     PtySession session;
-    ASSERT_TRUE(session.Start(Login())) << session.LastError();
-    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
-    session.SendKey(Key::Enter);
-    ASSERT_TRUE(session.WaitForText(kMessagesFound, kRunMs));
-    ASSERT_TRUE(session.WaitForQuiet());
+    ASSERT_TRUE(StartToTheMessageList(session, Login())) << session.LastError();
     session.SendCtrl('c');
     int exitCode = -1, signal = 0;
     ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
@@ -306,11 +309,7 @@ TEST_F(BootTest, CtrlCInTheMainProgramOnItsOwnLeavesACleanTerminalAndSavesTheSet
     LaunchOptions options = Login();
     options.program = folder_->File("kel_main");
     PtySession session;
-    ASSERT_TRUE(session.Start(options)) << session.LastError();
-    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
-    session.SendKey(Key::Enter);
-    ASSERT_TRUE(session.WaitForText(kMessagesFound, kRunMs));
-    ASSERT_TRUE(session.WaitForQuiet());
+    ASSERT_TRUE(StartToTheMessageList(session, options)) << session.LastError();
     session.SendCtrl('c');
     int exitCode = -1, signal = 0;
     ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
@@ -348,11 +347,7 @@ TEST_F(BootTest, AKilledMainProgramLeavesTheLoginTerminalAsItWas) {
     LaunchOptions options = Login();
     options.fakeTime.clear();
     PtySession session;
-    ASSERT_TRUE(session.Start(options)) << session.LastError();
-    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
-    session.SendKey(Key::Enter);
-    ASSERT_TRUE(session.WaitForText(kMessagesFound, kRunMs));
-    ASSERT_TRUE(session.WaitForQuiet());
+    ASSERT_TRUE(StartToTheMessageList(session, options)) << session.LastError();
     ASSERT_TRUE(session.MouseReportingOn());
     ASSERT_FALSE(session.SlaveModes().c_lflag & ICANON);
     pid_t main = ChildOf(session.Pid());

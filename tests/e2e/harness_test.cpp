@@ -2,6 +2,8 @@
 // the screen a user would see, and what the test sends must arrive as a terminal sends it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "tests/e2e/harness.h"
 
@@ -188,34 +189,34 @@ TEST(Harness, FakeTimeRunsAProgramBuiltLikeTheProducts) {
 }
 
 // libfaketime's state of a dead process tree, left under names made of its pid, must not stop
-// a new program that gets the same pid. The next few pids get the worst leftover (shared
-// memory without its semaphore) for a moment.
+// a new program that gets the same pid. The worst leftover (shared memory without its
+// semaphore) is made for a pid just freed, and the kernel is asked to hand that pid out next
+// (root only); only that one name exists, and only for the moment of the start.
 TEST(Harness, FakeTimeStartsWhateverAnEarlierProcessOfTheSamePidLeftBehind) {
     if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
-    long last = 0;
-    std::ifstream("/proc/sys/kernel/ns_last_pid") >> last;
-    if (last <= 0) GTEST_SKIP() << "the next pid cannot be told";
-    std::vector<std::string> planted;
-    for (long pid = last + 1; pid <= last + 8; ++pid) {
-        std::string name = "/dev/shm/faketime_shm_" + std::to_string(pid);
-        if (access(name.c_str(), F_OK) == 0) continue;
-        std::ofstream(name) << "";
-        planted.push_back(name);
-    }
+    if (geteuid() != 0) GTEST_SKIP() << "only root can choose the next pid";
+    pid_t freed = fork();
+    if (freed == 0) _exit(0);
+    ASSERT_GT(freed, 1);
+    waitpid(freed, nullptr, 0);
+    std::string leftover = "/dev/shm/faketime_shm_" + std::to_string(freed);
+    if (access(leftover.c_str(), F_OK) == 0) GTEST_SKIP() << "a leftover of that pid is there already";
+    std::ofstream(leftover) << "";
+    struct stat planted {};
+    stat(leftover.c_str(), &planted);
+
     LaunchOptions options = Shell("date '+%Y'");
     options.fakeTime = "1993-03-15 10:00:00";
     PtySession s;
-    bool started = s.Start(options);
+    bool started = false;
+    if (std::ofstream lastPid{"/proc/sys/kernel/ns_last_pid"}; lastPid << freed - 1 << std::flush) started = s.Start(options);
     int code = -1, sig = -1;
     bool ended = started && s.WaitForExit(5000, code, sig);
-    std::string mine = "/dev/shm/faketime_shm_" + std::to_string(s.Pid());
-    bool hit = false;
-    for (const std::string& name : planted) {
-        hit |= name == mine;
-        unlink(name.c_str());
-    }
+    // Gone when the fix did its work; put away here when not (and never another's file).
+    struct stat now {};
+    if (stat(leftover.c_str(), &now) == 0 && now.st_ino == planted.st_ino) unlink(leftover.c_str());
     ASSERT_TRUE(started) << s.LastError();
-    if (!hit) GTEST_SKIP() << "other processes took the pids meanwhile";
+    if (s.Pid() != freed) GTEST_SKIP() << "another process took the pid first";
     ASSERT_TRUE(ended);
     EXPECT_EQ(code, 0) << s.Screen();
     EXPECT_EQ(s.RowTextTrimmed(1), "1993");
