@@ -16,6 +16,18 @@ kel_install_packages "${KEL_BUILD_PACKAGES[@]}" tmux
 jobs=$(kel_jobs)
 failed=()
 
+# libfaketime keeps its shared clock in /dev/shm under the faked program's pid and leaves it
+# there when that program is killed; a later faked program that gets the same pid then fails
+# at start. Clear what belongs to no running process.
+clear_stale_faketime_state() {
+    local file pid
+    for file in /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*; do
+        [ -e "$file" ] || continue
+        pid=${file##*_}
+        [ -d "/proc/$pid" ] || rm -f "$file" 2>/dev/null || true
+    done
+}
+
 build_and_test() {
     local dir=$1
     shift
@@ -26,6 +38,7 @@ build_and_test() {
     cmake -S . -B "$dir" "$@"
     cmake --build "$dir" -j"$jobs"
     echo "=== $dir: tests"
+    clear_stale_faketime_state
     # No test reads the standard input; a hung one is stopped after five minutes.
     if ! (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300 </dev/null); then
         failed+=("$dir")
