@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "kel_version.h"
+
 #include "platform/platform.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
@@ -11,8 +13,29 @@
 
 HelpTopic CurrentHelpTopic = nullptr;
 
+namespace {
+// The header's first line: the name and the version, centred on the 47 columns of a help line.
+struct HeaderLine {
+    char text[48] = {};
+};
+constexpr HeaderLine CentredTitleLine() {
+    constexpr char name[] = "KELVARIN MANAGER v";
+    constexpr int width = 47;
+    int length = static_cast<int>(sizeof name - 1 + sizeof kKelvarinVersion - 1);
+    int start = (width - length) / 2;
+    HeaderLine line;
+    for (int i = 0; i < width; ++i) line.text[i] = ' ';
+    int at = start;
+    for (int i = 0; name[i] != '\0'; ++i) line.text[at++] = name[i];
+    for (int i = 0; kKelvarinVersion[i] != '\0'; ++i) line.text[at++] = kKelvarinVersion[i];
+    return line;
+}
+constexpr HeaderLine kTitleLine = CentredTitleLine();
+static_assert(sizeof "KELVARIN MANAGER v" - 1 + sizeof kKelvarinVersion - 1 <= 47, "the version fits a help line");
+}  // namespace
+
 const char* const StandardHelpHeader[] = {
-    "             KELVARIN MANAGER v2.0             ",
+    kTitleLine.text,
     " Reminders and start-up batch files. Esc - exit",
     "",
 };

@@ -90,7 +90,7 @@ void AutoRepeat(RepeatMode mode) {
 }
 }  // namespace
 
-EventCode ReadEvent(RepeatMode mode) {
+EventCode ReadEvent(RepeatMode mode, bool* helpShown) {
     MouseStateRecord& m = MouseState;
     for (;;) {
         if (Keys().ConsoleKeyWaiting()) {
@@ -101,6 +101,7 @@ EventCode ReadEvent(RepeatMode mode) {
             if (c == 0xE0) return static_cast<EventCode>(PrefixedKey + k);
             if (k == ScanF1 && CurrentHelpTopic) {
                 ShowHelp();   // the F1 is used up
+                if (helpShown) *helpShown = true;
                 continue;
             }
             return static_cast<EventCode>(ExtendedKey + k);
@@ -115,8 +116,10 @@ EventCode ReadEvent(RepeatMode mode) {
         EventCode event = 0;
         if (m.buttons == kLeftPressBit)
             event = static_cast<EventCode>((m.clickKind == 1 ? EventClick : EventDoubleClick) + m.row * 256 + m.column);
-        else if (m.buttons == kRightPressBit)
+        else if (m.buttons == kRightPressBit && CurrentHelpTopic) {
             ShowHelp();
+            if (helpShown) *helpShown = true;
+        }
         m.clickKind = 0;
         if (event != 0) return event;
     }

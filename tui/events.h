@@ -93,7 +93,8 @@ struct PointerGuard {
 enum RepeatMode : uint8_t { NoRepeat = 0, RepeatFast = 1, RepeatPerTick = 3 };
 
 // The next key or click; F1 and a right click open the help of the current topic instead.
-EventCode ReadEvent(RepeatMode mode);
+// helpShown, when given, is set to true once that has happened during the call.
+EventCode ReadEvent(RepeatMode mode, bool* helpShown = nullptr);
 // The number of mouse buttons, 0 when there is no mouse.
 int MouseReset();
 void InstallMouseHandler(uint8_t mask, platform::MouseHandlerFn handler);
