@@ -101,8 +101,9 @@ EventCode ReadEvent(RepeatMode mode, bool* helpShown) {
             if (c == 0xE0) return static_cast<EventCode>(PrefixedKey + k);
             if (k == ScanF1 && CurrentHelpTopic) {
                 ShowHelp();   // the F1 is used up
-                if (helpShown) *helpShown = true;
-                continue;
+                if (!helpShown) continue;
+                *helpShown = true;
+                return 0;
             }
             return static_cast<EventCode>(ExtendedKey + k);
         }
@@ -118,7 +119,10 @@ EventCode ReadEvent(RepeatMode mode, bool* helpShown) {
             event = static_cast<EventCode>((m.clickKind == 1 ? EventClick : EventDoubleClick) + m.row * 256 + m.column);
         else if (m.buttons == kRightPressBit && CurrentHelpTopic) {
             ShowHelp();
-            if (helpShown) *helpShown = true;
+            m.clickKind = 0;
+            if (!helpShown) continue;
+            *helpShown = true;
+            return 0;
         }
         m.clickKind = 0;
         if (event != 0) return event;

@@ -93,7 +93,8 @@ struct PointerGuard {
 enum RepeatMode : uint8_t { NoRepeat = 0, RepeatFast = 1, RepeatPerTick = 3 };
 
 // The next key or click; F1 and a right click open the help of the current topic instead.
-// helpShown, when given, is set to true once that has happened during the call.
+// With helpShown given, the call returns 0 as soon as such a help window has closed and sets
+// it to true, so that the caller can draw its state after the help.
 EventCode ReadEvent(RepeatMode mode, bool* helpShown = nullptr);
 // The number of mouse buttons, 0 when there is no mouse.
 int MouseReset();

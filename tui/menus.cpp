@@ -217,7 +217,10 @@ int RunButtonMenu(const MenuItem* items, int count, int normalFg, int normalBg, 
         state.event = ReadEvent(NoRepeat, &helpShown);
         // Help opened by the event reader (F1, a right click) comes back to the choices, as the
         // Help button and its hot key do.
-        if (helpShown) state.focus = kChoicesFocus;
+        if (helpShown) {
+            state.focus = kChoicesFocus;
+            continue;
+        }
         EventCode event = state.event;
         if (IsClick(event)) {
             MenuClick(state);
