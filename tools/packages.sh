@@ -5,6 +5,10 @@
 KEL_BUILD_PACKAGES=(build-essential cmake pkg-config libncurses-dev libgtest-dev
     libbenchmark-dev libvterm-dev faketime)
 
+# What the tests need besides: tmux (a second real terminal for the end-to-end tests),
+# man-db (renders the manual pages) and desktop-file-utils (validates the autostart file).
+KEL_TEST_PACKAGES=(tmux man-db desktop-file-utils)
+
 kel_missing_packages() {
     local package
     for package in "$@"; do
