@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "kel_version.h"
-
 #include "platform/platform.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
@@ -15,23 +14,22 @@ HelpTopic CurrentHelpTopic = nullptr;
 
 namespace {
 // The header's first line: the name and the version, centred on the 47 columns of a help line.
+constexpr char kHeaderName[] = "KELVARIN MANAGER v";
+constexpr int kHeaderWidth = 47;
+constexpr int kHeaderTitleLength = sizeof kHeaderName - 1 + sizeof kKelvarinVersion - 1;
+static_assert(kHeaderTitleLength <= kHeaderWidth, "the version fits a help line");
 struct HeaderLine {
-    char text[48] = {};
+    char text[kHeaderWidth + 1] = {};
 };
 constexpr HeaderLine CentredTitleLine() {
-    constexpr char name[] = "KELVARIN MANAGER v";
-    constexpr int width = 47;
-    int length = static_cast<int>(sizeof name - 1 + sizeof kKelvarinVersion - 1);
-    int start = (width - length) / 2;
     HeaderLine line;
-    for (int i = 0; i < width; ++i) line.text[i] = ' ';
-    int at = start;
-    for (int i = 0; name[i] != '\0'; ++i) line.text[at++] = name[i];
+    for (int i = 0; i < kHeaderWidth; ++i) line.text[i] = ' ';
+    int at = (kHeaderWidth - kHeaderTitleLength) / 2;
+    for (int i = 0; kHeaderName[i] != '\0'; ++i) line.text[at++] = kHeaderName[i];
     for (int i = 0; kKelvarinVersion[i] != '\0'; ++i) line.text[at++] = kKelvarinVersion[i];
     return line;
 }
 constexpr HeaderLine kTitleLine = CentredTitleLine();
-static_assert(sizeof "KELVARIN MANAGER v" - 1 + sizeof kKelvarinVersion - 1 <= 47, "the version fits a help line");
 }  // namespace
 
 const char* const StandardHelpHeader[] = {
