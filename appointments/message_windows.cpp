@@ -4,7 +4,7 @@
 
 #include "appointments/message_program.h"
 #include "dialogs/help_topics.h"
-#include "main/main_menu.h"
+#include "main/screen_frame.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"

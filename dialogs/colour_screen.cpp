@@ -4,7 +4,8 @@
 
 #include "dialogs/help_topics.h"
 #include "dialogs/message_box.h"
-#include "main/main_menu.h"
+#include "dialogs/settings_notices.h"
+#include "main/screen_frame.h"
 #include "settings/settings.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
@@ -347,7 +348,7 @@ int ColourScreen() {
                 break;
             case ActNextWindow:
                 State.page ^= 1;
-                SaveSettings();
+                SaveSettingsShowingErrors();
                 if (onButton) {
                     State.focus = FocusGrid;
                     State.redraw = RedrawButtons | RedrawSample | RedrawLabels;
@@ -356,7 +357,7 @@ int ColourScreen() {
                 }
                 break;
             case ActUndo:
-                LoadSettings();
+                LoadSettingsShowingErrors();
                 if (onButton) {
                     State.focus = FocusGrid;
                     State.redraw = RedrawButtons | RedrawSample | RedrawLabels;
@@ -366,7 +367,7 @@ int ColourScreen() {
                 break;
             case ActOk:
                 RefreshWorkingColours();
-                SaveSettings();
+                SaveSettingsShowingErrors();
                 return 1;
             case ActMenuBar: return 0;
             default:

@@ -6,7 +6,8 @@
 #include "dialogs/file_selector.h"
 #include "dialogs/help_topics.h"
 #include "dialogs/message_box.h"
-#include "main/main_menu.h"
+#include "dialogs/settings_notices.h"
+#include "main/screen_frame.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "tui/events.h"
@@ -224,7 +225,7 @@ int EditorViewerDialog(int editor) {
                     break;
                 }
                 StoreText(optionsField, kOptionsMax + 1, work.options);
-                SaveSettings();
+                SaveSettingsShowingErrors();
                 return 1;
             }
             default: break;

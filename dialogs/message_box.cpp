@@ -261,6 +261,16 @@ void ShowHelp() {
     HelpWindow();
 }
 
+void InstallHelpKey() {
+    InstallHelpHook({[] { return CurrentHelpTopic != nullptr; }, ShowHelp});
+}
+
+void ResetHelpState() {
+    CurrentHelpTopic = nullptr;
+    HelpHeaderLines = StandardHelpHeader;
+    InstallHelpKey();
+}
+
 void HelpWindow() {
     // Taking the topic keeps F1 from reopening help inside help.
     HelpTopic topic = CurrentHelpTopic;
