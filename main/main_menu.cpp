@@ -71,8 +71,7 @@ Step RunBar() {
     const ColourScheme& c = Colours();
     int result;
     do {
-        result = RunMenu(MainMenuItems, kMainMenuItemCount, c.menuOptionsFg, c.menuPassiveBg, 0, c.menuHotKeyFg,
-                         c.menuOptionsBg, c.menuHotKeyFg, 1, 1, 25, 80, MainMenuItem);
+        result = RunMenu(MainMenuItems, kMainMenuItemCount, MenuColours{c.menuOptionsFg, c.menuPassiveBg, 0, c.menuHotKeyFg, c.menuOptionsBg, c.menuHotKeyFg}, Rect{1, 1, 25, 80}, MainMenuItem);
     } while (result == ResultNextField);
     // Esc leaves the current command as it was: it is never a command itself.
     if (result >= 0 && result < kMainMenuItemCount) MainMenuItem = result;

@@ -173,8 +173,9 @@ void MenuClick(MenuState& state) {
     }
 }
 
-int RunMenu(const MenuItem* items, int count, int normalFg, int normalBg, int labelFg, int selectedFg,
-            int selectedBg, int hotFg, int top, int left, int bottom, int right, int initial) {
+int RunMenu(const MenuItem* items, int count, const MenuColours& colours, Rect area, int initial) {
+    const auto [normalFg, normalBg, labelFg, selectedFg, selectedBg, hotFg] = colours;
+    const auto [top, left, bottom, right] = area;
     uint16_t shape = HideCursor();
     MenuState state;
     StartMenu(state, items, count, initial);
@@ -205,8 +206,8 @@ int RunMenu(const MenuItem* items, int count, int normalFg, int normalBg, int la
     }
 }
 
-int RunButtonMenu(const MenuItem* items, int count, int normalFg, int normalBg, int labelFg, int selectedFg,
-                  int selectedBg, int hotFg, int initial) {
+int RunButtonMenu(const MenuItem* items, int count, const MenuColours& colours, int initial) {
+    const auto [normalFg, normalBg, labelFg, selectedFg, selectedBg, hotFg] = colours;
     uint16_t shape = HideCursor();
     MenuState state;
     StartMenu(state, items, count, initial);
