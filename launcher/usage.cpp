@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "kel_version.h"
+#include "platform/version.h"
 
 namespace {
 constexpr int kExitUsage = 2;

@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "dialogs/help_topics.h"
-#include "main/startup.h"
 #include "platform/platform.h"
+#include "platform/program_folder.h"
 
 namespace {
 
@@ -17,20 +16,6 @@ constexpr int kNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kDosAccessDenied = 5;
 constexpr int kAccessDenied = 13;
-
-struct SettingsErrorTopic {
-    int error;
-    Topic topic;
-};
-constexpr SettingsErrorTopic kErrorTopics[] = {
-    {2, Topic::KelvarinDatMissing},
-    {9, Topic::ErrorInKelvarinDat},
-    {22, Topic::ErrorInKelvarinDat},
-    {13, Topic::CannotSaveParameters},
-    {24, Topic::TooManyOpenFiles},
-    {28, Topic::NoRoomToSave},
-    {86, Topic::IncorrectVersion},
-};
 
 // The file system may give DOS's own numbers where the C library's are meant: path not
 // found is ENOENT and access denied EACCES there.
@@ -74,15 +59,12 @@ uint8_t SettingsChecksum(const SettingsRecord& record) {
     return static_cast<uint8_t>(sum);
 }
 
-void LoadSettings() {
+int LoadSettings() {
     NameBesideProgram(kSettingsFileName, settingsPath);
     platform::Files& files = FileSystem();
     int handle = -1;
     int error = files.Open(settingsPath, platform::OpenMode::Read, handle);
-    if (error != 0) {
-        ReportSettingsError(AsSettingsError(error));
-        return;
-    }
+    if (error != 0) return AsSettingsError(error);
     static uint8_t buffer[kSettingsFileSize];
     int done = 0;
     int readError = files.Read(handle, buffer, kSettingsFileSize, done);
@@ -97,10 +79,10 @@ void LoadSettings() {
         if (SettingsChecksum(Settings) != buffer[1]) error = kSettingsBadFile;
     }
     files.Close(handle);
-    if (error != 0) ReportSettingsError(error);
+    return error;
 }
 
-void SaveSettings() {
+int SaveSettings() {
     NameBesideProgram(kSettingsFileName, settingsPath);
     NameBesideProgram(kSettingsTempName, tempPath);
     Settings.checksum = SettingsChecksum(Settings);
@@ -116,21 +98,11 @@ void SaveSettings() {
     if (error == 0) {
         files.Close(handle);
     } else if (AsSettingsError(error) != kNotFound) {
-        ReportSettingsError(AsSettingsError(error));
-        return;
+        return AsSettingsError(error);
     }
 
     error = WriteTempFile(tempPath);
     if (error == 0) error = AsSettingsError(files.Rename(tempPath, settingsPath));
-    if (error != 0) {
-        files.Delete(tempPath);
-        ReportSettingsError(error);
-    }
-}
-
-void ReportSettingsError(int error) {
-    Topic topic = Topic::UnrecognizedError;
-    for (const SettingsErrorTopic& entry : kErrorTopics)
-        if (entry.error == error) topic = entry.topic;
-    ShowTopicNotice(topic);
+    if (error != 0) files.Delete(tempPath);
+    return error;
 }

@@ -116,7 +116,7 @@ TEST_F(Colours, NextWindowTwiceSavesTwiceAndKeepsTheEntry) {
 }
 
 TEST_F(Colours, UndoReadsTheFileBack) {
-    SaveSettings();
+    (void)SaveSettings();
     uint8_t saved = Settings.colours.titleFg;
     Type("tt");
     Keys({sim::kKeyTab, sim::kKeyTab, sim::kKeyTab, sim::kKeyEnter});   // Undo

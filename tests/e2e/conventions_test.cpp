@@ -18,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-#include "kel_version.h"
+#include "platform/version.h"
 #include "tests/e2e/harness.h"
 
 namespace {

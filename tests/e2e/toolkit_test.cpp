@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "kel_version.h"
+#include "platform/version.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/utf8_columns.h"
 

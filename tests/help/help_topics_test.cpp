@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dialogs/help_topics.h"
-#include "kel_version.h"
+#include "platform/version.h"
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include "dialogs/help_topics.h"
 #include "main/startup.h"
 #include "platform/sim/sim_pc.h"
+#include "dialogs/settings_notices.h"
 #include "settings/settings.h"
+#include "main/program_state.h"
 
 namespace {
 
@@ -31,9 +33,7 @@ protected:
         pc->Install();
         pc->AddDirectory("C:\\KELVARIN");
         SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
-        Settings = SettingsRecord{};
-        RefreshWorkingColours();
-        CurrentHelpTopic = nullptr;
+        ResetProgramState();
     }
 
     // Runs the load or save with one Enter to come for a notice, and tells which topic's
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(SettingsFileTest, DefaultsHaveChecksum108AndAreWrittenAsOneRecord) {
     EXPECT_EQ(SettingsChecksum(SettingsRecord{}), 108);
-    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), nullptr);
     std::string file = pc->FileContents(kDatPath);
     ASSERT_EQ(file.size(), 476u);
     EXPECT_EQ(static_cast<uint8_t>(file[0]), 21);
@@ -102,7 +102,7 @@ TEST_F(SettingsFileTest, LoadReportsEachBadFileAndKeepsWhatThePartSays) {
         SCOPED_TRACE(c.name);
         SetUp();
         if (c.present) pc->AddFile(kDatPath, c.contents);
-        HelpTopic shown = NoticeOf(LoadSettings);
+        HelpTopic shown = NoticeOf(LoadSettingsShowingErrors);
         EXPECT_EQ(shown, c.noticeExpected ? TopicOf(c.expected) : nullptr);
         EXPECT_EQ(Settings.dailyDate, c.loaded ? 0x9271 : 0);
         EXPECT_EQ(Settings.colours.windowFg, c.loaded ? 3 : 7);
@@ -118,25 +118,25 @@ TEST_F(SettingsFileTest, BadFilesAreRewrittenWholeAtTheNextSave) {
     std::string badChecksum = GoodFile(changed);
     badChecksum[1] ^= 0x55;
     pc->AddFile(kDatPath, badChecksum);
-    NoticeOf(LoadSettings);
-    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    NoticeOf(LoadSettingsShowingErrors);
+    EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), nullptr);
     EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(changed));
 
     std::string version20 = GoodFile(changed);
     version20[0] = 20;
     SetUp();
     pc->AddFile(kDatPath, version20);
-    NoticeOf(LoadSettings);
-    SaveSettings();
+    NoticeOf(LoadSettingsShowingErrors);
+    SaveSettingsShowingErrors();
     EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(SettingsRecord{}));
 }
 
 TEST_F(SettingsFileTest, TwoSavesInARowGiveIdenticalFiles) {
     Settings.weeklyDate = 0x9271;
     std::strcpy(Settings.viewerName, "LIST.COM");
-    SaveSettings();
+    SaveSettingsShowingErrors();
     std::string first = pc->FileContents(kDatPath);
-    SaveSettings();
+    SaveSettingsShowingErrors();
     EXPECT_EQ(pc->FileContents(kDatPath), first);
     EXPECT_EQ(first, GoodFile(Settings));
 }
@@ -151,8 +151,8 @@ TEST_F(SettingsFileTest, ReservedBytesAndBytesAfterANulAreWrittenBackAsLoaded) {
     std::memcpy(odd.editorName, "ED\0old tail", 11);
     std::string file = GoodFile(odd);
     pc->AddFile(kDatPath, file);
-    EXPECT_EQ(NoticeOf(LoadSettings), nullptr);
-    SaveSettings();
+    EXPECT_EQ(NoticeOf(LoadSettingsShowingErrors), nullptr);
+    SaveSettingsShowingErrors();
     EXPECT_EQ(pc->FileContents(kDatPath), file);
 }
 
@@ -166,7 +166,7 @@ TEST_F(SettingsFileTest, AStringFieldWithoutItsNulIsReadOnlyToItsEnd) {
     full.spare = 's';
     std::string file = GoodFile(full);
     pc->AddFile(kDatPath, file);
-    EXPECT_EQ(NoticeOf(LoadSettings), nullptr);
+    EXPECT_EQ(NoticeOf(LoadSettingsShowingErrors), nullptr);
 
     EXPECT_EQ(FieldText(Settings.editorName), std::string(128, 'E'));
     EXPECT_EQ(FieldText(Settings.editorOptions), std::string(63, 'o'));
@@ -181,7 +181,7 @@ TEST_F(SettingsFileTest, AStringFieldWithoutItsNulIsReadOnlyToItsEnd) {
     EXPECT_EQ(std::string(room), std::string(128, 'E'));
 
     // The bytes themselves stay as they were loaded.
-    SaveSettings();
+    SaveSettingsShowingErrors();
     EXPECT_EQ(pc->FileContents(kDatPath), file);
 }
 
@@ -191,7 +191,7 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsLeftUnchanged) {
     std::string file = GoodFile(old);
     pc->AddFile(kDatPath, file, platform::kAttrReadOnly);
     Settings.dailyDate = 0x9271;
-    EXPECT_EQ(NoticeOf(SaveSettings), TopicOf(Topic::CannotSaveParameters));
+    EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), TopicOf(Topic::CannotSaveParameters));
     EXPECT_EQ(pc->FileContents(kDatPath), file);
     EXPECT_FALSE(pc->FileExists(kTempPath));
     EXPECT_EQ(pc->OpenHandles(), 0);
@@ -204,7 +204,7 @@ TEST_F(SettingsFileTest, AFullDiskKeepsTheOldFileWholeAndLeavesNoTemporaryFile) 
     pc->AddFile(kDatPath, file);
     Settings.monthlyDate = 0x9271;
     pc->SetFreeBytes('C', 100);
-    HelpTopic shown = NoticeOf(SaveSettings);
+    HelpTopic shown = NoticeOf(SaveSettingsShowingErrors);
     EXPECT_TRUE(shown == TopicOf(Topic::NoRoomToSave) || shown == TopicOf(Topic::ErrorInKelvarinDat));
     EXPECT_EQ(pc->FileContents(kDatPath), file);
     EXPECT_FALSE(pc->FileExists(kTempPath));
@@ -212,7 +212,7 @@ TEST_F(SettingsFileTest, AFullDiskKeepsTheOldFileWholeAndLeavesNoTemporaryFile) 
 
     // With room again the next save goes through.
     pc->SetFreeBytes('C', 1 << 20);
-    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), nullptr);
     EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
 }
 
@@ -248,7 +248,7 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
         fault.failError = c.failError;
         fault.count = c.count;
         pc->ArmCriticalError(fault);
-        EXPECT_EQ(NoticeOf(SaveSettings), TopicOf(c.topic));
+        EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), TopicOf(c.topic));
         EXPECT_EQ(pc->FileContents(kDatPath), file);
         EXPECT_FALSE(pc->FileExists(kTempPath));
         EXPECT_EQ(pc->OpenHandles(), 0);
@@ -258,7 +258,7 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
     SetUp();
     pc->AddFile(kDatPath, file);
     int commits = pc->Commits();
-    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), nullptr);
     EXPECT_EQ(pc->Commits(), commits + 1);
     EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
 }
@@ -266,7 +266,7 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
 TEST_F(SettingsFileTest, AFailedOpenOnLoadIsReportedAsItsCLibraryNumber) {
     // A missing folder is "file or path not found"; DOS's access denied (5) is 13.
     SetProgramPath("C:\\NOWHERE\\KEL_MAIN.EXE");
-    EXPECT_EQ(NoticeOf(LoadSettings), TopicOf(Topic::KelvarinDatMissing));
+    EXPECT_EQ(NoticeOf(LoadSettingsShowingErrors), TopicOf(Topic::KelvarinDatMissing));
 
     SetUp();
     pc->AddFile(kDatPath, GoodFile(SettingsRecord{}));
@@ -275,14 +275,14 @@ TEST_F(SettingsFileTest, AFailedOpenOnLoadIsReportedAsItsCLibraryNumber) {
     fault.call = sim::FsCall::Open;
     fault.failError = 5;
     pc->ArmCriticalError(fault);
-    EXPECT_EQ(NoticeOf(LoadSettings), TopicOf(Topic::CannotSaveParameters));
+    EXPECT_EQ(NoticeOf(LoadSettingsShowingErrors), TopicOf(Topic::CannotSaveParameters));
 }
 
 TEST_F(SettingsFileTest, NoFreeHandleIsReportedOnLoadAndSave) {
     pc->AddFile(kDatPath, GoodFile(SettingsRecord{}));
     pc->SetMaxOpenFiles(0);
-    EXPECT_EQ(NoticeOf(LoadSettings), TopicOf(Topic::TooManyOpenFiles));
-    EXPECT_EQ(NoticeOf(SaveSettings), TopicOf(Topic::TooManyOpenFiles));
+    EXPECT_EQ(NoticeOf(LoadSettingsShowingErrors), TopicOf(Topic::TooManyOpenFiles));
+    EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), TopicOf(Topic::TooManyOpenFiles));
     EXPECT_FALSE(pc->FileExists(kTempPath));
 }
 
