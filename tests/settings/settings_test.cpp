@@ -12,7 +12,7 @@
 namespace {
 
 const char* const kDatPath = "C:\\KELVARIN\\KELVARIN.DAT";
-const char* const kTempPath = "C:\\KELVARIN\\KELVARIN.$$$";
+const char* const kTempPath = "C:\\KELVARIN\\KELVARIN.$00";
 
 std::string BytesOf(const SettingsRecord& record) {
     return std::string(reinterpret_cast<const char*>(&record), sizeof record);
@@ -232,8 +232,9 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
         {"create: folder not writable", sim::FsCall::Create, 13, Topic::CannotSaveParameters},
         {"write: nothing written", sim::FsCall::Write, 28, Topic::ErrorInKelvarinDat},
         {"commit: disk full", sim::FsCall::Commit, 28, Topic::NoRoomToSave},
-        // The first close is of the old file, opened only to see that it may be written.
-        {"close: disk full", sim::FsCall::Close, 28, Topic::NoRoomToSave, 2},
+        // The first close is of the old file, opened only to see that it may be written, the
+        // second of the file read for the merge.
+        {"close: disk full", sim::FsCall::Close, 28, Topic::NoRoomToSave, 3},
         {"rename: DOS access denied", sim::FsCall::Rename, 5, Topic::CannotSaveParameters},
         {"rename: another error", sim::FsCall::Rename, 31, Topic::UnrecognizedError},
     };
@@ -241,6 +242,7 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
         SCOPED_TRACE(c.name);
         SetUp();
         pc->AddFile(kDatPath, file);
+        EXPECT_EQ(NoticeOf(LoadSettings), nullptr);
         Settings.weekdayDate = 0x9271;
         sim::CriticalFault fault;
         fault.drive = 'C';
@@ -257,6 +259,8 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
     // The new record is on the disk before it takes the old one's place.
     SetUp();
     pc->AddFile(kDatPath, file);
+    EXPECT_EQ(NoticeOf(LoadSettings), nullptr);
+    Settings.weekdayDate = 0x9271;
     int commits = pc->Commits();
     EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
     EXPECT_EQ(pc->Commits(), commits + 1);
