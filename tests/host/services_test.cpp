@@ -419,14 +419,23 @@ TEST_F(ScratchFolder, ProgramSearch) {
     EXPECT_EQ(found, host_ + "/kel_main");
     EXPECT_EQ(FindProgram("SH", "/bin:/usr/bin", found), 0);        // in lower case too
     EXPECT_EQ(found.substr(found.size() - 3), "/sh");
-    // A bare name is a host program on PATH only, never one that lies in the current directory.
+    // A bare name is looked for on PATH only, never in the current directory: neither a host
+    // program nor a .COM, .EXE or .BAT that lies there (not even one that could run).
+    MakeFile("sh.BAT", "echo run from the current directory\n");
+    MakeFile("sh.COM", "", 0755);
+    MakeFile("sh.EXE", "", 0755);
     std::string before = CurrentHostDirectory();
     ASSERT_EQ(chdir(host_.c_str()), 0);
-    EXPECT_EQ(FindProgram("kel_main", nullptr, found), 2);
-    EXPECT_EQ(FindProgram("kel_main", "", found), 2);
-    EXPECT_EQ(FindProgram("kel_main", "/nonexistent", found), 2);
-    EXPECT_EQ(FindProgram("DAILY", nullptr, found), 0);   // the DOS search does look there
-    EXPECT_EQ(found, "DAILY.BAT");
+    for (const char* path : {static_cast<const char*>(nullptr), "", "/nonexistent"}) {
+        SCOPED_TRACE(path ? path : "PATH unset");
+        EXPECT_EQ(FindProgram("kel_main", path, found), 2);
+        EXPECT_EQ(FindProgram("DAILY", path, found), 2);
+        EXPECT_EQ(FindProgram("DAILY.BAT", path, found), 2);
+    }
+    EXPECT_EQ(FindProgram("sh", "/nonexistent:/usr/bin:/bin", found), 0);
+    EXPECT_TRUE(found == "/usr/bin/sh" || found == "/bin/sh") << found;
+    EXPECT_EQ(FindProgram("DAILY", ":/nonexistent", found), 0);   // an empty PATH entry the user wrote
+    EXPECT_EQ(found, "./DAILY.BAT");
     ASSERT_EQ(chdir(before.c_str()), 0);
 
     ProgramArgument arguments[] = {{"  -a  C:\\tmp\\x  ", true}, {"", true}, {"C:\\my file", false}};
@@ -495,6 +504,84 @@ TEST_F(ScratchFolder, TheRunLockIsOneRunsAndNotItsChildrens) {
     int exitCode = -1;
     ASSERT_EQ(programs.Run(Dos("CHILD").c_str(), nullptr, 0, exitCode), 0);
     EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(ScratchFolder, TheRunLockNeverFollowsALinkNorWaitsAndLocksAcrossUsers) {
+    MakeFile("elsewhere", "precious", 0644);
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& lock, const std::string& folder);
+    };
+    const Case cases[] = {
+        {"a link", [](const std::string& lock, const std::string& folder) {
+             ASSERT_EQ(symlink((folder + "/made-through-the-link").c_str(), lock.c_str()), 0);
+         }},
+        {"a link to a file", [](const std::string& lock, const std::string& folder) {
+             ASSERT_EQ(symlink((folder + "/elsewhere").c_str(), lock.c_str()), 0);
+         }},
+        {"a FIFO", [](const std::string& lock, const std::string&) { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }},
+        {"a directory", [](const std::string& lock, const std::string&) { ASSERT_EQ(mkdir(lock.c_str(), 0755), 0); }},
+    };
+    std::string lock = host_ + "/KELVARIN.LCK";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::system(("rm -rf '" + lock + "'").c_str());
+        c.make(lock, host_);
+        // Not a lock to be had: the login goes on without it, at once.
+        HostEnvironment first(Dos("kelvarin"), nullptr);
+        EXPECT_EQ(first.AcquireRunLock(), 0);
+        EXPECT_EQ(access((host_ + "/made-through-the-link").c_str(), F_OK), -1);
+        EXPECT_EQ(Contents(host_ + "/elsewhere"), "precious");
+    }
+
+    // Another user's lock file, readable only, still locks.
+    std::system(("rm -rf '" + lock + "'").c_str());
+    MakeFile("KELVARIN.LCK", "", 0444);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+    }
+    HostEnvironment first(Dos("kelvarin"), nullptr);
+    HostEnvironment second(Dos("kelvarin"), nullptr);
+    EXPECT_EQ(first.AcquireRunLock(), 0);
+    EXPECT_EQ(second.AcquireRunLock(), 1);
+}
+
+TEST(HostEnvironment, TheFilesOfAFolderWithABackslashInItsNameAreTheOnesInIt) {
+    char pattern[] = "/tmp/kel_host_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string top = pattern;
+    std::string weird = top + "/we\\ird dir";
+    ASSERT_EQ(mkdir(weird.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((top + "/we").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((top + "/we/ird dir").c_str(), 0755), 0);   // where the backslash would lead
+    std::ofstream(weird + "/kelvarin") << "";
+    std::string dos = ResolveProgramPath((weird + "/kelvarin").c_str());
+    EXPECT_EQ(dos, HostToDos(weird + "/kelvarin", "/"));
+
+    HostEnvironment environment(dos, nullptr);
+    EXPECT_EQ(environment.AcquireRunLock(), 0);
+    EXPECT_EQ(access((weird + "/KELVARIN.LCK").c_str(), F_OK), 0);
+    EXPECT_EQ(access((top + "/we/ird dir/KELVARIN.LCK").c_str(), F_OK), -1);
+
+    HostCriticalErrors critical{NoAbort};
+    HostFiles files{critical};
+    std::string dat = dos.substr(0, dos.rfind('\\') + 1) + "KELVARIN.DAT";
+    int lock = -1;
+    ASSERT_EQ(files.LockFolder(dat.c_str(), lock), 0);
+    EXPECT_EQ(SaveBeside(files, dat, "record"), 0);
+    files.Close(lock);
+    EXPECT_EQ(Contents(weird + "/KELVARIN.DAT"), "record");
+    EXPECT_EQ(access((top + "/we/ird dir/KELVARIN.DAT").c_str(), F_OK), -1);
+    std::string found;
+    std::ofstream(weird + "/kel_main") << "#!/bin/sh\n";
+    chmod((weird + "/kel_main").c_str(), 0755);
+    std::ofstream(top + "/we/ird dir/kel_main") << "#!/bin/sh\n";
+    chmod((top + "/we/ird dir/kel_main").c_str(), 0755);
+    ASSERT_EQ(FindProgram(dos.substr(0, dos.rfind('\\') + 1) + "KEL_MAIN.EXE", "", found), 0);
+    EXPECT_EQ(found, weird + "/kel_main");
+
+    SetProgramFolder("");
+    std::system(("rm -rf '" + top + "'").c_str());
 }
 
 TEST(HostEnvironment, ProgramPathIsTheRealPathInTheDosView) {
