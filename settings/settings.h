@@ -16,7 +16,11 @@ constexpr int kIncorrectVersion = 86;
 // Fills Settings from the file and reports its own errors; the record is left as it was
 // when the file cannot be used.
 void LoadSettings();
-// Writes Settings (with a fresh checksum) and reports its own errors.
+// Writes Settings (with a fresh checksum) and reports its own errors. Under the folder's
+// lock, what this run changed since its load (the batch dates, the last search, the colours,
+// the programs and their options) goes over the file as it is now, the rest stays as another
+// run left it; a file that is no valid record gets this run's whole record; nothing is
+// written when the file already holds what would be written.
 void SaveSettings();
 // Shows the notice of the error's topic; error is not 0.
 void ReportSettingsError(int error);
