@@ -44,7 +44,7 @@ protected:
         MouseState = {};
         CurrentHelpTopic = nullptr;
         HelpHeaderLines = StandardHelpHeader;
-        InstallMouseHandler(0x7E, MouseHandler);
+        InstallMouseHandler(kMouseHandlerEvents, MouseHandler);
     }
 
     // Called at every wait for input: a snapshot of the screen rows the test names.
