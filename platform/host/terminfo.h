@@ -17,6 +17,7 @@ struct TerminalInfo {
     std::string cursorShapeReset;     // Se, or CSI 0 SP q
     std::string hideCursor = "\x1b[?25l";
     std::string showCursor = "\x1b[?25h";
+    std::string leaveAlternateScreen;  // rmcup; empty when the terminal has no alternate screen
     std::string lineDrawingOn, lineDrawingOff, acsc;
     std::vector<std::pair<std::string, uint16_t>> keys;   // key strings and their BIOS codes
 };
