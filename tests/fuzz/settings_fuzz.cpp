@@ -19,6 +19,7 @@ const char* const kDatPath = "C:\\KELVARIN\\KELVARIN.DAT";
 const char* const kTempPath = "C:\\KELVARIN\\KELVARIN.$$$";
 // A notice's Enter is due later than its box's opening animation, so only its wait takes it.
 constexpr uint32_t kKeyDelay = 100;
+constexpr uint64_t kFreeBytes = 20u * 1024 * 1024;
 
 sim::Pc& Machine() {
     static std::unique_ptr<sim::Pc> pc = [] {
@@ -53,6 +54,9 @@ std::string BytesOf(const SettingsRecord& record) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sim::Pc& pc = Machine();
+    // Every input on the same machine: a test's AddFile takes no disk space, so the free
+    // space is set again (each save would otherwise lose what the replaced file held).
+    pc.SetFreeBytes('C', kFreeBytes);
     Settings = SettingsRecord{};
     RefreshWorkingColours();
     pc.AddFile(kDatPath, std::string(reinterpret_cast<const char*>(data), size));
