@@ -61,8 +61,8 @@ std::string Join(const std::string& directory, const std::string& name) {
     return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
-// The child being waited for, and an ending signal that came meanwhile (0: none), for the
-// signal handler. Both are set only while the ending signals are blocked.
+// The child being waited for (set and cleared only while the ending signals are blocked) and
+// the ending signal passed on to it (0: none), for the signal handler.
 volatile sig_atomic_t runningChild = 0;
 volatile sig_atomic_t endingSignal = 0;
 bool passEndingSignals = false;
@@ -97,6 +97,16 @@ void OnEndingSignal(int sig) {
     pid_t group = getpgrp();
     kill(group == getpid() ? -group : static_cast<pid_t>(runningChild), sig);
     errno = saved;
+}
+
+// The signal passed on to the child, or one that came since and waits blocked; 0 when none.
+int EndingSignalCame() {
+    if (endingSignal) return endingSignal;
+    sigset_t pending;
+    if (!passEndingSignals || sigpending(&pending) != 0) return 0;
+    for (int sig : kEndingSignals)
+        if (sigismember(&pending, sig)) return sig;
+    return 0;
 }
 
 // Blocks the ending signals for the scope (when they are passed on at all), so that the
@@ -272,18 +282,15 @@ int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int
         int done = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
         if (done == 0 || errno != EINTR) break;
     }
+    // From here to the end an ending signal waits, so that the terminal is put back first.
+    EndingSignalsHeld held;
+    runningChild = 0;
     int status = 0;
-    int passedOn;
-    {
-        EndingSignalsHeld held;
-        runningChild = 0;
-        passedOn = endingSignal;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (hooks_.afterChild) hooks_.afterChild();
     bool started = got != static_cast<ssize_t>(sizeof execError);
     if (started && hooks_.afterChildEnded) hooks_.afterChildEnded(EndsWithBat(found), WIFSIGNALED(status));
-    if (passedOn) EndBy(passedOn);
+    if (int sig = EndingSignalCame()) EndBy(sig);
     if (!started) return StartError(execError);
     if (WIFSIGNALED(status)) exitCode = 128 + WTERMSIG(status);
     else if (WIFEXITED(status)) exitCode = WEXITSTATUS(status);
