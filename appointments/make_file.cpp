@@ -5,7 +5,7 @@
 #include "appointments/message_program.h"
 #include "appointments/names.h"
 #include "dialogs/help_topics.h"
-#include "main/main_menu.h"
+#include "main/screen_frame.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
@@ -76,12 +76,10 @@ void ShowChoice(const ChoiceList& choice, int index, const char* text) {
 void DrawFrame() {
     const ColourScheme& c = Colours();
     ShowStatus(kStatus);
-    OpenWindow(kOuterTop, kOuterLeft, kOuterBottom, kOuterRight, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr,
-               Shadow | Explode);
+    OpenWindow(Rect{kOuterTop, kOuterLeft, kOuterBottom, kOuterRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, Shadow | Explode);
     WriteText(kOuterTop, kTitleColumn, c.windowTitleFg, c.windowTitleBg, kTitle);
     for (const ChoiceList& choice : kLists) {
-        OpenWindow(kBoxTop, choice.boxLeft, kBoxBottom, choice.boxRight, c.windowFg, c.windowBg, kDividerAboveBottom,
-                   nullptr, 0);
+        OpenWindow(Rect{kBoxTop, choice.boxLeft, kBoxBottom, choice.boxRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, 0);
         WriteText(kBoxTop, choice.titleColumn, c.windowTitleFg, c.windowTitleBg, choice.title);
     }
     WriteMarkup(kStatusRow, kStatusEscColumn, c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, kEscButton);
@@ -103,9 +101,7 @@ void DrawPassive() {
     for (int i = 0; i < 3; ++i) {
         if (i == MakeFileFocus) continue;
         const ChoiceList& choice = kLists[i];
-        DrawList(kFirstRow, choice.rowsLeft, kLastRow, choice.rowsRight, choice.list->selected, choice.list->top,
-                 choice.list->lastIndex + 1, choice.provider, c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg,
-                 c.optionPassiveBg, c.optionPassiveFg, c.mousePassiveFg, c.mousePassiveBg, ScrollBar);
+        DrawList(Rect{kFirstRow, choice.rowsLeft, kLastRow, choice.rowsRight}, choice.list->selected, choice.list->top, choice.list->lastIndex + 1, choice.provider, ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.mousePassiveFg, c.mousePassiveBg}, ScrollBar);
     }
     bool ok = MakeFileFocus == FocusOk;
     WriteText(kButtonRow, kOkColumn, ok ? c.optionActiveFg : c.optionPassiveFg, ok ? c.optionActiveBg : c.optionPassiveBg,
@@ -162,9 +158,7 @@ Step NextStep() {
     if (MakeFileFocus <= FocusYear) {
         const ColourScheme& c = Colours();
         const ChoiceList& choice = kLists[MakeFileFocus];
-        return FromList(RunList(*choice.list, choice.provider, c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg,
-                                c.optionActiveBg, c.mouseActiveFg, c.mousePassiveBg, kFirstRow, choice.rowsLeft,
-                                kLastRow, choice.rowsRight, OutsideClickExits | ScrollBar));
+        return FromList(RunList(*choice.list, choice.provider, ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, c.optionActiveBg, 0, c.mouseActiveFg, c.mousePassiveBg}, Rect{kFirstRow, choice.rowsLeft, kLastRow, choice.rowsRight}, OutsideClickExits | ScrollBar));
     }
     return FromEvent(ReadEvent(NoRepeat));
 }

@@ -6,8 +6,9 @@
 #include "appointments/scan.h"
 #include "dialogs/editor_viewer_dialog.h"
 #include "dialogs/help_topics.h"
-#include "main/main_menu.h"
-#include "main/startup.h"
+#include "dialogs/settings_notices.h"
+#include "main/screen_frame.h"
+#include "platform/program_folder.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "tui/events.h"
@@ -160,7 +161,7 @@ int RunMessageProgram(const char* name, uint8_t attributes, ProgramKind kind) {
     ReleaseCatalogues();
     ProgramChoice choice;
     TakeChoice(kind, choice);
-    SaveSettings();
+    SaveSettingsShowingErrors();
     ProgramFile(message);
     for (;;) {
         while (choice.name[0] == '\0') {

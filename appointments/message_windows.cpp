@@ -4,7 +4,7 @@
 
 #include "appointments/message_program.h"
 #include "dialogs/help_topics.h"
-#include "main/main_menu.h"
+#include "main/screen_frame.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
@@ -92,16 +92,15 @@ void DrawFrame(ScanMode mode) {
     const MessageLayout& layout = LayoutOf(mode);
     const ColourScheme& c = Colours();
     ShowStatus(layout.status);
-    OpenWindow(kOuterTop, kOuterLeft, kOuterBottom, kOuterRight, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr,
-               Shadow | Explode);
+    OpenWindow(Rect{kOuterTop, kOuterLeft, kOuterBottom, kOuterRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, Shadow | Explode);
     WriteText(kOuterTop, layout.titleColumn, c.windowTitleFg, c.windowTitleBg, layout.title);
     if (mode == ScanMode::Search) {
-        OpenWindow(kTodayBoxTop, kLeftBoxLeft, kTodayBoxBottom, kRightBoxRight, c.windowFg, c.windowBg, 0, nullptr, 0);
+        OpenWindow(Rect{kTodayBoxTop, kLeftBoxLeft, kTodayBoxBottom, kRightBoxRight}, c.windowFg, c.windowBg, 0, nullptr, 0);
         WriteText(kTodayBoxTop, kTodayColumn, c.windowTitleFg, c.windowTitleBg, kTodayTitle);
     }
-    OpenWindow(layout.boxTop, kLeftBoxLeft, kBoxBottom, kLeftBoxRight, c.windowFg, c.windowBg, 0, nullptr, 0);
+    OpenWindow(Rect{layout.boxTop, kLeftBoxLeft, kBoxBottom, kLeftBoxRight}, c.windowFg, c.windowBg, 0, nullptr, 0);
     WriteText(layout.boxTop, kLeftBoxLeft + 2, c.windowTitleFg, c.windowTitleBg, layout.leftTitle);
-    OpenWindow(layout.boxTop, kRightBoxLeft, kBoxBottom, kRightBoxRight, c.windowFg, c.windowBg, 0, nullptr, 0);
+    OpenWindow(Rect{layout.boxTop, kRightBoxLeft, kBoxBottom, kRightBoxRight}, c.windowFg, c.windowBg, 0, nullptr, 0);
     WriteText(layout.boxTop, kRightBoxLeft + 2, c.windowTitleFg, c.windowTitleBg, kRightTitle);
     WriteMarkup(kStatusRow, kStatusEscColumn, c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, kEscButton);
 }
@@ -128,9 +127,7 @@ void DrawTodaysLine() {
 
 void DrawPassiveList(const ListRecord& list, RowProvider provider, int top, int left, int right) {
     const ColourScheme& c = Colours();
-    DrawList(top, left, kLastListRow, right, list.selected, list.top, Count(list), provider, c.optionPassiveFg,
-             c.optionPassiveBg, c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.mousePassiveFg,
-             c.mousePassiveBg, ScrollBar);
+    DrawList(Rect{top, left, kLastListRow, right}, list.selected, list.top, Count(list), provider, ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.mousePassiveFg, c.mousePassiveBg}, ScrollBar);
 }
 
 void DrawCount(const ListRecord& list, int endColumn) {
@@ -198,10 +195,7 @@ Step NextStep(ScanMode mode) {
     if (MessagesFocus == FocusLeft || MessagesFocus == FocusRight) {
         bool left = MessagesFocus == FocusLeft;
         ListRecord& list = left ? SpecificDateList : MultiDateList;
-        int result = RunList(list, left ? SpecificDateRow : MultiDateRow, c.optionPassiveFg, c.optionPassiveBg,
-                             c.optionActiveFg, c.optionActiveBg, c.mouseActiveFg, c.mousePassiveBg, layout.firstRow,
-                             left ? kLeftRowsLeft : kRightRowsLeft, kLastListRow,
-                             left ? kLeftRowsRight : kRightRowsRight, DoubleClickChooses | OutsideClickExits | ScrollBar);
+        int result = RunList(list, left ? SpecificDateRow : MultiDateRow, ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, c.optionActiveBg, 0, c.mouseActiveFg, c.mousePassiveBg}, Rect{layout.firstRow, left ? kLeftRowsLeft : kRightRowsLeft, kLastListRow, left ? kLeftRowsRight : kRightRowsRight}, DoubleClickChooses | OutsideClickExits | ScrollBar);
         return FromList(result);
     }
     return FromEvent(ReadEvent(NoRepeat));

@@ -1,51 +1,49 @@
 #include "batch/scheduler.h"
 
-#include <cstdio>
-
-#include "dialogs/message_box.h"
-#include "main/startup.h"
 #include "platform/platform.h"
+#include "platform/program_folder.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"
-#include "tui/events.h"
 
 namespace {
 
 // Hidden, system and read-only files, directories and the volume label all count: an entry
 // of the name is a batch file as far as the scheduler is concerned.
 constexpr uint16_t kAnyEntry = 0xFFFF;
-constexpr const char* kZeroSizedFile = "Can't execute the 0-sized file ";
 
 }  // namespace
 
-int TryBatchSlot(BatchSlot slot) {
+SlotFile TryBatchSlot(BatchSlot& slot) {
     if (slot == 0) slot = Today.weekday;
     platform::FindData found;
-    if (DirSearch().FindFirst(ProgramFile(BatchFileNames[slot]), kAnyEntry, found) != 0) return 0;
-    if (found.size == 0) {
-        // Shown again at every test of the slot until the file is filled or deleted.
-        char message[64];
-        std::snprintf(message, sizeof message, "%s%s", kZeroSizedFile, BatchFileNames[slot]);
-        ShowPointer();
-        CurrentHelpTopic = nullptr;
-        ShowNotice(message);
-        return 0;
-    }
-    BatchResult = static_cast<int16_t>(slot + 1);
-    return 1;
+    if (DirSearch().FindFirst(ProgramFile(BatchFileNames[slot]), kAnyEntry, found) != 0) return SlotFile::Missing;
+    return found.size == 0 ? SlotFile::Empty : SlotFile::Due;
 }
 
-int DecideBatch(char c) {
+namespace {
+
+// slot + 1 when the slot is due; an empty file is reported every time it is tested, until
+// it is filled or deleted.
+int Due(BatchSlot slot, EmptyBatchFileReport reportEmpty) {
+    SlotFile file = TryBatchSlot(slot);
+    if (file == SlotFile::Empty && reportEmpty != nullptr) reportEmpty(slot);
+    return file == SlotFile::Due ? slot + 1 : 0;
+}
+
+}  // namespace
+
+int DecideBatch(char c, EmptyBatchFileReport reportEmpty) {
     const DateStamp today = Today.stamp;
     const bool firstCall = c == 'S';
+    int chosen = 0;
     // A first call that finds one of the first three kinds already run today is a second
     // start of the computer on the same day.
-    if (Settings.dailyDate != today && TryBatchSlot(kDailySlot)) return 1;
+    if (Settings.dailyDate != today && (chosen = Due(kDailySlot, reportEmpty)) != 0) return chosen;
     if (firstCall && Settings.dailyDate == today) return 0;
-    if (StampMinusDays(today, 7) > Settings.weeklyDate && TryBatchSlot(kWeeklySlot)) return 1;
+    if (StampMinusDays(today, 7) > Settings.weeklyDate && (chosen = Due(kWeeklySlot, reportEmpty)) != 0) return chosen;
     if (firstCall && Settings.weeklyDate == today) return 0;
-    if (Settings.weekdayDate != today && TryBatchSlot(0)) return 1;
+    if (Settings.weekdayDate != today && (chosen = Due(0, reportEmpty)) != 0) return chosen;
     if (firstCall && Settings.weekdayDate == today) return 0;
-    if (StampMinusDays(today, 30) > Settings.monthlyDate && TryBatchSlot(kMonthlySlot)) return 1;
+    if (StampMinusDays(today, 30) > Settings.monthlyDate) return Due(kMonthlySlot, reportEmpty);
     return 0;
 }

@@ -4,7 +4,8 @@
 
 #include "dialogs/help_topics.h"
 #include "dialogs/message_box.h"
-#include "main/main_menu.h"
+#include "dialogs/settings_notices.h"
+#include "main/screen_frame.h"
 #include "settings/settings.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
@@ -180,9 +181,9 @@ void DrawMenuSample() {
 
 void DrawWindowSample() {
     const ColourScheme& c = Settings.colours;
-    OpenWindow(9, 8, 15, 38, c.windowFg, c.windowBg, 0, nullptr, Shadow);
-    OpenWindow(10, 10, 14, 22, c.windowFg, c.windowBg, 0, nullptr, 0);
-    OpenWindow(10, 23, 14, 36, c.windowFg, c.windowBg, 0, nullptr, 0);
+    OpenWindow(Rect{9, 8, 15, 38}, c.windowFg, c.windowBg, 0, nullptr, Shadow);
+    OpenWindow(Rect{10, 10, 14, 22}, c.windowFg, c.windowBg, 0, nullptr, 0);
+    OpenWindow(Rect{10, 23, 14, 36}, c.windowFg, c.windowBg, 0, nullptr, 0);
     WriteText(9, 20, c.windowTitleFg, c.windowTitleBg, " Title ");
     WriteText(10, 12, c.windowTitleFg, c.windowTitleBg, " active ");
     WriteText(10, 25, c.windowTitleFg, c.windowTitleBg, " passive ");
@@ -200,7 +201,7 @@ void DrawWindowSample() {
 
 void DrawHelpSample() {
     const ColourScheme& c = Settings.colours;
-    OpenWindow(8, 9, 16, 37, c.helpWindowFg, c.helpWindowBg, 0, nullptr, Shadow);
+    OpenWindow(Rect{8, 9, 16, 37}, c.helpWindowFg, c.helpWindowBg, 0, nullptr, Shadow);
     WriteText(8, 18, c.helpWindowBg, c.helpWindowFg, " Help title ");
     WriteText(9, 10, c.helpWindowFg, c.helpWindowBg, "Help text");
     WriteText(10, 10, c.helpHighlightFg, c.helpWindowBg, "Highlighted text");
@@ -210,7 +211,7 @@ void DrawHelpSample() {
     WriteText(10, 37, c.helpMouseFg, c.helpWindowBg, "\xB1");
     for (int row = 11; row <= 14; ++row) WriteText(row, 37, c.helpWindowFg, c.helpWindowBg, "\xB1");
     WriteText(16, 24, c.helpExitFg, c.helpExitBg, "< Esc-exit >");
-    OpenWindow(11, 11, 15, 34, c.messageWindowFg, c.messageWindowBg, 0, nullptr, 0);
+    OpenWindow(Rect{11, 11, 15, 34}, c.messageWindowFg, c.messageWindowBg, 0, nullptr, 0);
     WriteText(12, 17, c.messageTextFg, c.messageWindowBg, "info message");
     WriteMarkup(13, 17, c.messageActiveFg, c.messageActiveBg, c.messageHotKeyFg, "<    ^O^k    >");
     WriteMarkup(14, 23, c.messagePassiveFg, c.messagePassiveBg, c.messageHotKeyFg, "<^F1^ - ^H^elp>");
@@ -250,9 +251,9 @@ void DrawButtons() {
 
 void DrawOpening() {
     ShowStatus(kStatus);
-    OpenWindow(4, 5, 22, 75, kFrameFg, kFrameBg, 1, nullptr, Shadow | Explode);
+    OpenWindow(Rect{4, 5, 22, 75}, kFrameFg, kFrameBg, 1, nullptr, Shadow | Explode);
     WriteText(4, 37, kFrameFg, kFrameBg, " Colors ");
-    OpenWindow(5, 6, 19, 41, kFrameFg, kFrameBg, 0, nullptr, 0);
+    OpenWindow(Rect{5, 6, 19, 41}, kFrameFg, kFrameBg, 0, nullptr, 0);
     WriteMarkup(25, 67, kEntryFg, kFrameBg, kCurrentFg, " < ^Esc^ - ok > ");
 }
 
@@ -300,8 +301,7 @@ int GridAction() {
     const Page& page = kPages[State.page];
     MenuItem items[22];
     for (int i = 0; i < page.count; ++i) items[i] = page.entries[i].item;
-    int result = RunMenu(items, page.count, kEntryFg, kFrameBg, 0, kCurrentFg, kCurrentBg, kCurrentFg, 6, kFgColumn,
-                         19, 74, State.current);
+    int result = RunMenu(items, page.count, MenuColours{kEntryFg, kFrameBg, 0, kCurrentFg, kCurrentBg, kCurrentFg}, Rect{6, kFgColumn, 19, 74}, State.current);
     if (result >= 0) return result;
     if (result == ResultCancel) return ActOk;
     if (result == ResultNextField) return ActNextFocus;
@@ -347,7 +347,7 @@ int ColourScreen() {
                 break;
             case ActNextWindow:
                 State.page ^= 1;
-                SaveSettings();
+                SaveSettingsShowingErrors();
                 if (onButton) {
                     State.focus = FocusGrid;
                     State.redraw = RedrawButtons | RedrawSample | RedrawLabels;
@@ -356,7 +356,7 @@ int ColourScreen() {
                 }
                 break;
             case ActUndo:
-                LoadSettings();
+                LoadSettingsShowingErrors();
                 if (onButton) {
                     State.focus = FocusGrid;
                     State.redraw = RedrawButtons | RedrawSample | RedrawLabels;
@@ -366,7 +366,7 @@ int ColourScreen() {
                 break;
             case ActOk:
                 RefreshWorkingColours();
-                SaveSettings();
+                SaveSettingsShowingErrors();
                 return 1;
             case ActMenuBar: return 0;
             default:

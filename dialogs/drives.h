@@ -5,7 +5,7 @@
 // directory.
 #include <cstdint>
 
-#include "appointments/scan.h"   // MemoryBlock
+#include "platform/memory_block.h"
 
 struct DriveList {
     char letters[26] = {};   // in the order A..Z

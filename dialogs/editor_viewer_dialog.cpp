@@ -6,7 +6,8 @@
 #include "dialogs/file_selector.h"
 #include "dialogs/help_topics.h"
 #include "dialogs/message_box.h"
-#include "main/main_menu.h"
+#include "dialogs/settings_notices.h"
+#include "main/screen_frame.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "tui/events.h"
@@ -71,9 +72,9 @@ struct Working {
 
 void DrawFrame(const Variant& variant) {
     const ColourScheme& c = Settings.colours;
-    OpenWindow(4, 11, 21, 69, c.windowFg, c.windowBg, 1, nullptr, Shadow | Explode);
-    OpenWindow(6, 13, 12, 67, c.windowFg, c.windowBg, 1, nullptr, 0);
-    OpenWindow(14, 13, 18, 67, c.windowFg, c.windowBg, 0, nullptr, 0);
+    OpenWindow(Rect{4, 11, 21, 69}, c.windowFg, c.windowBg, 1, nullptr, Shadow | Explode);
+    OpenWindow(Rect{6, 13, 12, 67}, c.windowFg, c.windowBg, 1, nullptr, 0);
+    OpenWindow(Rect{14, 13, 18, 67}, c.windowFg, c.windowBg, 0, nullptr, 0);
     WriteText(4, 33, c.windowTitleFg, c.windowTitleBg, variant.title);
     WriteText(6, 16, c.windowTitleFg, c.windowTitleBg, variant.nameLabel);
     WriteText(14, 16, c.windowTitleFg, c.windowTitleBg, " Options ");
@@ -224,7 +225,7 @@ int EditorViewerDialog(int editor) {
                     break;
                 }
                 StoreText(optionsField, kOptionsMax + 1, work.options);
-                SaveSettings();
+                SaveSettingsShowingErrors();
                 return 1;
             }
             default: break;

@@ -160,9 +160,9 @@ void RebuildDriveList() {
 void DrawStatic(const char* title) {
     const SelectorColours& c = *State.colours;
     WriteText(4, 6, c.titleFg, c.titleBg, title);
-    OpenWindow(10, 5, 20, 11, c.passiveFg, c.passiveBg, 0, nullptr, 0);
-    OpenWindow(10, 14, 20, 29, c.passiveFg, c.passiveBg, 0, nullptr, 0);
-    OpenWindow(10, 32, 20, 76, c.passiveFg, c.passiveBg, 0, nullptr, 0);
+    OpenWindow(Rect{10, 5, 20, 11}, c.passiveFg, c.passiveBg, 0, nullptr, 0);
+    OpenWindow(Rect{10, 14, 20, 29}, c.passiveFg, c.passiveBg, 0, nullptr, 0);
+    OpenWindow(Rect{10, 32, 20, 76}, c.passiveFg, c.passiveBg, 0, nullptr, 0);
 }
 
 void DrawButtons() {
@@ -198,9 +198,7 @@ void Draw() {
         if (State.focus == place.focus) continue;
         const ListRecord& list = State.lists[i];
         int count = Skipped(place.focus) ? 0 : list.lastIndex + 1;
-        DrawList(kListTop, place.left, kListBottom, place.right, list.selected, list.top, count, kProviders[i],
-                 c.passiveFg, c.passiveBg, c.passiveFg, c.passiveBg, c.passiveFg, c.passiveFg, c.passiveBg,
-                 ListFlagsOf(place.focus));
+        DrawList(Rect{kListTop, place.left, kListBottom, place.right}, list.selected, list.top, count, kProviders[i], ListColours{c.passiveFg, c.passiveBg, c.passiveFg, c.passiveBg, c.passiveFg, c.passiveFg, c.passiveBg}, ListFlagsOf(place.focus));
     }
     DrawButtons();
 }
@@ -288,9 +286,7 @@ bool GetAction() {
                                 kSelectorNameMax);
     } else if (State.focus <= FocusFiles) {
         int i = State.focus - FocusDisks;
-        State.action = RunList(State.lists[i], kProviders[i], c.passiveFg, c.passiveBg, c.activeFg, c.activeBg,
-                               c.activeFg, c.passiveFg, kListTop, kLists[i].left, kListBottom, kLists[i].right,
-                               DoubleClickChooses | OutsideClickExits | FirstLetterSearch | ListFlagsOf(State.focus));
+        State.action = RunList(State.lists[i], kProviders[i], ListColours{c.passiveFg, c.passiveBg, c.activeFg, c.activeBg, 0, c.activeFg, c.passiveFg}, Rect{kListTop, kLists[i].left, kListBottom, kLists[i].right}, DoubleClickChooses | OutsideClickExits | FirstLetterSearch | ListFlagsOf(State.focus));
     } else {
         EventCode event = ReadEvent(RepeatFast);
         if (IsClick(event)) {
@@ -395,8 +391,7 @@ int FileSelector(char* name, const char* pattern, const SelectorColours& colours
     FlushEvents();
     std::snprintf(State.searchField, sizeof State.searchField, "%s", pattern);
     std::snprintf(State.pattern, sizeof State.pattern, "%s", pattern);
-    ScreenSave* save = OpenWindow(4, 3, 23, 78, colours.windowFg, colours.windowBg, 1, NewSave,
-                                  SaveUnder | Shadow | Explode);
+    ScreenSave* save = OpenWindow(Rect{4, 3, 23, 78}, colours.windowFg, colours.windowBg, 1, NewSave, SaveUnder | Shadow | Explode);
     DrawStatic(title);
     State.action = kApply;
 

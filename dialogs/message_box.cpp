@@ -160,9 +160,7 @@ void DrawHelpBody(const HelpView& view, int bodyLines) {
         WriteText(kHelpBottom, kUpIndicator, c.windowFg, c.windowBg, kFrameLine);
     WriteText(view.firstRow - 1, kHelpRight, c.mouseFg, c.mouseBg, "\x1E");
     WriteText(kHelpBottom, kHelpRight, c.mouseFg, c.mouseBg, "\x1F");
-    DrawList(view.firstRow, kTextLeft, kTextBottom, kTextRight, view.top, view.top, bodyLines, BodyRow, c.windowFg,
-             c.windowBg, c.windowFg, c.windowBg, c.highlightFg, c.mouseFg, c.mouseBg,
-             ScrollByPosition | ScrollBar | PageArrows);
+    DrawList(Rect{view.firstRow, kTextLeft, kTextBottom, kTextRight}, view.top, view.top, bodyLines, BodyRow, ListColours{c.windowFg, c.windowBg, c.windowFg, c.windowBg, c.highlightFg, c.mouseFg, c.mouseBg}, ScrollByPosition | ScrollBar | PageArrows);
 }
 
 // Waits for the next key, click or repeat of a held left button and turns it into an action.
@@ -227,8 +225,7 @@ int MessageBox(const char* text, int withCancel) {
     int w = half > 16 ? half : 16;
     bool help = CurrentHelpTopic != nullptr;
     int T = kBoxTop;
-    OpenWindow(T, 37 - w, help ? T + 8 : T + 6, 44 + w, c.windowFg, c.windowBg, help ? 1 : 0, messageSave.Buffer(),
-               SaveUnder | Shadow | Explode);
+    OpenWindow(Rect{T, 37 - w, help ? T + 8 : T + 6, 44 + w}, c.windowFg, c.windowBg, help ? 1 : 0, messageSave.Buffer(), SaveUnder | Shadow | Explode);
     WriteText(T + 2, 41 - half, c.textFg, c.windowBg, text);
     FlushEvents();
 
@@ -246,7 +243,7 @@ int MessageBox(const char* text, int withCancel) {
     items[count++] = ok;
     if (withCancel) items[count++] = cancel;
     if (help) items[count++] = helpButton;
-    int chosen = RunButtonMenu(items, count, c.passiveFg, c.passiveBg, kLabelFg, c.activeFg, c.activeBg, c.hotKeyFg, 0);
+    int chosen = RunButtonMenu(items, count, MenuColours{c.passiveFg, c.passiveBg, kLabelFg, c.activeFg, c.activeBg, c.hotKeyFg}, 0);
 
     RestoreArea(messageSave.Buffer(), 0);
     RestoreTextState(messageState);
@@ -259,6 +256,16 @@ int AskOkCancel(const char* text) { return MessageBox(text, 1); }
 void ShowHelp() {
     if (!CurrentHelpTopic) return;
     HelpWindow();
+}
+
+void InstallHelpKey() {
+    InstallHelpHook({[] { return CurrentHelpTopic != nullptr; }, ShowHelp});
+}
+
+void ResetHelpState() {
+    CurrentHelpTopic = nullptr;
+    HelpHeaderLines = StandardHelpHeader;
+    InstallHelpKey();
 }
 
 void HelpWindow() {
@@ -274,12 +281,10 @@ void HelpWindow() {
     if (headerLines > kMaxHeaderLines) headerLines = kMaxHeaderLines;
     // The divider lies just below the header lines.
     int divider = headerLines > 0 ? kHelpBottom - (5 + headerLines) - 1 : 0;
-    OpenWindow(kHelpTop, kHelpLeft, kHelpBottom, kHelpRight, c.windowFg, c.windowBg, divider, helpSave.Buffer(),
-               SaveUnder | Shadow | Explode | DoubleFrame);
+    OpenWindow(Rect{kHelpTop, kHelpLeft, kHelpBottom, kHelpRight}, c.windowFg, c.windowBg, divider, helpSave.Buffer(), SaveUnder | Shadow | Explode | DoubleFrame);
     HelpView view{};
     if (headerLines > 0) {
-        DrawList(5, kTextLeft, 4 + headerLines, kTextRight, 0, 0, headerLines, HeaderRow, c.windowFg, c.windowBg,
-                 c.windowFg, c.windowBg, c.highlightFg, c.mouseFg, c.mouseBg, ScrollByPosition);
+        DrawList(Rect{5, kTextLeft, 4 + headerLines, kTextRight}, 0, 0, headerLines, HeaderRow, ListColours{c.windowFg, c.windowBg, c.windowFg, c.windowBg, c.highlightFg, c.mouseFg, c.mouseBg}, ScrollByPosition);
         view.firstRow = 6 + headerLines;
         view.visible = 16 - headerLines;
     } else {

@@ -21,6 +21,10 @@ int ShowNotice(const char* text);    // Ok only
 int AskOkCancel(const char* text);   // Ok and Cancel
 // Opens the help window on CurrentHelpTopic; nothing when there is none.
 void ShowHelp();
+// Lets the toolkit's F1, right button and Help buttons open ShowHelp; start-up does it once.
+void InstallHelpKey();
+// No current topic, the standard header, and the help key installed.
+void ResetHelpState();
 void HelpWindow();
 
 // The static save area that the message box and the critical-error dialog share: large enough

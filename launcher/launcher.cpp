@@ -4,15 +4,14 @@
 
 #include "batch/batch_files.h"
 #include "platform/platform.h"
+#include "platform/program_folder.h"
 
 volatile int InterruptRequested = 0;
 
 namespace {
 
-// The directory part plus room for an 8.3 name; argument zero can be a long Linux path.
-constexpr int kLauncherPathSize = 4096 + 14;
-char LauncherPath[kLauncherPathSize];
-int fileNamePart = 0;
+// The launcher's own path, as given: the children are named beside it.
+platform::ProgramFolder LauncherPath;
 
 // "SN" before the first call; then the digit of the slot that has just run, and 'Q' once
 // an interrupt was asked for.
@@ -45,26 +44,6 @@ void KeyboardHook(uint8_t shiftFlags, bool interruptKey) {
     if (previousHook) previousHook(shiftFlags, interruptKey);
 }
 
-void FindFileNamePart() {
-    const char* path = Process().ProgramPath();
-    std::strncpy(LauncherPath, path ? path : "", kLauncherPathSize - 14);
-    LauncherPath[kLauncherPathSize - 14] = '\0';
-    // Without a directory part the children are named as bare names.
-    fileNamePart = 0;
-    for (int i = 0; LauncherPath[i] != '\0'; ++i)
-        if (LauncherPath[i] == '\\' || LauncherPath[i] == '/' || LauncherPath[i] == ':')
-            fileNamePart = i + 1;
-}
-
-// Copies at most 14 bytes, stopping after the NUL: the names are all 8.3.
-void NameChild(const char* name) {
-    char* out = LauncherPath + fileNamePart;
-    for (int i = 0; i < 14; ++i) {
-        out[i] = name[i];
-        if (name[i] == '\0') break;
-    }
-}
-
 int Leave(int exitCode) {
     Keys().InstallHook(previousHook);
     previousHook = nullptr;
@@ -93,25 +72,25 @@ int LauncherMain() {
     InterruptRequested = 0;
     BatchCode[0] = 'S';
     BatchCode[1] = 'N';
-    FindFileNamePart();
+    LauncherPath.Set(Process().ProgramPath());
     previousHook = Keys().InstallHook(KeyboardHook);
 
     const platform::ProgramArgument mainArguments[2] = {{kBatchWord, false}, {BatchCode, false}};
     for (int pass = 0; pass < kMaxPasses; ++pass) {
-        NameChild(kMainProgramName);
+        LauncherPath.File(kMainProgramName);
         if (InterruptRequested) BatchCode[1] = 'Q';
         int exitCode = 0;
-        int error = ProgramStarter().Run(LauncherPath, mainArguments, 2, exitCode);
+        int error = ProgramStarter().Run(LauncherPath.Path(), mainArguments, 2, exitCode);
         if (error != 0) return ReportFailedStart(error);
         if (exitCode == 0) return Leave(0);
         if (static_cast<unsigned>(exitCode) > 10) break;
 
         BatchSlot slot = exitCode - 1;
         BatchCode[0] = static_cast<char>('0' + slot);
-        NameChild(BatchFileNames[slot]);
+        LauncherPath.File(BatchFileNames[slot]);
         // The batch file's own exit code says nothing about the sequence.
         int batchExitCode = 0;
-        error = ProgramStarter().Run(LauncherPath, nullptr, 0, batchExitCode);
+        error = ProgramStarter().Run(LauncherPath.Path(), nullptr, 0, batchExitCode);
         if (error != 0) return ReportFailedStart(error);
     }
     Process().WriteStandardOutput(kAbnormalTermination);

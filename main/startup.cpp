@@ -1,5 +1,6 @@
 #include "main/startup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "batch/scheduler.h"
 #include "critical_error/critical_error.h"
 #include "dialogs/help_topics.h"
+#include "dialogs/settings_notices.h"
 #include "main/main_menu.h"
 #include "platform/platform.h"
 #include "settings/dates.h"
@@ -17,8 +19,6 @@
 #include "tui/screen_writing.h"
 #include "tui/windows.h"
 
-char ProgramPath[kProgramPathSize];
-StartupSnapshot Snapshot;
 int16_t BatchResult = 0;
 
 const char* const BatchMessages[kBatchResultCount] = {
@@ -40,9 +40,6 @@ const char* const BatchMessages[kBatchResultCount] = {
 
 namespace {
 
-constexpr int kNameRoom = 13;   // an 8.3 name and its NUL
-int fileNamePart = 0;
-
 constexpr int kMaxExitHooks = 4;
 ExitHook exitHooks[kMaxExitHooks];
 int exitHookCount = 0;
@@ -51,6 +48,7 @@ constexpr uint8_t kColourTextMode = 3;
 // Presses and releases of the three buttons; movement is not wanted.
 constexpr uint8_t kMouseButtonEvents = 0x7E;
 constexpr int kFirstAcceptedYear = 1992;
+constexpr const char* kZeroSizedFile = "Can't execute the 0-sized file ";
 // Where the text position is left at every exit: the first row below the batch banner.
 constexpr int kRowBelowBanner = 13;
 
@@ -166,9 +164,10 @@ void EnsureColourTextMode() {
     if (BatchResult == 0) {
         if (Settings.searchFirst != 0) {
             RunMainMenu(1);
-            DecideBatch(c);
-        } else if (!DecideBatch(c)) {
-            RunMainMenu(1);
+            BatchResult = static_cast<int16_t>(DecideBatch(c, ShowEmptyBatchFileNotice));
+        } else {
+            BatchResult = static_cast<int16_t>(DecideBatch(c, ShowEmptyBatchFileNotice));
+            if (BatchResult == 0) RunMainMenu(1);
         }
     }
     if (BatchResult == 0 && c != 'S') BatchResult = AllDone;
@@ -181,19 +180,12 @@ void EnsureColourTextMode() {
 
 }  // namespace
 
-void SetProgramPath(const char* path) {
-    std::strncpy(ProgramPath, path ? path : "", kProgramPathSize - kNameRoom);
-    ProgramPath[kProgramPathSize - kNameRoom] = '\0';
-    DriveSystem().FoldToUpper(ProgramPath);
-    fileNamePart = 0;
-    for (int i = 0; ProgramPath[i] != '\0'; ++i)
-        if (ProgramPath[i] == '\\' || ProgramPath[i] == '/' || ProgramPath[i] == ':') fileNamePart = i + 1;
-}
-
-const char* ProgramFile(const char* name83) {
-    std::strncpy(ProgramPath + fileNamePart, name83, kNameRoom - 1);
-    ProgramPath[fileNamePart + kNameRoom - 1] = '\0';
-    return ProgramPath;
+void ShowEmptyBatchFileNotice(BatchSlot slot) {
+    char message[64];
+    std::snprintf(message, sizeof message, "%s%s", kZeroSizedFile, BatchFileNames[slot]);
+    ShowPointer();
+    CurrentHelpTopic = nullptr;
+    ShowNotice(message);
 }
 
 void DrawBatchScreen() {
@@ -241,6 +233,8 @@ int KelMain(int argc, char** argv) {
     interruptTaken = false;
 
     HelpHeaderLines = StandardHelpHeader;
+    InstallHelpKey();
+    InstallScreenHitTests();
     // The platform's own path of the running program, not argv[0] as given: on Linux that
     // may be a bare name found on PATH, a relative path or a link elsewhere, and every file
     // beside the program would then be looked for in the wrong folder.
@@ -261,9 +255,9 @@ int KelMain(int argc, char** argv) {
     SpecificDateList.selected = SpecificDateList.top = 0;
     MultiDateList.selected = MultiDateList.top = 0;
 
-    LoadSettings();
+    LoadSettingsShowingErrors();
     // Hooks run in reverse order: the settings are written first, Shutdown comes second.
-    InstallExitHook(SaveSettings);
+    InstallExitHook(SaveSettingsShowingErrors);
 
     ReadToday();
     if (Today.year < kFirstAcceptedYear) {

@@ -10,3 +10,8 @@ void RefreshWorkingColours() {
     std::memcpy(&MessageBoxColours, &Settings.colours.messageWindowFg, sizeof MessageBoxColours);
     std::memcpy(&HelpWindowColours, &Settings.colours.helpWindowFg, sizeof HelpWindowColours);
 }
+
+void ResetSettingsState() {
+    Settings = SettingsRecord{};
+    RefreshWorkingColours();
+}

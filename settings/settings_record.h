@@ -107,3 +107,5 @@ struct HelpColours {
 extern MessageColours MessageBoxColours;
 extern HelpColours HelpWindowColours;
 void RefreshWorkingColours();
+// Settings at their defaults and the working colours refreshed from them.
+void ResetSettingsState();

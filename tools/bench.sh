@@ -37,7 +37,7 @@ remind=$(find_tool remind)
 
 log=$(mktemp "${TMPDIR:-/tmp}/kel-bench-XXXXXX.log")
 echo "bench.sh: building Release in $build" >&2
-if ! { cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release &&
+if ! { cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKEL_BENCHMARKS=ON &&
        cmake --build "$build" -j"$(nproc)" --target kel_main kelvarin kel_bench_scan kel_bench_programs; } >>"$log" 2>&1; then
   tail -n 30 "$log" >&2
   echo "bench.sh: the build failed; the whole log is $log" >&2

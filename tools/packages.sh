@@ -1,9 +1,9 @@
 # Shared by tools/demo.sh and tools/test.sh: the Debian packages the build needs and a
 # way to install the missing ones without a question (as root, or through sudo).
 
-# What building the two programs and their tests needs.
+# What building the two programs and their tests needs (python3: the layer check).
 KEL_BUILD_PACKAGES=(build-essential cmake pkg-config libncurses-dev libgtest-dev
-    libbenchmark-dev libvterm-dev faketime)
+    libbenchmark-dev libvterm-dev faketime python3)
 
 kel_missing_packages() {
     local package

@@ -1,6 +1,5 @@
 #include "tui/events.h"
 
-#include "dialogs/message_box.h"
 #include "platform/platform.h"
 
 MouseStateRecord MouseState = {};
@@ -90,6 +89,16 @@ void AutoRepeat(RepeatMode mode) {
 }
 }  // namespace
 
+namespace {
+HelpHook helpHook;
+}  // namespace
+
+void InstallHelpHook(HelpHook hook) { helpHook = hook; }
+bool HelpAvailable() { return helpHook.available != nullptr && helpHook.available(); }
+void OpenHelp() {
+    if (helpHook.show != nullptr) helpHook.show();
+}
+
 EventCode ReadEvent(RepeatMode mode) {
     MouseStateRecord& m = MouseState;
     for (;;) {
@@ -99,8 +108,8 @@ EventCode ReadEvent(RepeatMode mode) {
             if (c != 0 && c != 0xE0) return c;
             uint8_t k = Keys().ConsoleReadByte();
             if (c == 0xE0) return static_cast<EventCode>(PrefixedKey + k);
-            if (k == ScanF1 && CurrentHelpTopic) {
-                ShowHelp();   // the F1 is used up
+            if (k == ScanF1 && HelpAvailable()) {
+                OpenHelp();   // the F1 is used up
                 continue;
             }
             return static_cast<EventCode>(ExtendedKey + k);
@@ -116,7 +125,7 @@ EventCode ReadEvent(RepeatMode mode) {
         if (m.buttons == kLeftPressBit)
             event = static_cast<EventCode>((m.clickKind == 1 ? EventClick : EventDoubleClick) + m.row * 256 + m.column);
         else if (m.buttons == kRightPressBit)
-            ShowHelp();
+            OpenHelp();
         m.clickKind = 0;
         if (event != 0) return event;
     }

@@ -93,6 +93,16 @@ struct PointerGuard {
 enum RepeatMode : uint8_t { NoRepeat = 0, RepeatFast = 1, RepeatPerTick = 3 };
 
 // The next key or click; F1 and a right click open the help of the current topic instead.
+// F1, the right button and a menu's Help button open the help of the screen in front. The
+// toolkit draws no help window: the layer that does installs these two calls at start-up.
+struct HelpHook {
+    bool (*available)() = nullptr;   // is a topic current?
+    void (*show)() = nullptr;        // opens the help window on it
+};
+void InstallHelpHook(HelpHook hook);
+bool HelpAvailable();
+void OpenHelp();
+
 EventCode ReadEvent(RepeatMode mode);
 // The number of mouse buttons, 0 when there is no mouse.
 int MouseReset();

@@ -40,8 +40,10 @@ void MoveToEnd(ListRecord& list, int page) {
 }
 }  // namespace
 
-void DrawList(int T, int L, int B, int R, int current, int first, int count, RowProvider provider, int normalFg,
-              int normalBg, int selectedFg, int selectedBg, int hotFg, int barFg, int barBg, int flags) {
+void DrawList(Rect area, int current, int first, int count, RowProvider provider, const ListColours& colours,
+              int flags) {
+    const auto [T, L, B, R] = area;
+    const auto [normalFg, normalBg, selectedFg, selectedBg, hotFg, barFg, barBg] = colours;
     int rows = B - T + 1;
     int width = R - L + 1;
     // The thumb's line, counted from the top row; 0 when there is none.
@@ -179,8 +181,10 @@ int ListSearch(int character, ListRecord& list, int rows, RowProvider provider) 
     return 1;
 }
 
-int RunList(ListRecord& list, RowProvider provider, int normalFg, int normalBg, int selectedFg, int selectedBg,
-            int barFg, int barBg, int T, int L, int B, int R, int flags) {
+int RunList(ListRecord& list, RowProvider provider, const ListColours& colours, Rect area, int flags) {
+    const auto [T, L, B, R] = area;
+    ListColours drawn = colours;
+    drawn.hotFg = colours.selectedFg;
     uint16_t shape = HideCursor();
     int barActive = (flags & ScrollBar) && PointerState != 0;
     if (flags & ResetPosition) {
@@ -196,8 +200,7 @@ int RunList(ListRecord& list, RowProvider provider, int normalFg, int normalBg, 
     }
     RepeatMode repeat = B - T < 13 ? RepeatPerTick : RepeatFast;
     do {
-        DrawList(T, L, B, R, list.selected, list.top, list.lastIndex + 1, provider, normalFg, normalBg, selectedFg,
-                 selectedBg, selectedFg, barFg, barBg, flags & (ScrollBar | PageArrows));
+        DrawList(area, list.selected, list.top, list.lastIndex + 1, provider, drawn, flags & (ScrollBar | PageArrows));
         if (flags & DisplayOnly) {
             ListEvent = AsEvent(ResultCancel);
             break;

@@ -3,6 +3,8 @@
 // optional scroll bar in the column right of the list, keys, clicks and first-letter search.
 #include <cstdint>
 
+#include "tui/shapes.h"
+
 // Writes row index's text (at most 161 characters, caret markup allowed) into destination.
 // Must not write to the screen.
 using RowProvider = void (*)(char* destination, int index);
@@ -33,10 +35,10 @@ constexpr int ScrollByPosition = 1;
 
 // The list occupies rows T..B and columns L..R; the scroll bar lies in column R + 1.
 // Returns the chosen row, or ResultCancel, ResultNextField, ResultLeft, ResultRight, ResultOutside.
-int RunList(ListRecord& list, RowProvider provider, int normalFg, int normalBg, int selectedFg, int selectedBg,
-            int barFg, int barBg, int T, int L, int B, int R, int flags);
-void DrawList(int T, int L, int B, int R, int current, int first, int count, RowProvider provider, int normalFg,
-              int normalBg, int selectedFg, int selectedBg, int hotFg, int barFg, int barBg, int flags);
+// RunList draws the hot-key letters of the rows in the selected colour (colours.hotFg is not used).
+int RunList(ListRecord& list, RowProvider provider, const ListColours& colours, Rect area, int flags);
+void DrawList(Rect area, int current, int first, int count, RowProvider provider, const ListColours& colours,
+              int flags);
 
 // The event being handled by RunList, which the step operations read and may replace.
 extern uint16_t ListEvent;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "dialogs/message_box.h"
 #include "tui/events.h"
 #include "tui/screen_writing.h"
 
@@ -84,7 +83,7 @@ void DrawMenu(int normalFg, int normalBg, int labelFg, int selectedFg, int selec
     for (int i = 0; i <= state.lastIndex; ++i) {
         const MenuItem& item = state.items[i];
         int fg, bg, hot = hotFg;
-        if (item.kind == Label || (item.kind == HelpButton && !CurrentHelpTopic)) {
+        if (item.kind == Label || (item.kind == HelpButton && !HelpAvailable())) {
             fg = labelFg;
             bg = normalBg;
             hot = labelFg;
@@ -134,7 +133,7 @@ void ActivateItem(MenuState& state, int index) {
     case HelpButton:
         state.focus = kChoicesFocus;
         state.event = 0;
-        if (CurrentHelpTopic) ShowHelp();
+        if (HelpAvailable()) OpenHelp();
         break;
     case Button16:
     case Button32:
@@ -174,8 +173,9 @@ void MenuClick(MenuState& state) {
     }
 }
 
-int RunMenu(const MenuItem* items, int count, int normalFg, int normalBg, int labelFg, int selectedFg,
-            int selectedBg, int hotFg, int top, int left, int bottom, int right, int initial) {
+int RunMenu(const MenuItem* items, int count, const MenuColours& colours, Rect area, int initial) {
+    const auto [normalFg, normalBg, labelFg, selectedFg, selectedBg, hotFg] = colours;
+    const auto [top, left, bottom, right] = area;
     uint16_t shape = HideCursor();
     MenuState state;
     StartMenu(state, items, count, initial);
@@ -206,8 +206,8 @@ int RunMenu(const MenuItem* items, int count, int normalFg, int normalBg, int la
     }
 }
 
-int RunButtonMenu(const MenuItem* items, int count, int normalFg, int normalBg, int labelFg, int selectedFg,
-                  int selectedBg, int hotFg, int initial) {
+int RunButtonMenu(const MenuItem* items, int count, const MenuColours& colours, int initial) {
+    const auto [normalFg, normalBg, labelFg, selectedFg, selectedBg, hotFg] = colours;
     uint16_t shape = HideCursor();
     MenuState state;
     StartMenu(state, items, count, initial);
@@ -226,7 +226,7 @@ int RunButtonMenu(const MenuItem* items, int count, int normalFg, int normalBg, 
             uint16_t next = 0xFFFF;
             for (int i = 0; i < count; ++i) {
                 uint16_t kind = items[i].kind;
-                if (kind == HelpButton && !CurrentHelpTopic) continue;
+                if (kind == HelpButton && !HelpAvailable()) continue;
                 if (kind > state.focus && kind < next) next = kind;
             }
             state.focus = next != 0xFFFF ? next : kChoicesFocus;
@@ -235,7 +235,7 @@ int RunButtonMenu(const MenuItem* items, int count, int normalFg, int normalBg, 
             case kChoicesFocus: break;   // the current item is chosen
             case CancelButton: state.event = AsEvent(ResultCancel); break;
             case HelpButton:
-                ShowHelp();
+                OpenHelp();
                 state.focus = kChoicesFocus;
                 state.event = 0;
                 break;

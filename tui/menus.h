@@ -3,6 +3,8 @@
 // has a click area) and the message box buttons (RunButtonMenu).
 #include <cstdint>
 
+#include "tui/shapes.h"
+
 // An item's role and focus group; focus groups are ordered by this value.
 enum MenuKind : uint16_t {
     Choice = 0,         // an ordinary entry
@@ -34,11 +36,9 @@ struct MenuState {
 
 // Colours: normal fg and bg, label fg, selected fg and bg, hot fg. Results: the chosen
 // Choice's index, -4..-7 for a button, ResultCancel, ResultNextField or ResultOutside.
-int RunMenu(const MenuItem* items, int count, int normalFg, int normalBg, int labelFg, int selectedFg,
-            int selectedBg, int hotFg, int top, int left, int bottom, int right, int initial);
+int RunMenu(const MenuItem* items, int count, const MenuColours& colours, Rect area, int initial);
 // Tab moves the focus between the choices and the buttons; left only by a choice or Esc.
-int RunButtonMenu(const MenuItem* items, int count, int normalFg, int normalBg, int labelFg, int selectedFg,
-                  int selectedBg, int hotFg, int initial);
+int RunButtonMenu(const MenuItem* items, int count, const MenuColours& colours, int initial);
 void DrawMenu(int normalFg, int normalBg, int labelFg, int selectedFg, int selectedBg, int hotFg,
               const MenuState& state);
 void MenuMove(MenuState& state);

@@ -162,8 +162,8 @@ void ExplodeArea(int top, int left, int bottom, int right, int colour) {
     }
 }
 
-ScreenSave* OpenWindow(int top, int left, int bottom, int right, int foreground, int background, int divider,
-                       ScreenSave* buffer, int flags) {
+ScreenSave* OpenWindow(Rect area, int foreground, int background, int divider, ScreenSave* buffer, int flags) {
+    const auto [top, left, bottom, right] = area;
     ScreenSave* saved = nullptr;
     int extra = (flags & Shadow) ? 1 : 0;
     if (flags & SaveUnder) {

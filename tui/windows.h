@@ -3,6 +3,8 @@
 // clearing rectangles; saving rectangles of the screen and writing them back.
 #include <cstdint>
 
+#include "tui/shapes.h"
+
 // A saved rectangle: five header bytes, then the cells row by row, character then attribute.
 // A rectangle of R rows and C columns needs SaveBytes(R, C) bytes.
 struct ScreenSave {
@@ -37,8 +39,7 @@ enum WindowFlags : uint8_t {
 constexpr int FreeAfterRestore = 1;
 
 // divider: 0 none, else the divider lies divider + 1 rows above the bottom frame row.
-ScreenSave* OpenWindow(int top, int left, int bottom, int right, int foreground, int background, int divider,
-                       ScreenSave* buffer, int flags);
+ScreenSave* OpenWindow(Rect area, int foreground, int background, int divider, ScreenSave* buffer, int flags);
 // The lines end with an empty line; the block is as wide as the first line. No markup.
 ScreenSave* OpenTextBlock(int top, int left, int foreground, int background, const char* const* lines, int flags);
 void ClearArea(int top, int left, int bottom, int right, int colour);

@@ -17,6 +17,7 @@
 #include "settings/dates.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
+#include "main/program_state.h"
 
 class ReminderTest : public ::testing::Test {
 protected:
@@ -24,11 +25,11 @@ protected:
 
     void SetUp() override {
         pc.Install();
+        ResetProgramState();
         SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
         pc.SetDate(1993, 3, 15);
         ReadToday();
         ReadCountryDateOrder();
-        Settings = SettingsRecord{};
         SetProgram(Settings.viewerName, "VIEW.EXE");
         SetProgram(Settings.editorName, "EDIT.EXE");
         pc.AddFile("C:\\KELVARIN\\VIEW.EXE", "MZ");
@@ -40,9 +41,6 @@ protected:
         SpecificDateList.selected = SpecificDateList.top = 0;
         MultiDateList.selected = MultiDateList.top = 0;
         MessagesFocus = 0;
-        MainMenuItem = CommandSearch;
-        MainScreenState = 1;
-        CurrentHelpTopic = nullptr;
         Snapshot.mousePresent = MouseReset();
         InstallMouseHandler(0x7E, MouseHandler);
         ShowPointer();

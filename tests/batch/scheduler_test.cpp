@@ -6,6 +6,7 @@
 
 #include "batch/scheduler.h"
 #include "dialogs/help_topics.h"
+#include "main/program_state.h"
 #include "main/startup.h"
 #include "platform/sim/sim_pc.h"
 #include "settings/dates.h"
@@ -38,7 +39,7 @@ protected:
         screenAtKey.clear();
         pc->AddDirectory("C:\\KELVARIN");
         SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
-        Settings = SettingsRecord{};
+        ResetProgramState();
         SetToday(1993, 3, 17);   // a Wednesday
     }
 
@@ -61,8 +62,7 @@ protected:
     }
     // The exit code of one call: slot + 1, or 0 when nothing was chosen.
     int Decide(char c) {
-        BatchResult = 0;
-        return DecideBatch(c) ? BatchResult : 0;
+        return DecideBatch(c, ShowEmptyBatchFileNotice);
     }
 
     std::unique_ptr<sim::Pc> pc;

@@ -11,6 +11,7 @@
 #include "platform/sim/sim_pc.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
+#include "main/program_state.h"
 
 namespace {
 
@@ -92,8 +93,7 @@ class CriticalDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         InstallLogged(pc, keyboard);
-        MessageBoxColours = MessageColours{15, 4, 14, 15, 4, 15, 0, 10};
-        CurrentHelpTopic = nullptr;
+        ResetProgramState();
     }
     // Keys arrive after the dialog has opened (its opening animation takes a few ticks).
     void KeysLater(std::initializer_list<uint16_t> codes) {

@@ -15,6 +15,7 @@
 #include "screen_log.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
+#include "main/program_state.h"
 
 namespace screens_test {
 
@@ -27,12 +28,8 @@ protected:
         InstallLogged(pc, keyboard);
         SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
         pc.SetCurrentDirectory("C:\\KELVARIN");
-        Settings = SettingsRecord{};
-        RefreshWorkingColours();
-        CurrentHelpTopic = nullptr;
+        ResetProgramState();   // no mouse until a test asks for one
         MainMenuItem = CommandViewer;
-        PointerState = 0;   // no mouse until a test asks for one
-        MouseState = MouseStateRecord{};
         next_ = pc.Ticks();
     }
 

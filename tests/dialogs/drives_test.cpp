@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/sim/sim_pc.h"
 #include "screen_log.h"
+#include "main/program_state.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class Drives : public ::testing::Test {
 protected:
     void SetUp() override {
         InstallLogged(pc, keyboard);
-        CurrentHelpTopic = nullptr;
+        ResetProgramState();
         pc.SetCurrentDirectory("C:\\KELVARIN");
     }
     // Keys arrive after the box has opened (its opening animation takes a few ticks).

@@ -7,12 +7,14 @@
 #include "dialogs/help_topics.h"
 #include "main/startup.h"
 #include "platform/sim/sim_pc.h"
+#include "dialogs/settings_notices.h"
 #include "settings/settings.h"
+#include "main/program_state.h"
 
 namespace {
 
 const char* const kDatPath = "C:\\KELVARIN\\KELVARIN.DAT";
-const char* const kTempPath = "C:\\KELVARIN\\KELVARIN.$$$";
+const char* const kTempPath = "C:\\KELVARIN\\KELVARIN.$00";
 
 std::string BytesOf(const SettingsRecord& record) {
     return std::string(reinterpret_cast<const char*>(&record), sizeof record);
@@ -31,9 +33,7 @@ protected:
         pc->Install();
         pc->AddDirectory("C:\\KELVARIN");
         SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
-        Settings = SettingsRecord{};
-        RefreshWorkingColours();
-        CurrentHelpTopic = nullptr;
+        ResetProgramState();
     }
 
     // Runs the load or save with one Enter to come for a notice, and tells which topic's
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(SettingsFileTest, DefaultsHaveChecksum108AndAreWrittenAsOneRecord) {
     EXPECT_EQ(SettingsChecksum(SettingsRecord{}), 108);
-    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), nullptr);
     std::string file = pc->FileContents(kDatPath);
     ASSERT_EQ(file.size(), 476u);
     EXPECT_EQ(static_cast<uint8_t>(file[0]), 21);
@@ -102,7 +102,7 @@ TEST_F(SettingsFileTest, LoadReportsEachBadFileAndKeepsWhatThePartSays) {
         SCOPED_TRACE(c.name);
         SetUp();
         if (c.present) pc->AddFile(kDatPath, c.contents);
-        HelpTopic shown = NoticeOf(LoadSettings);
+        HelpTopic shown = NoticeOf(LoadSettingsShowingErrors);
         EXPECT_EQ(shown, c.noticeExpected ? TopicOf(c.expected) : nullptr);
         EXPECT_EQ(Settings.dailyDate, c.loaded ? 0x9271 : 0);
         EXPECT_EQ(Settings.colours.windowFg, c.loaded ? 3 : 7);
@@ -118,25 +118,25 @@ TEST_F(SettingsFileTest, BadFilesAreRewrittenWholeAtTheNextSave) {
     std::string badChecksum = GoodFile(changed);
     badChecksum[1] ^= 0x55;
     pc->AddFile(kDatPath, badChecksum);
-    NoticeOf(LoadSettings);
-    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    NoticeOf(LoadSettingsShowingErrors);
+    EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), nullptr);
     EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(changed));
 
     std::string version20 = GoodFile(changed);
     version20[0] = 20;
     SetUp();
     pc->AddFile(kDatPath, version20);
-    NoticeOf(LoadSettings);
-    SaveSettings();
+    NoticeOf(LoadSettingsShowingErrors);
+    SaveSettingsShowingErrors();
     EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(SettingsRecord{}));
 }
 
 TEST_F(SettingsFileTest, TwoSavesInARowGiveIdenticalFiles) {
     Settings.weeklyDate = 0x9271;
     std::strcpy(Settings.viewerName, "LIST.COM");
-    SaveSettings();
+    SaveSettingsShowingErrors();
     std::string first = pc->FileContents(kDatPath);
-    SaveSettings();
+    SaveSettingsShowingErrors();
     EXPECT_EQ(pc->FileContents(kDatPath), first);
     EXPECT_EQ(first, GoodFile(Settings));
 }
@@ -151,8 +151,8 @@ TEST_F(SettingsFileTest, ReservedBytesAndBytesAfterANulAreWrittenBackAsLoaded) {
     std::memcpy(odd.editorName, "ED\0old tail", 11);
     std::string file = GoodFile(odd);
     pc->AddFile(kDatPath, file);
-    EXPECT_EQ(NoticeOf(LoadSettings), nullptr);
-    SaveSettings();
+    EXPECT_EQ(NoticeOf(LoadSettingsShowingErrors), nullptr);
+    SaveSettingsShowingErrors();
     EXPECT_EQ(pc->FileContents(kDatPath), file);
 }
 
@@ -166,7 +166,7 @@ TEST_F(SettingsFileTest, AStringFieldWithoutItsNulIsReadOnlyToItsEnd) {
     full.spare = 's';
     std::string file = GoodFile(full);
     pc->AddFile(kDatPath, file);
-    EXPECT_EQ(NoticeOf(LoadSettings), nullptr);
+    EXPECT_EQ(NoticeOf(LoadSettingsShowingErrors), nullptr);
 
     EXPECT_EQ(FieldText(Settings.editorName), std::string(128, 'E'));
     EXPECT_EQ(FieldText(Settings.editorOptions), std::string(63, 'o'));
@@ -181,7 +181,7 @@ TEST_F(SettingsFileTest, AStringFieldWithoutItsNulIsReadOnlyToItsEnd) {
     EXPECT_EQ(std::string(room), std::string(128, 'E'));
 
     // The bytes themselves stay as they were loaded.
-    SaveSettings();
+    SaveSettingsShowingErrors();
     EXPECT_EQ(pc->FileContents(kDatPath), file);
 }
 
@@ -191,7 +191,7 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsLeftUnchanged) {
     std::string file = GoodFile(old);
     pc->AddFile(kDatPath, file, platform::kAttrReadOnly);
     Settings.dailyDate = 0x9271;
-    EXPECT_EQ(NoticeOf(SaveSettings), TopicOf(Topic::CannotSaveParameters));
+    EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), TopicOf(Topic::CannotSaveParameters));
     EXPECT_EQ(pc->FileContents(kDatPath), file);
     EXPECT_FALSE(pc->FileExists(kTempPath));
     EXPECT_EQ(pc->OpenHandles(), 0);
@@ -204,7 +204,7 @@ TEST_F(SettingsFileTest, AFullDiskKeepsTheOldFileWholeAndLeavesNoTemporaryFile) 
     pc->AddFile(kDatPath, file);
     Settings.monthlyDate = 0x9271;
     pc->SetFreeBytes('C', 100);
-    HelpTopic shown = NoticeOf(SaveSettings);
+    HelpTopic shown = NoticeOf(SaveSettingsShowingErrors);
     EXPECT_TRUE(shown == TopicOf(Topic::NoRoomToSave) || shown == TopicOf(Topic::ErrorInKelvarinDat));
     EXPECT_EQ(pc->FileContents(kDatPath), file);
     EXPECT_FALSE(pc->FileExists(kTempPath));
@@ -212,7 +212,7 @@ TEST_F(SettingsFileTest, AFullDiskKeepsTheOldFileWholeAndLeavesNoTemporaryFile) 
 
     // With room again the next save goes through.
     pc->SetFreeBytes('C', 1 << 20);
-    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), nullptr);
     EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
 }
 
@@ -232,8 +232,9 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
         {"create: folder not writable", sim::FsCall::Create, 13, Topic::CannotSaveParameters},
         {"write: nothing written", sim::FsCall::Write, 28, Topic::ErrorInKelvarinDat},
         {"commit: disk full", sim::FsCall::Commit, 28, Topic::NoRoomToSave},
-        // The first close is of the old file, opened only to see that it may be written.
-        {"close: disk full", sim::FsCall::Close, 28, Topic::NoRoomToSave, 2},
+        // The first close is of the old file, opened only to see that it may be written, the
+        // second of the file read for the merge.
+        {"close: disk full", sim::FsCall::Close, 28, Topic::NoRoomToSave, 3},
         {"rename: DOS access denied", sim::FsCall::Rename, 5, Topic::CannotSaveParameters},
         {"rename: another error", sim::FsCall::Rename, 31, Topic::UnrecognizedError},
     };
@@ -241,6 +242,7 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
         SCOPED_TRACE(c.name);
         SetUp();
         pc->AddFile(kDatPath, file);
+        EXPECT_EQ(NoticeOf(LoadSettings), nullptr);
         Settings.weekdayDate = 0x9271;
         sim::CriticalFault fault;
         fault.drive = 'C';
@@ -248,7 +250,7 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
         fault.failError = c.failError;
         fault.count = c.count;
         pc->ArmCriticalError(fault);
-        EXPECT_EQ(NoticeOf(SaveSettings), TopicOf(c.topic));
+        EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), TopicOf(c.topic));
         EXPECT_EQ(pc->FileContents(kDatPath), file);
         EXPECT_FALSE(pc->FileExists(kTempPath));
         EXPECT_EQ(pc->OpenHandles(), 0);
@@ -257,8 +259,10 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
     // The new record is on the disk before it takes the old one's place.
     SetUp();
     pc->AddFile(kDatPath, file);
+    EXPECT_EQ(NoticeOf(LoadSettings), nullptr);
+    Settings.weekdayDate = 0x9271;
     int commits = pc->Commits();
-    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), nullptr);
     EXPECT_EQ(pc->Commits(), commits + 1);
     EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
 }
@@ -266,7 +270,7 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
 TEST_F(SettingsFileTest, AFailedOpenOnLoadIsReportedAsItsCLibraryNumber) {
     // A missing folder is "file or path not found"; DOS's access denied (5) is 13.
     SetProgramPath("C:\\NOWHERE\\KEL_MAIN.EXE");
-    EXPECT_EQ(NoticeOf(LoadSettings), TopicOf(Topic::KelvarinDatMissing));
+    EXPECT_EQ(NoticeOf(LoadSettingsShowingErrors), TopicOf(Topic::KelvarinDatMissing));
 
     SetUp();
     pc->AddFile(kDatPath, GoodFile(SettingsRecord{}));
@@ -275,14 +279,14 @@ TEST_F(SettingsFileTest, AFailedOpenOnLoadIsReportedAsItsCLibraryNumber) {
     fault.call = sim::FsCall::Open;
     fault.failError = 5;
     pc->ArmCriticalError(fault);
-    EXPECT_EQ(NoticeOf(LoadSettings), TopicOf(Topic::CannotSaveParameters));
+    EXPECT_EQ(NoticeOf(LoadSettingsShowingErrors), TopicOf(Topic::CannotSaveParameters));
 }
 
 TEST_F(SettingsFileTest, NoFreeHandleIsReportedOnLoadAndSave) {
     pc->AddFile(kDatPath, GoodFile(SettingsRecord{}));
     pc->SetMaxOpenFiles(0);
-    EXPECT_EQ(NoticeOf(LoadSettings), TopicOf(Topic::TooManyOpenFiles));
-    EXPECT_EQ(NoticeOf(SaveSettings), TopicOf(Topic::TooManyOpenFiles));
+    EXPECT_EQ(NoticeOf(LoadSettingsShowingErrors), TopicOf(Topic::TooManyOpenFiles));
+    EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), TopicOf(Topic::TooManyOpenFiles));
     EXPECT_FALSE(pc->FileExists(kTempPath));
 }
 
@@ -299,6 +303,130 @@ TEST_F(SettingsFileTest, ErrorNumbersChooseTheirTopics) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(NoticeOf([&] { ReportSettingsError(c.error); }), TopicOf(c.topic)) << c.error;
+}
+
+// Another run (a login) saves while this one is open: this run's save writes what it changed
+// since it loaded, over the file as the other run left it.
+TEST_F(SettingsFileTest, ASaveWritesOnlyWhatThisRunChangedOverTheFileAsItIsNow) {
+    using Change = void (*)(SettingsRecord&);
+    const struct {
+        const char* name;
+        Change change;
+    } fields[] = {
+        {"daily date", [](SettingsRecord& r) { r.dailyDate = 0x9271; }},
+        {"weekly date", [](SettingsRecord& r) { r.weeklyDate = 0x9272; }},
+        {"monthly date", [](SettingsRecord& r) { r.monthlyDate = 0x9273; }},
+        {"weekday date", [](SettingsRecord& r) { r.weekdayDate = 0x9274; }},
+        {"last search", [](SettingsRecord& r) { r.lastSearchDate = 0x9275; }},
+        {"a colour", [](SettingsRecord& r) { r.colours.titleBg = 2; }},
+        {"editor", [](SettingsRecord& r) { std::strcpy(r.editorName, "EDIT"); }},
+        {"editor options", [](SettingsRecord& r) { std::strcpy(r.editorOptions, "/B"); }},
+        {"viewer", [](SettingsRecord& r) { std::strcpy(r.viewerName, "LESS"); }},
+        {"viewer options", [](SettingsRecord& r) { std::strcpy(r.viewerOptions, "-N"); }},
+    };
+    SettingsRecord start;
+    start.dailyDate = 0x9021;
+    start.lastSearchDate = 0x9021;
+    for (const auto& mine : fields) {
+        for (const auto& theirs : fields) {
+            if (&mine == &theirs) continue;
+            SCOPED_TRACE(std::string("this run: ") + mine.name + ", the other: " + theirs.name);
+            SetUp();
+            pc->AddFile(kDatPath, GoodFile(start));
+            ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
+            mine.change(Settings);
+            SettingsRecord other = start;
+            other.searchFirst = 1;      // no screen changes it: always the file's
+            other.reserved250[0] = 7;   // nor the reserved bytes
+            theirs.change(other);
+            pc->AddFile(kDatPath, GoodFile(other));
+
+            EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+            SettingsRecord expected = other;
+            mine.change(expected);
+            EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(expected));
+            EXPECT_FALSE(pc->FileExists(kTempPath));
+        }
+    }
+}
+
+TEST_F(SettingsFileTest, AFileOnDiskThatIsNotAValidRecordGetsThisRunsWholeRecord) {
+    SettingsRecord start;
+    start.weeklyDate = 0x9021;
+    SettingsRecord other = start;
+    other.monthlyDate = 0x9100;
+    std::string good = GoodFile(other);
+    std::string wrongVersion = good;
+    wrongVersion[0] = 20;
+    std::string badChecksum = good;
+    badChecksum[1] ^= 1;
+    const struct {
+        const char* name;
+        const char* contents;   // nullptr: the file is gone
+        std::string bytes;
+    } cases[] = {
+        {"missing", nullptr, ""},
+        {"short", "", good.substr(0, 475)},
+        {"wrong version", "", wrongVersion},
+        {"bad checksum", "", badChecksum},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        pc->AddFile(kDatPath, GoodFile(start));
+        ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
+        Settings.dailyDate = 0x9271;
+        if (c.contents) {
+            pc->AddFile(kDatPath, c.bytes);
+        } else {
+            pc->RemoveFile(kDatPath);
+        }
+        EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+        EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
+    }
+}
+
+TEST_F(SettingsFileTest, NothingIsWrittenWhenTheFileAlreadyHoldsTheRecord) {
+    SettingsRecord start;
+    start.dailyDate = 0x9021;
+    pc->AddFile(kDatPath, GoodFile(start));
+    ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
+    int commits = pc->Commits();
+    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    // A change the other run already made is no change either.
+    Settings.dailyDate = 0x9271;
+    SettingsRecord other = start;
+    other.dailyDate = 0x9271;
+    pc->AddFile(kDatPath, GoodFile(other));
+    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(pc->Commits(), commits);
+    EXPECT_EQ(pc->FolderLocksTaken(), 2);
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(other));
+
+    // A file longer than the record is written again as the record alone.
+    pc->AddFile(kDatPath, GoodFile(other) + "x");
+    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(pc->Commits(), commits + 1);
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(other));
+}
+
+TEST_F(SettingsFileTest, ASaveGoesOnWithoutTheLockAndRemovesLeftoversOnlyWithIt) {
+    const char* const kLeftover = "C:\\KELVARIN\\KELVARIN.$07";
+    pc->AddFile(kDatPath, GoodFile(SettingsRecord{}));
+    pc->AddFile(kLeftover, "left by a killed save");
+    ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
+    pc->HoldFolderLockElsewhere(true);
+    Settings.dailyDate = 0x9271;
+    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
+    EXPECT_TRUE(pc->FileExists(kLeftover));   // it may be another save's, still writing
+
+    pc->HoldFolderLockElsewhere(false);
+    Settings.dailyDate = 0x9272;
+    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
+    EXPECT_FALSE(pc->FileExists(kLeftover));
+    EXPECT_EQ(pc->OpenHandles(), 0);
 }
 
 }  // namespace

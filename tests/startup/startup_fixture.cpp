@@ -6,6 +6,7 @@
 #include "dialogs/message_box.h"
 #include "main/startup.h"
 #include "settings/settings.h"
+#include "main/program_state.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ void StartupTest::SetUp() {
     pc->SetDate(1993, 3, 17);   // a Wednesday
     WriteSettingsFile(SettingsRecord{});
     // Each run of the program starts from the defaults, as a fresh process would.
-    Settings = SettingsRecord{};
-    RefreshWorkingColours();
-    CurrentHelpTopic = nullptr;
+    ResetProgramState();
 }
 
 void StartupTest::TearDown() { currentPc = nullptr; }

@@ -26,7 +26,7 @@ std::ostream& operator<<(std::ostream& out, const Position& p) {
 // A list of 30 rows in rows 7-18 (12 lines, page 11), columns 10-40, with a scroll bar.
 class ThirtyRows : public ToolkitTest {
 protected:
-    int Run(int flags = ScrollBar) { return RunList(list, NumberedRow, 7, 1, 15, 4, 14, 5, 7, 10, 18, 40, flags); }
+    int Run(int flags = ScrollBar) { return RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{7, 10, 18, 40}, flags); }
     Position After(uint16_t key) {
         pc.PushKeys({key, 0x011B});
         EXPECT_EQ(Run(), ResultCancel);
@@ -123,24 +123,24 @@ TEST_F(ThirtyRows, AClickPendingOnEntrySelectsTheRowUnderIt) {
 TEST_F(Lists, AShortListInATallWindow) {
     ListRecord list{nullptr, 4, 0, 0};
     pc.PushKeys({0x5000, 0x5000, 0x5000, 0x5000, 0x5000, 0x5000, 0x011B});
-    EXPECT_EQ(RunList(list, NumberedRow, 7, 1, 15, 4, 14, 5, 5, 10, 14, 40, 0), ResultCancel);
+    EXPECT_EQ(RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{5, 10, 14, 40}, 0), ResultCancel);
     EXPECT_EQ(list.selected, 4);
     for (int row = 10; row <= 14; ++row) EXPECT_EQ(Cells(row, 10, 31), Blanks(31)) << row;
     list.selected = 0;
     pc.PushKeys({0x5100, 0x011B});
-    RunList(list, NumberedRow, 7, 1, 15, 4, 14, 5, 5, 10, 14, 40, 0);
+    RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{5, 10, 14, 40}, 0);
     EXPECT_EQ((Position{list.selected, list.top}), (Position{4, 0}));
 
     // A click on an empty line below the last row selects the last row.
     list.selected = 0;
     pc.Click(12, 15, pc.Ticks() + 1);
     pc.PushKeyAt(pc.Ticks() + 5, 0x1C0D);
-    EXPECT_EQ(RunList(list, NumberedRow, 7, 1, 15, 4, 14, 5, 5, 10, 14, 40, 0), 4);
+    EXPECT_EQ(RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{5, 10, 14, 40}, 0), 4);
 }
 
 TEST_F(Lists, DisplayOnlyDrawsOnceWithoutInput) {
     ListRecord list{nullptr, 4, 2, 0};
-    EXPECT_EQ(RunList(list, NumberedRow, 7, 1, 15, 4, 14, 5, 5, 10, 9, 40, DisplayOnly), ResultCancel);
+    EXPECT_EQ(RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{5, 10, 9, 40}, DisplayOnly), ResultCancel);
     EXPECT_EQ(Cells(7, 10, 8), " Row 2  ");
     EXPECT_EQ(Bg(7, 10), 4);
 }
@@ -153,7 +153,7 @@ TEST_F(Lists, LeftRightTabAndEscLeaveWithTheirCodes) {
     } cases[] = {{0x4B00, ResultLeft}, {0x4DE0, ResultRight}, {0x0F09, ResultNextField}, {0x011B, ResultCancel}};
     for (const Case& c : cases) {
         pc.PushKey(c.key);
-        EXPECT_EQ(RunList(list, NumberedRow, 7, 1, 15, 4, 14, 5, 7, 10, 18, 40, 0), c.result);
+        EXPECT_EQ(RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{7, 10, 18, 40}, 0), c.result);
         EXPECT_EQ((Position{list.selected, list.top}), (Position{7, 3}));
     }
 }
@@ -168,7 +168,7 @@ TEST_F(Lists, FirstLetterSearch) {
     } cases[] = {{0x1372, 3}, {0x1372, 3}, {0x3062, 2}, {0x2064, 2}, {0x1E41, 1}};
     for (const Case& c : cases) {
         pc.PushKeys({c.key, 0x1C0D});
-        EXPECT_EQ(RunList(list, FileRow, 7, 1, 15, 4, 14, 5, 10, 10, 12, 40, FirstLetterSearch), c.selected)
+        EXPECT_EQ(RunList(list, FileRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{10, 10, 12, 40}, FirstLetterSearch), c.selected)
             << std::hex << c.key;
     }
     // Near the end the found row lands on the last page.
@@ -180,13 +180,12 @@ TEST_F(Lists, FirstLetterSearch) {
 
 TEST_F(Lists, TheHelpStyleBarShowsTheTopLine) {
     // With ScrollByPosition the thumb shows the top line among the 25 possible ones.
-    DrawList(8, 16, 21, 64, 24, 24, 38, NumberedRow, 0, 3, 0, 3, 14, 14, 13,
-             ScrollByPosition | ScrollBar | PageArrows);
+    DrawList(Rect{8, 16, 21, 64}, 24, 24, 38, NumberedRow, ListColours{0, 3, 0, 3, 14, 14, 13}, ScrollByPosition | ScrollBar | PageArrows);
     EXPECT_EQ(Fg(20, 65), 14);
     EXPECT_EQ(Cells(7, 65, 1), "▲");
     EXPECT_EQ(Cells(22, 65, 1), "▼");
     EXPECT_EQ(Cells(8, 16, 49), " Row 24" + Blanks(42));
-    DrawList(8, 16, 21, 64, 0, 0, 10, NumberedRow, 0, 3, 0, 3, 14, 14, 13, ScrollByPosition | ScrollBar);
+    DrawList(Rect{8, 16, 21, 64}, 0, 0, 10, NumberedRow, ListColours{0, 3, 0, 3, 14, 14, 13}, ScrollByPosition | ScrollBar);
     for (int row = 9; row <= 20; ++row) EXPECT_EQ(Fg(row, 65), 0) << row;   // fits: no thumb
 }
 

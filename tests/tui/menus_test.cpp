@@ -19,7 +19,7 @@ const MenuItem kMainMenu[] = {
 };
 constexpr int kMainCount = 8;
 
-int RunMainMenu(int initial) { return RunMenu(kMainMenu, kMainCount, 7, 8, 8, 15, 4, 14, 1, 1, 25, 80, initial); }
+int RunMainMenu(int initial) { return RunMenu(kMainMenu, kMainCount, MenuColours{7, 8, 8, 15, 4, 14}, Rect{1, 1, 25, 80}, initial); }
 
 // The colour grid: foregrounds in column 61, backgrounds in column 68; row 12 has only a
 // foreground.
@@ -82,15 +82,15 @@ TEST_F(Menus, AHotKeyChoosesAtOnceAndShowsTheChoiceAsCurrent) {
 TEST_F(Menus, ClicksHitTheWholeVisibleTextAndLeaveOutsideTheArea) {
     // Quit covers columns 63-68; its closing blank is column 68.
     pc.Click(1, 68, 1001);
-    EXPECT_EQ(RunMenu(kMainMenu, kMainCount, 7, 8, 8, 15, 4, 14, 1, 1, 25, 80, 0), 6);
+    EXPECT_EQ(RunMenu(kMainMenu, kMainCount, MenuColours{7, 8, 8, 15, 4, 14}, Rect{1, 1, 25, 80}, 0), 6);
     pc.Click(1, 55, 1010);                // between Colors and Quit: nothing
     pc.PushKeyAt(1020, 0x1C0D);
-    EXPECT_EQ(RunMenu(kMainMenu, kMainCount, 7, 8, 8, 15, 4, 14, 1, 1, 25, 80, 2), 2);
+    EXPECT_EQ(RunMenu(kMainMenu, kMainCount, MenuColours{7, 8, 8, 15, 4, 14}, Rect{1, 1, 25, 80}, 2), 2);
     // Only row 1 as click area: a click elsewhere leaves the menu, and so does Tab.
     pc.Click(5, 5, 1030);
-    EXPECT_EQ(RunMenu(kMainMenu, kMainCount, 7, 8, 8, 15, 4, 14, 1, 1, 1, 80, 0), ResultOutside);
+    EXPECT_EQ(RunMenu(kMainMenu, kMainCount, MenuColours{7, 8, 8, 15, 4, 14}, Rect{1, 1, 1, 80}, 0), ResultOutside);
     pc.PushKey(0x0F09);
-    EXPECT_EQ(RunMenu(kMainMenu, kMainCount, 7, 8, 8, 15, 4, 14, 1, 1, 1, 80, 0), ResultNextField);
+    EXPECT_EQ(RunMenu(kMainMenu, kMainCount, MenuColours{7, 8, 8, 15, 4, 14}, Rect{1, 1, 1, 80}, 0), ResultNextField);
 }
 
 TEST_F(Menus, UpAndDownInTheColourGridFollowTheColumn) {
@@ -113,8 +113,7 @@ TEST_F(Menus, UpAndDownInTheColourGridFollowTheColumn) {
     };
     for (const Case& c : cases) {
         pc.PushKeys({c.key, 0x1C0D});
-        int chosen = RunMenu(grid.data(), static_cast<int>(grid.size()), 7, 1, 8, 14, 4, 14, 6, 61, 19, 74,
-                             IndexAt(grid, c.fromRow, c.fromColumn));
+        int chosen = RunMenu(grid.data(), static_cast<int>(grid.size()), MenuColours{7, 1, 8, 14, 4, 14}, Rect{6, 61, 19, 74}, IndexAt(grid, c.fromRow, c.fromColumn));
         EXPECT_EQ(chosen, IndexAt(grid, c.toRow, c.toColumn)) << c.fromRow << "," << c.fromColumn;
     }
 }
@@ -137,7 +136,7 @@ TEST_F(Menus, UpAndDownTakeTheNearestInTheArrayAndWrapOnlyWhenNothingWasFound) {
     };
     for (const Case& c : cases) {
         pc.PushKeys({c.key, 0x1C0D});
-        EXPECT_EQ(RunMenu(items, 6, 7, 1, 8, 15, 4, 14, 1, 1, 25, 80, c.from), c.to) << c.from << " " << std::hex << c.key;
+        EXPECT_EQ(RunMenu(items, 6, MenuColours{7, 1, 8, 15, 4, 14}, Rect{1, 1, 25, 80}, c.from), c.to) << c.from << " " << std::hex << c.key;
     }
 }
 
@@ -150,22 +149,22 @@ TEST_F(Menus, LabelsAndButtonsInAButtonMenu) {
         {CancelButton, 6, 20, {}, " cancel "},
     };
     pc.PushKey(0x2D78);   // x: the button's index -4
-    EXPECT_EQ(RunButtonMenu(items, 5, 7, 1, 8, 15, 0, 14, 0), -4);
+    EXPECT_EQ(RunButtonMenu(items, 5, MenuColours{7, 1, 8, 15, 0, 14}, 0), -4);
     EXPECT_EQ(Fg(5, 3), 8);                    // a label never shows its hot letter
     pc.PushKeys({0x266C, 0x1C0D});             // l: labels ignore hot keys (a beep); Enter: Ok
-    EXPECT_EQ(RunButtonMenu(items, 5, 7, 1, 8, 15, 0, 14, 0), 1);
+    EXPECT_EQ(RunButtonMenu(items, 5, MenuColours{7, 1, 8, 15, 0, 14}, 0), 1);
     EXPECT_EQ(pc.BeepCount(), 1);
     // Tab visits the focus groups by kind: Cancel (4), Button16, then the choices again.
     pc.PushKeys({0x0F09, 0x1C0D});
-    EXPECT_EQ(RunButtonMenu(items, 5, 7, 1, 8, 15, 0, 14, 0), ResultCancel);
+    EXPECT_EQ(RunButtonMenu(items, 5, MenuColours{7, 1, 8, 15, 0, 14}, 0), ResultCancel);
     pc.PushKeys({0x0F09, 0x0F09, 0x1C0D});
-    EXPECT_EQ(RunButtonMenu(items, 5, 7, 1, 8, 15, 0, 14, 0), -4);
+    EXPECT_EQ(RunButtonMenu(items, 5, MenuColours{7, 1, 8, 15, 0, 14}, 0), -4);
     pc.PushKeys({0x0F09, 0x0F09, 0x0F09, 0x4D00, 0x1C0D});   // back on the choices; Right moves
-    EXPECT_EQ(RunButtonMenu(items, 5, 7, 1, 8, 15, 0, 14, 0), 2);
+    EXPECT_EQ(RunButtonMenu(items, 5, MenuColours{7, 1, 8, 15, 0, 14}, 0), 2);
     // A click anywhere is no way out of a button menu.
     pc.Click(20, 20, 1001);
     pc.PushKeyAt(1010, 0x011B);
-    EXPECT_EQ(RunButtonMenu(items, 5, 7, 1, 8, 15, 0, 14, 0), ResultCancel);
+    EXPECT_EQ(RunButtonMenu(items, 5, MenuColours{7, 1, 8, 15, 0, 14}, 0), ResultCancel);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tui/events.h"
 #include "tui/screen_writing.h"
 #include "tests/support/utf8_columns.h"
+#include "main/program_state.h"
 
 // Forwards to the simulated clock and calls a probe each time the program waits for input,
 // so a test sees the screen as the user would at that moment.
@@ -39,11 +40,7 @@ protected:
         services = pc.Services();
         services.clock = &clock;
         platform::Install(services);
-        BlinkEnabled = 1;
-        PointerState = 0;
-        MouseState = {};
-        CurrentHelpTopic = nullptr;
-        HelpHeaderLines = StandardHelpHeader;
+        ResetProgramState();
         InstallMouseHandler(0x7E, MouseHandler);
     }
 
