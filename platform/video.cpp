@@ -14,6 +14,13 @@ void CellScreen::WriteCell(int row, int column, Cell cell) {
     cells_[row][column] = cell;
 }
 
+void CellScreen::FillCells(int row, int column, int count, Cell cell) {
+    if (row < 0 || row >= kScreenRows) return;
+    int first = column < 0 ? 0 : column;
+    int end = column + count > kScreenColumns ? kScreenColumns : column + count;
+    for (int c = first; c < end; ++c) cells_[row][c] = cell;
+}
+
 void CellScreen::SetCursorPosition(int row, int column) {
     cursorRow_ = row;
     cursorColumn_ = column;
@@ -21,11 +28,15 @@ void CellScreen::SetCursorPosition(int row, int column) {
 
 void CellScreen::SetVideoMode(uint8_t mode) {
     mode_ = mode;
+    ClearDisplay();
+    blinking_ = true;
+}
+
+void CellScreen::ClearDisplay() {
     for (auto& row : cells_)
         for (auto& cell : row) cell = Cell{};
     cursorRow_ = 0;
     cursorColumn_ = 0;
-    blinking_ = true;
 }
 
 }  // namespace platform

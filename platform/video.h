@@ -24,6 +24,10 @@ public:
     // Positions here are the BIOS's: 0-based row 0..24 and column 0..79.
     virtual Cell ReadCell(int row, int column) const = 0;
     virtual void WriteCell(int row, int column, Cell cell) = 0;
+    // count cells of one row from column on, all alike (clearing a rectangle row by row).
+    virtual void FillCells(int row, int column, int count, Cell cell) {
+        for (int i = 0; i < count; ++i) WriteCell(row, column + i, cell);
+    }
     virtual uint16_t CursorShape() const = 0;
     virtual void SetCursorShape(uint16_t shape) = 0;
     virtual int CursorRow() const = 0;
@@ -34,6 +38,10 @@ public:
     virtual void SetVideoMode(uint8_t mode) = 0;   // setting a mode clears the screen
     virtual bool Blinking() const = 0;             // attribute bit 7: true blink, false bright background
     virtual void SetBlinking(bool on) = 0;
+    // Clears the whole display and puts the cursor at its top-left: on the PC the 80 x 25
+    // screen; on a terminal all of it, beyond the 80 x 25 cells of a larger one too, in the
+    // terminal's own colours. The cells become blanks on black.
+    virtual void ClearDisplay() = 0;
 };
 
 // The in-memory cell array that both the host and the simulated PC keep; the host renders it.
@@ -42,6 +50,7 @@ public:
     CellScreen();
     Cell ReadCell(int row, int column) const override;
     void WriteCell(int row, int column, Cell cell) override;
+    void FillCells(int row, int column, int count, Cell cell) override;
     uint16_t CursorShape() const override { return cursorShape_; }
     void SetCursorShape(uint16_t shape) override { cursorShape_ = shape; }
     int CursorRow() const override { return cursorRow_; }
@@ -52,6 +61,7 @@ public:
     void SetVideoMode(uint8_t mode) override;
     bool Blinking() const override { return blinking_; }
     void SetBlinking(bool on) override { blinking_ = on; }
+    void ClearDisplay() override;
 
     // Tests and the renderer read the cells directly.
     const Cell* Row(int row) const { return cells_[row]; }

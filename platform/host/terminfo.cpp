@@ -51,6 +51,7 @@ TerminalInfo ReadTerminalInfo(int fd) {
     if (!info.known) {
         // No entry: the xterm forms, which the decoder knows anyway, and eight colours.
         info.mouse = xtermFamily;
+        if (xtermFamily) info.leaveAlternateScreen = "\x1b[?1049l";
         return info;
     }
     int colours = tigetnum(const_cast<char*>("colors"));
@@ -67,9 +68,11 @@ TerminalInfo ReadTerminalInfo(int fd) {
         info.hideCursor = civis;
         info.showCursor = cnorm;
     }
+    info.leaveAlternateScreen = Capability("rmcup");
     info.lineDrawingOn = Capability("smacs");
     info.lineDrawingOff = Capability("rmacs");
     info.acsc = Capability("acsc");
+    info.enableLineDrawing = Capability("enacs");
     for (const KeyCapability& key : kKeyCapabilities) {
         std::string bytes = Capability(key.name);
         if (!bytes.empty()) info.keys.emplace_back(bytes, NamedKeyCode(key.key));

@@ -19,6 +19,7 @@ namespace {
 // DOS error numbers the disk calls return.
 constexpr int kErrFileNotFound = 2;
 constexpr int kErrPathNotFound = 3;
+constexpr int kErrDosAccessDenied = 5;
 constexpr int kErrBadHandle = 9;
 constexpr int kErrAccessDenied = 13;
 constexpr int kErrInvalidDrive = 15;
@@ -393,6 +394,7 @@ int SimDisk::Close(int handle) {
     if (open == handles_.end()) return Fail(kErrBadHandle);
     int drive = open->second.drive;
     handles_.erase(open);
+    folderLocks_.erase(handle);
     return Guard(drive, FsCall::Close, false);
 }
 
@@ -406,6 +408,7 @@ int SimDisk::Delete(const char* path) {
     if (!node) return Fail(kErrFileNotFound);
     if (node->IsDirectory() || (node->attributes & kAttrReadOnly)) return Fail(kErrAccessDenied);
     drives[resolved.drive].freeBytes += node->contents.size();
+    temporaries_.erase(node);
     Unlink(node);
     return 0;
 }
@@ -433,6 +436,7 @@ int SimDisk::Rename(const char* from, const char* to) {
         Unlink(existing);
     }
     node->name = target.names.back();
+    temporaries_.erase(node);
     if (targetParent != node->parent) {
         NodePtr moved = Shared(node);
         Unlink(node);
@@ -442,7 +446,102 @@ int SimDisk::Rename(const char* from, const char* to) {
     return 0;
 }
 
+int SimDisk::CreateTemporary(const char* beside, char* path, int size, int& handle) {
+    Path resolved = Resolve(beside);
+    if (resolved.error || resolved.names.empty() || HasWildcard(beside)) return Fail(kErrPathNotFound);
+    if (int error = Guard(resolved.drive, FsCall::Create, true)) return error;
+    Node* parent = FindParent(resolved);
+    if (!parent) return Fail(kErrPathNotFound);
+    std::string name = resolved.names.back();
+    std::string prefix = name.substr(0, name.find('.')) + ".$";
+    auto isTemporary = [&](const NodePtr& child) {
+        return child->name.size() == prefix.size() + 2 && child->name.compare(0, prefix.size(), prefix) == 0 &&
+               !child->IsDirectory();
+    };
+    bool locked = false;
+    for (int lock : folderLocks_) locked |= handles_.count(lock) && handles_.at(lock).node.get() == parent;
+    if (locked) {
+        std::vector<Node*> leftovers;
+        for (const NodePtr& child : parent->children)
+            if (isTemporary(child) && !temporaries_.count(child.get())) leftovers.push_back(child.get());
+        for (Node* leftover : leftovers) {
+            drives[resolved.drive].freeBytes += leftover->contents.size();
+            Unlink(leftover);
+        }
+    }
+    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(kErrTooManyOpen);
+    for (int n = 0; n < 100; ++n) {
+        char digits[3] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10), '\0'};
+        std::string candidate = prefix + digits;
+        if (ChildNamed(parent, candidate)) continue;
+        std::string full = std::string(1, static_cast<char>('A' + resolved.drive)) + ":";
+        for (size_t i = 0; i + 1 < resolved.names.size(); ++i) full += "\\" + resolved.names[i];
+        full += "\\" + candidate;
+        if (size <= 0 || full.size() >= static_cast<size_t>(size)) return Fail(kErrInvalid);
+        auto file = std::make_shared<Node>();
+        file->name = candidate;
+        file->parent = parent;
+        file->attributes = platform::kAttrArchive;
+        file->date = Today();
+        file->time = Now();
+        parent->children.push_back(file);
+        temporaries_.insert(file.get());
+        std::memcpy(path, full.c_str(), full.size() + 1);
+        handle = NewHandle(file, resolved.drive, platform::OpenMode::ReadWrite);
+        return 0;
+    }
+    return Fail(kErrAccessDenied);
+}
+
+int SimDisk::LockFolder(const char* path, int& handle) {
+    Path resolved = Resolve(path);
+    if (resolved.error || resolved.names.empty()) return Fail(kErrPathNotFound);
+    Node* parent = FindParent(resolved);
+    if (!parent) return Fail(kErrPathNotFound);
+    if (folderLockHeldElsewhere) return Fail(kErrDosAccessDenied);
+    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(kErrTooManyOpen);
+    NodePtr folder = parent == drives[resolved.drive].root.get() ? drives[resolved.drive].root : Shared(parent);
+    handle = NewHandle(folder, resolved.drive, platform::OpenMode::Read);
+    folderLocks_.insert(handle);
+    ++folderLocksTaken;
+    return 0;
+}
+
 // ---- Directory search ------------------------------------------------------------------
+
+// A names-first search leaves the details to ReadDetails.
+static void KeepNameOnly(platform::FindData& found) {
+    found.size = 0;
+    found.date = 0;
+    found.time = 0;
+    found.attributes &= static_cast<uint8_t>(~kAttrReadOnly);
+}
+
+int SimDisk::FindFirstName(const char* pattern, uint16_t attributes, platform::FindData& found) {
+    int error = FindFirst(pattern, attributes, found);
+    if (error != 0) return error;
+    searches_[found.searchId].namesOnly = true;
+    KeepNameOnly(found);
+    return 0;
+}
+
+int SimDisk::ReadDetails(const char* path, platform::FindData& found) {
+    Path resolved = Resolve(path, false);
+    if (resolved.error || resolved.names.empty()) return kErrPathNotFound;
+    std::string wanted = resolved.names.back();
+    if (HasWildcard(wanted)) return kErrFileNotFound;
+    for (size_t i = 0; i + 1 < resolved.names.size(); ++i) resolved.names[i] = ShortName(resolved.names[i]);
+    Node* directory = FindParent(resolved);
+    if (!directory) return kErrPathNotFound;
+    std::string fcb = FcbForm(wanted);
+    for (const auto& child : directory->children) {
+        if (!(child->attributes & kAttrVolume) && FcbForm(child->name) == fcb) {
+            found = EntryOf(child->name, *child);
+            return 0;
+        }
+    }
+    return kErrFileNotFound;
+}
 
 int SimDisk::FindFirst(const char* pattern, uint16_t attributes, platform::FindData& found) {
     Path resolved = Resolve(pattern, false);
@@ -487,6 +586,7 @@ int SimDisk::FindNext(platform::FindData& found) {
     int id = found.searchId;
     found = search.entries[search.next++];
     found.searchId = id;
+    if (search.namesOnly) KeepNameOnly(found);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -196,9 +197,16 @@ public:
     int Close(int handle) override;
     int Delete(const char* path) override;
     int Rename(const char* from, const char* to) override;
+    // The temporary is "<name>.$nn" (nn 00..99, the first name free) beside `beside`, as a
+    // DOS program makes its own; with the folder's lock held, those of earlier runs are
+    // removed first. The lock fails with 5 while folderLockHeldElsewhere is set.
+    int CreateTemporary(const char* beside, char* path, int size, int& handle) override;
+    int LockFolder(const char* path, int& handle) override;
     // Directory search
     int FindFirst(const char* pattern, uint16_t attributes, platform::FindData& found) override;
     int FindNext(platform::FindData& found) override;
+    int FindFirstName(const char* pattern, uint16_t attributes, platform::FindData& found) override;
+    int ReadDetails(const char* path, platform::FindData& found) override;
     // Drives
     int CurrentDrive() override { return currentDrive; }
     void SelectDrive(int drive) override;
@@ -263,6 +271,8 @@ public:
     int diskResets = 0, bufferFlushes = 0, commits = 0;
     int extendedError = 0;
     int maxOpenFiles = 15;
+    bool folderLockHeldElsewhere = false;
+    int folderLocksTaken = 0;
 
 private:
     struct OpenFile {
@@ -275,6 +285,7 @@ private:
         int drive;
         std::vector<platform::FindData> entries;
         size_t next = 0;
+        bool namesOnly = false;
     };
     // Asks the critical-error handler while a failure is armed on the call; 0 when the call
     // may go on, else the error the call returns after Fail.
@@ -287,6 +298,8 @@ private:
     SimCalendar* calendar_ = nullptr;
     SimClock* clock_ = nullptr;
     std::map<int, OpenFile> handles_;
+    std::set<int> folderLocks_;              // handles of held folder locks
+    std::set<const Node*> temporaries_;      // temporaries this run made and still holds
     std::map<int, Search> searches_;
     int nextSearch_ = 1;
 };

@@ -43,6 +43,9 @@ public:
     std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
     std::string Read(std::string_view name) const;  // empty when missing
     void Write(std::string_view name, std::string_view content) const;
+    // Sets the file's time of last write to a local time "YYYY-MM-DD HH:MM:SS", with utime:
+    // the programs under a faked date read the real file times.
+    bool SetTime(std::string_view name, const char* localTime) const;
 
 private:
     std::string path_;
@@ -114,6 +117,8 @@ public:
     void MousePress(int row1, int col1, int button = 0);
     void MouseRelease(int row1, int col1, int button = 0);
     void Click(int row1, int col1, int button = 0);
+    // Wheel steps, one report each (button 64 up, 65 down): negative up, positive down.
+    void Wheel(int row1, int col1, int steps);
     bool MouseReportingOn();             // the program asked for mouse reports (any mode)
     int MouseMode();                     // libvterm's VTERM_PROP_MOUSE value (0 off)
     bool SgrMouseOn();                   // the program's last word on DECSET 1006 was "set"

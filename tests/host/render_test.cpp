@@ -155,7 +155,7 @@ TEST(NarrowGlyphs, LineDrawingWhereTheTerminalHasIt) {
     SetNarrowGlyphs(style, "qqxxllkkmmjj", NoLocale);
     EXPECT_EQ(style.glyphs[0xC4].bytes, "q");
     EXPECT_TRUE(style.glyphs[0xC9].lineDrawing);
-    EXPECT_EQ(style.glyphs['A'].bytes, "A");
+    EXPECT_EQ(style.glyphs[uint8_t{'A'}].bytes, "A");
     EXPECT_EQ(style.glyphs[0x82].bytes, "e");   // é without the locale's help
     EXPECT_EQ(style.glyphs[0xC5].bytes, "+");   // the cross is not in this acsc
 
@@ -171,6 +171,23 @@ TEST(NarrowGlyphs, LineDrawingWhereTheTerminalHasIt) {
     screen.WriteCell(0, 1, Cell{'x', 0x07});
     screen.SetCursorPosition(0, 2);
     EXPECT_EQ(renderer.Update(screen), "\x0eq\x0fx");   // the cursor was at the top left already
+}
+
+TEST(NarrowGlyphs, EveryFullRedrawDesignatesTheLineDrawingSetFirst) {
+    // Where smacs only shifts to G1, G1 must hold the line drawing: at the start and again
+    // whenever a child program or anyone else may have changed it.
+    RenderStyle style;
+    style.lineDrawingOn = "\x0e";
+    style.lineDrawingOff = "\x0f";
+    style.enableLineDrawing = "\x1b(B\x1b)0";
+    SetNarrowGlyphs(style, "qq", NoLocale);
+    ScreenRenderer renderer(style);
+    CellScreen screen;
+    EXPECT_EQ(renderer.Update(screen).rfind("\x1b(B\x1b)0\x0f", 0), 0u);
+    screen.WriteCell(0, 0, Cell{0xC4, 0x07});
+    EXPECT_EQ(renderer.Update(screen).find("\x1b)0"), std::string::npos);
+    renderer.Invalidate();
+    EXPECT_EQ(renderer.Update(screen).rfind("\x1b(B\x1b)0\x0f", 0), 0u);
 }
 
 }  // namespace
