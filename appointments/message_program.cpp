@@ -9,6 +9,7 @@
 #include "dialogs/settings_notices.h"
 #include "main/screen_frame.h"
 #include "platform/program_folder.h"
+#include "platform/dos_error.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "tui/events.h"
@@ -21,15 +22,6 @@ constexpr uint16_t kEveryAttribute = 0x3F;
 constexpr uint8_t kMouseEvents = 0x7E;   // presses and releases of the three buttons
 
 constexpr int kGreen = 2, kCyan = 3, kYellow = 14, kBlack = 0;
-
-// Error numbers of a program start and of a deletion.
-constexpr int kNotFound = 2;
-constexpr int kTailTooLong = 7;
-constexpr int kNotExecutable = 8;
-constexpr int kNoMemory = 12;
-constexpr int kAccessDenied = 13;
-constexpr int kAccessDeniedDos = 5;
-constexpr int kInvalid = 22;
 
 struct KindTexts {
     const char* label;   // header row 1
@@ -105,11 +97,11 @@ int StartProgram(ProgramKind kind, const ProgramChoice& choice, const char* name
 
 Topic StartFailure(int error) {
     switch (error) {
-    case kNotFound:
-    case kNotExecutable:
-    case kInvalid: return Topic::CantExecute;
-    case kTailTooLong: return Topic::CommandTooLong;
-    case kNoMemory: return Topic::NotEnoughMemoryToRun;
+    case platform::kFileNotFound:
+    case platform::kNotExecutable:
+    case platform::kInvalidArgument: return Topic::CantExecute;
+    case platform::kArgumentListTooLong: return Topic::CommandTooLong;
+    case platform::kNoMemory: return Topic::NotEnoughMemoryToRun;
     default: return Topic::UnrecognizedError;
     }
 }
@@ -118,10 +110,10 @@ int DeleteFile(const char* path) {
     int error = FileSystem().Delete(path);
     if (error == 0) return 1;
     switch (error) {
-    case kNotFound: ShowTopicNotice(Topic::FileDoesntExist); break;
+    case platform::kFileNotFound: ShowTopicNotice(Topic::FileDoesntExist); break;
     // A refusal may arrive as DOS's 5 as well as the C library's 13: the same read-only file.
-    case kAccessDenied:
-    case kAccessDeniedDos: ShowTopicNotice(Topic::FileCantBeDeleted); break;
+    case platform::kAccessDenied:
+    case platform::kDosAccessDenied: ShowTopicNotice(Topic::FileCantBeDeleted); break;
     default: ShowTopicNotice(Topic::UnrecognizedError); break;
     }
     return 0;

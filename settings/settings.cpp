@@ -12,16 +12,11 @@ constexpr const char* kSettingsFileName = "KELVARIN.DAT";
 // disk is always one whole record, old or new, whatever happens during a save.
 constexpr const char* kSettingsTempName = "KELVARIN.$$$";
 
-constexpr int kNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kDosAccessDenied = 5;
-constexpr int kAccessDenied = 13;
-
 // The file system may give DOS's own numbers where the C library's are meant: path not
 // found is ENOENT and access denied EACCES there.
 int AsSettingsError(int error) {
-    if (error == kPathNotFound) return kNotFound;
-    if (error == kDosAccessDenied) return kAccessDenied;
+    if (error == platform::kPathNotFound) return platform::kFileNotFound;
+    if (error == platform::kDosAccessDenied) return platform::kAccessDenied;
     return error;
 }
 
@@ -43,7 +38,7 @@ int WriteTempFile(const char* path) {
     if (error != 0) return AsSettingsError(error);
     int done = 0;
     int writeError = files.Write(handle, &Settings, kSettingsFileSize, done);
-    if (writeError != 0 || done != kSettingsFileSize) error = kSettingsBadFile;
+    if (writeError != 0 || done != kSettingsFileSize) error = platform::kBadFile;
     if (error == 0) error = AsSettingsError(files.Commit(handle));
     int closeError = files.Close(handle);
     if (error == 0) error = AsSettingsError(closeError);
@@ -69,14 +64,14 @@ int LoadSettings() {
     int done = 0;
     int readError = files.Read(handle, buffer, kSettingsFileSize, done);
     if (readError != 0 || done != kSettingsFileSize) {
-        error = kSettingsBadFile;
+        error = platform::kBadFile;
     } else if (buffer[0] != kSettingsVersion) {
-        error = kIncorrectVersion;
+        error = platform::kIncorrectVersion;
     } else {
         // A bad checksum does not undo the load: the values read stay in use.
         std::memcpy(&Settings, buffer, kSettingsFileSize);
         RefreshWorkingColours();
-        if (SettingsChecksum(Settings) != buffer[1]) error = kSettingsBadFile;
+        if (SettingsChecksum(Settings) != buffer[1]) error = platform::kBadFile;
     }
     files.Close(handle);
     return error;
@@ -97,7 +92,7 @@ int SaveSettings() {
     int error = files.Open(settingsPath, platform::OpenMode::Write, handle);
     if (error == 0) {
         files.Close(handle);
-    } else if (AsSettingsError(error) != kNotFound) {
+    } else if (AsSettingsError(error) != platform::kFileNotFound) {
         return AsSettingsError(error);
     }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos_error.h"
 #include "platform/host/dos_view.h"
 
 namespace platform::host {
@@ -17,9 +18,6 @@ namespace platform::host {
 namespace {
 
 constexpr int kDriveC = 3;        // 1 = A: in the calls that take 0 as the default drive
-constexpr int kInvalidDrive = 15;
-constexpr int kNoMoreFiles = 18;
-constexpr int kPathNotFound = 3;
 constexpr size_t kMaxSearches = 32;   // searches nobody finished are dropped, oldest first
 
 bool IsDriveC(int drive) { return drive == 0 || drive == kDriveC; }
@@ -92,7 +90,7 @@ CriticalErrorHandler HostCriticalErrors::Install(CriticalErrorHandler handler) {
     return previous;
 }
 
-int HostCriticalErrors::DosErrorOf(int error) { return DosError(error); }
+int HostCriticalErrors::DosErrorOf(int error) { return DosErrorOfErrno(error); }
 
 namespace {
 
@@ -194,7 +192,7 @@ int HostFiles::Close(int handle) {
     if (!handles_.count(handle)) return 9;
     handles_.erase(handle);
     // The descriptor is gone whatever close says; only its error is reported.
-    return close(handle) == 0 || errno == EINTR ? 0 : DosError(errno);
+    return close(handle) == 0 || errno == EINTR ? 0 : DosErrorOfErrno(errno);
 }
 
 int HostFiles::Delete(const char* path) {
@@ -279,7 +277,7 @@ int HostDirectorySearch::FindFirst(const char* pattern, uint16_t attributes, Fin
         return 0;
     });
     if (result != 0) {
-        if (result == 2) result = kPathNotFound;
+        if (result == kFileNotFound) result = kPathNotFound;
         return result;
     }
     // Directory order on Linux is the file system's hash order: give a stable one instead.
@@ -287,7 +285,7 @@ int HostDirectorySearch::FindFirst(const char* pattern, uint16_t attributes, Fin
               [](const Entry& a, const Entry& b) { return a.name < b.name; });
     if (search.entries.empty()) {
         // A name without wildcards that is not there is "file not found", as DOS has it.
-        int error = namePattern.find_first_of("*?") == std::string::npos ? 2 : kNoMoreFiles;
+        int error = namePattern.find_first_of("*?") == std::string::npos ? kFileNotFound : kNoMoreFiles;
         critical_.SetLastError(error);
         return error;
     }
@@ -331,14 +329,14 @@ int HostDrives::ChangeDirectory(const char* path) {
     if (!path || !DosToHost(path, host)) return kPathNotFound;
     if (host.empty()) return 0;   // "C:" alone names the current directory
     int result = critical_.Guard(false, [&] { return chdir(host.c_str()) == 0 ? 0 : errno; });
-    return result == 0 || result == 13 ? result : kPathNotFound;
+    return result == 0 || result == kAccessDenied ? result : kPathNotFound;
 }
 
 int HostDrives::ExpandPath(const char* path, char* out, int size) {
     std::string host;
-    if (!path) return 22;
+    if (!path) return kInvalidArgument;
     if (!DosToHost(path, host)) return kInvalidDrive;
-    return CopyOut(HostToDos(host, CurrentHostDirectory()), out, size) ? 0 : 22;
+    return CopyOut(HostToDos(host, CurrentHostDirectory()), out, size) ? 0 : kInvalidArgument;
 }
 
 int HostDrives::IsRemovable(int drive, int& answer) {
