@@ -9,6 +9,7 @@
 #include "settings/dates.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
+#include "tui/buttons.h"
 #include "tui/screen_writing.h"
 #include "tui/windows.h"
 
@@ -53,15 +54,17 @@ constexpr int kTitleColumn = 36;
 constexpr int kBoxTop = 6, kBoxBottom = 18;
 constexpr int kFirstRow = 7, kLastRow = 15;
 constexpr int kChoiceRow = 17;
-constexpr int kButtonRow = 20, kOkColumn = 24, kEscColumn = 32, kHelpColumn = 50;
-constexpr int kStatusRow = 25, kStatusEscColumn = 63;
+constexpr int kButtonRow = 20;
 constexpr int kVisibleRows = kLastRow - kFirstRow + 1;
 
 constexpr const char* kTitle = " Make File ";
 constexpr const char* kStatus = "Enter - choose, Enter(OK) - ready, Esc - cancel, F1 - help";
-constexpr const char* kOkButton = " < OK > ";
 constexpr const char* kEscButton = " < ^Esc^ - cancel > ";
-constexpr const char* kHelpButton = " < ^F1^ - help > ";
+constexpr ButtonPlace kButtons[] = {
+    {FocusOk, 24, " < OK > ", 25, 31},
+    {FocusEsc, 32, kEscButton, 32, 49},
+    {FocusHelp, 50, " < ^F1^ - help > ", 50, 64},
+};
 
 const ColourScheme& Colours() { return Settings.colours; }
 
@@ -103,15 +106,11 @@ void DrawPassive() {
         const ChoiceList& choice = kLists[i];
         DrawList(Rect{kFirstRow, choice.rowsLeft, kLastRow, choice.rowsRight}, choice.list->selected, choice.list->top, choice.list->lastIndex + 1, choice.provider, ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.mousePassiveFg, c.mousePassiveBg}, ScrollBar);
     }
-    bool ok = MakeFileFocus == FocusOk;
-    WriteText(kButtonRow, kOkColumn, ok ? c.optionActiveFg : c.optionPassiveFg, ok ? c.optionActiveBg : c.optionPassiveBg,
-              kOkButton);
-    bool esc = MakeFileFocus == FocusEsc;
-    WriteMarkup(kButtonRow, kEscColumn, esc ? c.optionActiveFg : c.optionPassiveFg,
-                esc ? c.optionActiveBg : c.optionPassiveBg, c.optionActiveFg, kEscButton);
-    bool help = MakeFileFocus == FocusHelp;
-    WriteMarkup(kButtonRow, kHelpColumn, help ? c.optionActiveFg : c.optionPassiveFg,
-                help ? c.optionActiveBg : c.optionPassiveBg, c.optionActiveFg, kHelpButton);
+    DrawButtonRow(kButtonRow, kButtons, [&](const ButtonPlace& button) {
+        bool active = MakeFileFocus == button.focus;
+        return ButtonLook{active ? c.optionActiveFg : c.optionPassiveFg, active ? c.optionActiveBg : c.optionPassiveBg,
+                          c.optionActiveFg};
+    });
 }
 
 Step FromList(int result) {
@@ -254,19 +253,18 @@ int MakeFileHitTest() {
         return 0;
     }
     if (row == kButtonRow) {
-        if (column >= 25 && column <= 31) {
+        switch (ButtonFocusAt(kButtons, column)) {
+        case FocusOk:
             if (MakeFileFocus <= FocusOk) {
                 ActionCode = KeyEnter;
                 return 1;
             }
             MakeFileFocus = FocusOk;
             return 0;
+        case FocusEsc: ActionCode = ResultCancel; return 1;
+        case FocusHelp: ShowHelp(); break;
+        default: break;
         }
-        if (column >= 32 && column <= 49) {
-            ActionCode = ResultCancel;
-            return 1;
-        }
-        if (column >= 50 && column <= 64) ShowHelp();
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "appointments/message_windows.h"
 
+#include <array>
 #include <cstdio>
 
 #include "appointments/message_program.h"
@@ -8,6 +9,7 @@
 #include "settings/dates.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
+#include "tui/buttons.h"
 #include "tui/screen_writing.h"
 #include "tui/windows.h"
 
@@ -47,17 +49,26 @@ constexpr int kLeftBoxLeft = 6, kLeftBoxRight = 40, kRightBoxLeft = 41, kRightBo
 constexpr int kLeftRowsLeft = 7, kLeftRowsRight = 39, kRightRowsLeft = 42, kRightRowsRight = 74;
 constexpr int kLastListRow = 18;
 constexpr int kTodayBoxTop = 6, kTodayBoxBottom = 8, kTodayRow = 7, kTodayColumn = 8;
-constexpr int kButtonRow = 21, kEnterColumn = 7, kEscColumn = 43, kHelpColumn = 61;
-constexpr int kStatusRow = 25, kStatusEscColumn = 63;
+constexpr int kButtonRow = 21;
 constexpr int kCountRow = 19;
 
 constexpr const char* kTodayTitle = " Message for Today! ";
 constexpr const char* kRightTitle = " Multi-Date Messages ";
 constexpr const char* kNoMessageText = "No message found.";
 constexpr const char* kEscButton = " < ^Esc^ - cancel > ";
-constexpr const char* kHelpButton = " < ^F1^ - help > ";
+// The Enter button has no focus of its own: it acts for the list or the message that has it.
+constexpr int kEnterButton = kFocusCount;
 
 const MessageLayout& LayoutOf(ScanMode mode) { return kLayouts[mode == ScanMode::Search ? 0 : 1]; }
+
+// The Enter button's text is the mode's own.
+std::array<ButtonPlace, 3> ButtonsOf(ScanMode mode) {
+    return {{
+        {kEnterButton, 7, LayoutOf(mode).enterButton, 7, 22},
+        {FocusEsc, 43, kEscButton, 43, 60},
+        {FocusHelp, 61, " < ^F1^ - help > ", 61, 75},
+    }};
+}
 
 const ColourScheme& Colours() { return Settings.colours; }
 
@@ -138,14 +149,13 @@ void DrawCount(const ListRecord& list, int endColumn) {
 void DrawButtons(ScanMode mode) {
     const ColourScheme& c = Colours();
     bool enterActs = MessagesFocus <= FocusRight;
-    WriteMarkup(kButtonRow, kEnterColumn, c.optionPassiveFg, c.optionPassiveBg,
-                enterActs ? c.optionActiveFg : c.optionPassiveFg, LayoutOf(mode).enterButton);
-    bool esc = MessagesFocus == FocusEsc;
-    WriteMarkup(kButtonRow, kEscColumn, esc ? c.optionActiveFg : c.optionPassiveFg,
-                esc ? c.optionActiveBg : c.optionPassiveBg, c.optionActiveFg, kEscButton);
-    bool help = MessagesFocus == FocusHelp;
-    WriteMarkup(kButtonRow, kHelpColumn, help ? c.optionActiveFg : c.optionPassiveFg,
-                help ? c.optionActiveBg : c.optionPassiveBg, c.optionActiveFg, kHelpButton);
+    DrawButtonRow(kButtonRow, ButtonsOf(mode), [&](const ButtonPlace& button) {
+        if (button.focus == kEnterButton)
+            return ButtonLook{c.optionPassiveFg, c.optionPassiveBg, enterActs ? c.optionActiveFg : c.optionPassiveFg};
+        bool active = MessagesFocus == button.focus;
+        return ButtonLook{active ? c.optionActiveFg : c.optionPassiveFg, active ? c.optionActiveBg : c.optionPassiveBg,
+                          c.optionActiveFg};
+    });
 }
 
 Step FromList(int result) {
@@ -306,16 +316,15 @@ int MessageWindowsHitTest(ScanMode mode) {
         return 0;
     }
     if (row == kButtonRow) {
-        if (column >= 7 && column <= 22) {
+        switch (ButtonFocusAt(ButtonsOf(mode), column)) {
+        case kEnterButton:
             if (MessagesFocus > FocusRight) return 0;
             ActionCode = KeyEnter;
             return 1;
+        case FocusEsc: ActionCode = ResultCancel; return 1;
+        case FocusHelp: ShowHelp(); break;
+        default: break;
         }
-        if (column >= 43 && column <= 60) {
-            ActionCode = ResultCancel;
-            return 1;
-        }
-        if (column >= 61 && column <= 75) ShowHelp();
     }
     return 0;
 }

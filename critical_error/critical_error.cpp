@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
+#include "tui/buttons.h"
 #include "tui/screen_writing.h"
 #include "tui/windows.h"
 
@@ -94,16 +95,11 @@ constexpr int kMinHalfWidth = 23;
 constexpr int kButtonRow = kTop + 4;
 constexpr int kHelpRow = kTop + 7;
 
-struct CriticalButton {
-    const char* text;
-    int column;
-    int firstColumn;   // the click area on the button row
-    int lastColumn;
-};
-constexpr CriticalButton kButtons[3] = {
-    {" < ^R^etry > ", 17, 17, 27},
-    {" < ^A^bort (exit to DOS) > ", 28, 28, 52},
-    {" < ^F^ail > ", 53, 53, 62},
+// The focus of a button is its answer less one: 0 Retry, 1 Abort, 2 Fail.
+constexpr ButtonPlace kButtons[3] = {
+    {0, 17, " < ^R^etry > ", 17, 27},
+    {1, 28, " < ^A^bort (exit to DOS) > ", 28, 52},
+    {2, 53, " < ^F^ail > ", 53, 62},
 };
 constexpr char kHelpButton[] = " < ^F1^ - ^H^elp > ";
 
@@ -121,11 +117,10 @@ CriticalDialog Dialog;
 void DrawButtons() {
     const MessageColours& c = MessageBoxColours;
     PointerGuard guard(TokenCritical);
-    for (int i = 0; i < 3; ++i) {
-        bool active = !Dialog.helpFocused && Dialog.selected == i;
-        WriteMarkup(kButtonRow, kButtons[i].column, active ? c.activeFg : c.passiveFg,
-                    active ? c.activeBg : c.passiveBg, c.hotKeyFg, kButtons[i].text);
-    }
+    DrawButtonRow(kButtonRow, kButtons, [&](const ButtonPlace& button) {
+        bool active = !Dialog.helpFocused && Dialog.selected == button.focus;
+        return ButtonLook{active ? c.activeFg : c.passiveFg, active ? c.activeBg : c.passiveBg, c.hotKeyFg};
+    });
     WriteMarkup(kHelpRow, Dialog.halfWidth + 29, Dialog.helpFocused ? c.activeFg : c.passiveFg,
                 Dialog.helpFocused ? c.activeBg : c.passiveBg, c.hotKeyFg, kHelpButton);
 }
@@ -175,14 +170,12 @@ void ActOnClick() {
         return;
     }
     if (row != kButtonRow) return;
-    for (int i = 0; i < 3; ++i) {
-        if (column < kButtons[i].firstColumn || column > kButtons[i].lastColumn) continue;
-        if (Dialog.selected == i) {
-            Dialog.answer = i + 1;
-        } else {
-            Dialog.selected = i;
-        }
-        return;
+    int chosen = ButtonFocusAt(kButtons, column);
+    if (chosen < 0) return;
+    if (Dialog.selected == chosen) {
+        Dialog.answer = chosen + 1;
+    } else {
+        Dialog.selected = chosen;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
+#include "tui/buttons.h"
 #include "tui/menus.h"
 #include "tui/screen_writing.h"
 #include "tui/windows.h"
@@ -37,6 +38,7 @@ constexpr int kLabelColumn = 43;
 constexpr int kFirstLabelRow = 5;
 constexpr int kLabelCount = 15;
 constexpr int kButtonRow = 21;
+constexpr int kStatusOkColumn = 67;   // its Esc hint is " < Esc - ok > ", shorter than the others'
 
 constexpr char kStatus[] = "\x18\x19\x1B\x1A - move, Tab - next field, Enter - change color, F1 - help";
 constexpr char kFgd[] = " <Fgd> ";
@@ -134,17 +136,15 @@ const Page kPages[2] = {
     {kHelpEntries, sizeof kHelpEntries / sizeof kHelpEntries[0], kHelpLabels},
 };
 
-struct ButtonText {
-    int column;
-    const char* text;
-    bool alwaysHot;   // else its hot letter shows only while a button has the focus
+constexpr ButtonPlace kButtons[4] = {
+    {FocusNextWindow, 19, " < ^N^ext window > ", 19, 35},
+    {FocusOk, 36, " < ^Esc^ - ok > ", 36, 49},
+    {FocusUndo, 50, " < ^U^ndo > ", 50, 59},
+    {FocusHelp, 60, " < ^F1^ - help > ", 60, 75},
 };
-const ButtonText kButtons[4] = {
-    {19, " < ^N^ext window > ", false},
-    {36, " < ^Esc^ - ok > ", true},
-    {50, " < ^U^ndo > ", false},
-    {60, " < ^F1^ - help > ", true},
-};
+// Esc and F1 work from the grid too, so their hot letters always show; the others only while
+// a button has the focus.
+bool AlwaysHot(int focus) { return focus == FocusOk || focus == FocusHelp; }
 
 // The screen's working state, shared with its mouse hit-test.
 struct ColourScreenState {
@@ -241,12 +241,11 @@ void DrawLabels() {
 
 void DrawButtons() {
     bool onButton = State.focus != FocusGrid;
-    for (int i = 0; i < 4; ++i) {
-        bool focused = State.focus == i + 1;
-        bool hot = kButtons[i].alwaysHot || onButton;
-        WriteMarkup(kButtonRow, kButtons[i].column, focused ? kCurrentFg : kEntryFg, focused ? kCurrentBg : kFrameBg,
-                    hot ? kCurrentFg : kEntryFg, kButtons[i].text);
-    }
+    DrawButtonRow(kButtonRow, kButtons, [&](const ButtonPlace& button) {
+        bool focused = State.focus == button.focus;
+        bool hot = AlwaysHot(button.focus) || onButton;
+        return ButtonLook{focused ? kCurrentFg : kEntryFg, focused ? kCurrentBg : kFrameBg, hot ? kCurrentFg : kEntryFg};
+    });
 }
 
 void DrawOpening() {
@@ -254,7 +253,7 @@ void DrawOpening() {
     OpenWindow(Rect{4, 5, 22, 75}, kFrameFg, kFrameBg, 1, nullptr, Shadow | Explode);
     WriteText(4, 37, kFrameFg, kFrameBg, " Colors ");
     OpenWindow(Rect{5, 6, 19, 41}, kFrameFg, kFrameBg, 0, nullptr, 0);
-    WriteMarkup(25, 67, kEntryFg, kFrameBg, kCurrentFg, " < ^Esc^ - ok > ");
+    WriteMarkup(kStatusRow, kStatusOkColumn, kEntryFg, kFrameBg, kCurrentFg, " < ^Esc^ - ok > ");
 }
 
 // What a pass asks for, besides an entry index (0 and up).
@@ -389,18 +388,12 @@ int ColourScreenHitTest() {
         return 0;
     }
     if (row != kButtonRow) return 0;
-    if (column >= 19 && column <= 35) {
-        ActionCode = kActionNextWindow;
-        return 1;
+    switch (ButtonFocusAt(kButtons, column)) {
+    case FocusNextWindow: ActionCode = kActionNextWindow; return 1;
+    case FocusOk: ActionCode = ResultCancel; return 1;
+    case FocusUndo: ActionCode = kActionUndo; return 1;
+    case FocusHelp: ShowHelp(); break;
+    default: break;
     }
-    if (column >= 36 && column <= 49) {
-        ActionCode = ResultCancel;
-        return 1;
-    }
-    if (column >= 50 && column <= 59) {
-        ActionCode = kActionUndo;
-        return 1;
-    }
-    if (column >= 60 && column <= 75) ShowHelp();
     return 0;
 }

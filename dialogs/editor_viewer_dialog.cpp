@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "tui/events.h"
 #include "tui/line_editor.h"
+#include "tui/buttons.h"
 #include "tui/screen_writing.h"
 #include "tui/windows.h"
 
@@ -44,15 +45,10 @@ constexpr char kNoName[] = "no name";
 constexpr char kNoOptions[] = "no options";
 constexpr uint16_t kEveryAttribute = 0x3F;
 
-struct ButtonText {
-    int focus;
-    int column;
-    const char* text;
-};
-constexpr ButtonText kButtons[] = {
-    {FocusOk, 28, " < OK > "},
-    {FocusCancel, 36, " < ^Esc^ - cancel > "},
-    {FocusHelp, 54, " < ^F1^ - help > "},
+constexpr ButtonPlace kButtons[] = {
+    {FocusOk, 28, " < OK > ", 29, 35},
+    {FocusCancel, 36, " < ^Esc^ - cancel > ", 36, 53},
+    {FocusHelp, 54, " < ^F1^ - help > ", 54, 67},
 };
 
 // The texts of the two variants: editor first.
@@ -95,11 +91,11 @@ void DrawControls(const Working& work) {
     bool searchActive = focus == FocusSearch;
     WriteMarkup(kSearchRow, kSearchColumn, searchActive ? c.optionActiveFg : c.optionPassiveFg,
                 searchActive ? c.optionActiveBg : c.optionPassiveBg, c.optionActiveFg, kSearchButton);
-    for (const ButtonText& button : kButtons) {
+    DrawButtonRow(kButtonRow, kButtons, [&](const ButtonPlace& button) {
         bool active = focus == button.focus;
-        WriteMarkup(kButtonRow, button.column, active ? c.optionActiveFg : c.optionPassiveFg,
-                    active ? c.optionActiveBg : c.optionPassiveBg, c.optionActiveFg, button.text);
-    }
+        return ButtonLook{active ? c.optionActiveFg : c.optionPassiveFg, active ? c.optionActiveBg : c.optionPassiveBg,
+                          c.optionActiveFg};
+    });
 }
 
 bool IsKey(EventCode event, uint8_t scan) { return IsExtended(event) && ScanOf(event) == scan; }
@@ -182,7 +178,7 @@ int EditorViewerDialog(int editor) {
     for (;;) {
         const ColourScheme& c = Settings.colours;
         ShowStatus(kStatus);
-        WriteMarkup(25, 63, c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, kEscHint);
+        WriteMarkup(kStatusRow, kStatusEscColumn, c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, kEscHint);
         CurrentHelpTopic = TopicOf(Topic::SetNameAndOption);
         DrawControls(work);
 
@@ -237,15 +233,12 @@ int EditorViewerHitTest() {
     int row = MouseState.row;
     int column = MouseState.column;
     if (row == kButtonRow) {
-        if (column >= 29 && column <= 35) {
-            ActionCode = kActionAccept;
-            return 1;
+        switch (ButtonFocusAt(kButtons, column)) {
+        case FocusOk: ActionCode = kActionAccept; return 1;
+        case FocusCancel: ActionCode = ResultCancel; return 1;
+        case FocusHelp: ShowHelp(); break;
+        default: break;
         }
-        if (column >= 36 && column <= 53) {
-            ActionCode = ResultCancel;
-            return 1;
-        }
-        if (column >= 54 && column <= 67) ShowHelp();
         return 0;
     }
     if ((row == kNameRow || row == kOptionsRow) && column >= kFieldColumn && column < kFieldColumn + kFieldWidth) {

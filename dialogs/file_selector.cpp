@@ -10,6 +10,7 @@
 #include "tui/events.h"
 #include "tui/line_editor.h"
 #include "tui/lists.h"
+#include "tui/buttons.h"
 #include "tui/screen_writing.h"
 #include "tui/windows.h"
 
@@ -55,15 +56,10 @@ constexpr ListPlace kLists[3] = {
     {FocusFiles, 33, 75, 34, "Files", PageArrows},
 };
 
-struct ButtonPlace {
-    int focus;
-    int column;
-    const char* text;
-};
 constexpr ButtonPlace kButtons[3] = {
-    {FocusOk, 28, " < ^Enter^ - ok > "},
-    {FocusCancel, 44, " < ^Esc^ - cancel > "},
-    {FocusHelp, 62, " < ^F1^ - help > "},
+    {FocusOk, 28, " < ^Enter^ - ok > ", 28, 43},
+    {FocusCancel, 44, " < ^Esc^ - cancel > ", 44, 61},
+    {FocusHelp, 62, " < ^F1^ - help > ", 62, 76},
 };
 
 // Directory paths can be longer on the host than a DOS path; the dialog keeps them whole.
@@ -167,15 +163,13 @@ void DrawStatic(const char* title) {
 
 void DrawButtons() {
     const SelectorColours& c = *State.colours;
-    for (const ButtonPlace& button : kButtons) {
+    DrawButtonRow(kButtonRow, kButtons, [&](const ButtonPlace& button) {
         bool active = State.focus == button.focus;
-        int fg = active ? c.activeFg : c.windowFg;
-        int bg = active ? c.activeBg : c.windowBg;
-        int hot = c.hotKeyFg;
-        if (button.focus == FocusOk && (State.focus == FocusCancel || State.focus == FocusHelp)) hot = c.windowFg;
-        if (button.focus == FocusHelp && !HasTopic()) fg = bg = hot = c.hideBg;
-        WriteMarkup(kButtonRow, button.column, fg, bg, hot, button.text);
-    }
+        ButtonLook look{active ? c.activeFg : c.windowFg, active ? c.activeBg : c.windowBg, c.hotKeyFg};
+        if (button.focus == FocusOk && (State.focus == FocusCancel || State.focus == FocusHelp)) look.hotFg = c.windowFg;
+        if (button.focus == FocusHelp && !HasTopic()) look = ButtonLook{c.hideBg, c.hideBg, c.hideBg};
+        return look;
+    });
 }
 
 void Draw() {
@@ -226,15 +220,12 @@ int HitTest() {
         return 0;
     }
     if (row == kButtonRow) {
-        if (InList(column, 28, 43)) {
-            State.action = kApply;
-            return 0;
+        switch (ButtonFocusAt(kButtons, column)) {
+        case FocusOk: State.action = kApply; return 0;
+        case FocusCancel: State.action = ResultCancel; return 0;
+        case FocusHelp: Help(); break;
+        default: break;
         }
-        if (InList(column, 44, 61)) {
-            State.action = ResultCancel;
-            return 0;
-        }
-        if (InList(column, 62, 76)) Help();
         return 1;
     }
     bool haveDirectories = State.directories.last >= 0;

@@ -64,7 +64,7 @@ void DrawMainScreen() {
         WriteMarkup(1, MainMenuItems[i].column, colour, c.menuPassiveBg, colour, MainMenuItems[i].text);
     }
     for (int row = 3; row <= 23; ++row) DrawShadeRow(row, c.mainFieldFg, c.mainFieldBg);
-    DrawShadeRow(25, c.helpStringBg, c.helpStringBg);
+    DrawShadeRow(kStatusRow, c.helpStringBg, c.helpStringBg);
     WriteCentred(2, c.titleFg, c.titleBg, kTitle);
     std::string date = FormatDateLine();
     WriteLine(24, 81 - static_cast<int>(date.size()), c.helpStringFg, c.helpStringBg, date.c_str());
@@ -81,7 +81,7 @@ void ResetFrameState() {
 
 void InstallScreenHitTest(ScreenId screen, ScreenHitTest hitTest) { screenHitTests[static_cast<int>(screen)] = hitTest; }
 
-void ShowStatus(const char* text) { WriteLine(25, 2, Settings.colours.helpStringFg, Settings.colours.helpStringBg, text); }
+void ShowStatus(const char* text) { WriteLine(kStatusRow, 2, Settings.colours.helpStringFg, Settings.colours.helpStringBg, text); }
 
 int MouseHitTest(ScreenId screen) {
     int row = MouseState.row;
@@ -97,7 +97,7 @@ int MouseHitTest(ScreenId screen) {
         MainMenuItem = command;
         return 1;
     }
-    if (row == 25 && column >= kStatusEscColumn) {
+    if (row == kStatusRow && column >= kStatusEscColumn) {
         ActionCode = ResultCancel;
         return 1;
     }

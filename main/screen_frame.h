@@ -46,7 +46,8 @@ extern const MenuItem MainMenuItems[kMainMenuItemCount];
 // Row 1 columns 53..62 hold no command.
 constexpr int kMenuGapFirstColumn = 53, kMenuGapLastColumn = 62;
 
-// Where the dialogs show their Esc hint on row 25.
+// The status row, and where the dialogs show their Esc hint on it.
+constexpr int kStatusRow = 25;
 constexpr int kStatusEscColumn = 63;
 
 // The menu bar, the title, the shaded field, the date line and the status row.
