@@ -7,14 +7,15 @@
 #include "platform/critical_error.h"
 #include "tui/menus.h"
 
-// The screens whose own regions MouseHitTest knows.
+// The screens whose own regions MouseHitTest knows. The numbers only index the installed
+// hit-tests: nothing stores or compares them.
 enum class ScreenId {
-    SearchMessages = 0,        // message windows in Search mode
-    AppointmentMessages = 1,   // message windows in Appointments mode
-    MakeFile = 2,
-    EditorViewer = 3,
-    Colours = 5,
-    CommonOnly = 6,            // any other screen: the menu bar and the status-row Esc only
+    SearchMessages,        // message windows in Search mode
+    AppointmentMessages,   // message windows in Appointments mode
+    MakeFile,
+    EditorViewer,
+    Colours,
+    CommonOnly,            // any other screen: the menu bar and the status-row Esc only
 };
 
 // Main-menu commands, in the order of the bar.

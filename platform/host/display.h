@@ -47,7 +47,6 @@ public:
     Display(HostScreen& screen, const RenderStyle& style) : screen_(screen), renderer_(style) {}
     // Brings the terminal up to date in one write (nothing when nothing changed).
     void Flush();
-    bool TooSmall() const { return tooSmall_; }
 
 private:
     HostScreen& screen_;
