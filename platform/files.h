@@ -20,6 +20,20 @@ public:
     virtual int Delete(const char* path) = 0;
     // Replaces `to` with `from` in one step (the file at `to` is always either the old or the new one).
     virtual int Rename(const char* from, const char* to) = 0;
+
+    // Updating a file in place of another (the settings): the new record is written to a
+    // temporary file beside the old one and renamed over it.
+    //
+    // A new file of a unique name in the folder of `beside`, open for writing: never a name
+    // that exists, never through a link. It takes the permissions of the file at `beside` (and,
+    // for root, its owner), which it is meant to replace. Its path goes to path (size bytes).
+    // While this program holds the folder's lock (LockFolder), the temporary files that
+    // programs killed during a save left beside `beside` are removed first.
+    virtual int CreateTemporary(const char* beside, char* path, int size, int& handle) = 0;
+    // The exclusive lock on updates in the folder of path, for one read-merge-write: waits a
+    // short while for another program's update to end. 0 and a handle that Close gives up,
+    // or an error number: the lock cannot be had, and the caller goes on without it.
+    virtual int LockFolder(const char* path, int& handle) = 0;
 };
 
 }  // namespace platform

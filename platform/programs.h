@@ -1,7 +1,9 @@
 #pragma once
 // Starting a program and waiting for it, found as the DOS command line finds it: a name with an
 // extension as given; without one .COM, .EXE, .BAT in turn; in the named or current directory,
-// then (for a bare name) in each PATH directory. A .BAT runs through the command interpreter.
+// then (for a bare name) in each PATH directory. The host leaves the current directory out for
+// a bare name (PATH alone): there it is not a place the user vouches for. A .BAT runs through
+// the command interpreter.
 // The command tail is a blank and the arguments joined by blanks; over 125 characters is error 7
 // on the simulated PC. The host has no such limit (its paths are longer than DOS's): there 7
 // means the system's own argument limit.

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -8,9 +9,6 @@
 namespace {
 
 constexpr const char* kSettingsFileName = "KELVARIN.DAT";
-// The new record is written beside the old one and renamed over it, so that the file on
-// disk is always one whole record, old or new, whatever happens during a save.
-constexpr const char* kSettingsTempName = "KELVARIN.$$$";
 
 // The file system may give DOS's own numbers where the C library's are meant: path not
 // found is ENOENT and access denied EACCES there.
@@ -30,19 +28,92 @@ void NameBesideProgram(const char* name83, char* out) {
 char settingsPath[kProgramPathSize];
 char tempPath[kProgramPathSize];
 
-// Writes the record to the temporary file and flushes it to the disk; 0 or the error.
-int WriteTempFile(const char* path) {
+// The record as this run loaded it (the defaults when no file could be used): a save writes
+// what this run changed since then over what is on disk now, so that a run that has been
+// open for a while does not undo what another run (a login) saved meanwhile.
+SettingsRecord loadedSettings;
+
+struct SettingsField {
+    size_t offset, size;
+};
+constexpr SettingsField kChangeableFields[] = {
+    {offsetof(SettingsRecord, dailyDate), 2},
+    {offsetof(SettingsRecord, weeklyDate), 2},
+    {offsetof(SettingsRecord, monthlyDate), 2},
+    {offsetof(SettingsRecord, weekdayDate), 2},
+    {offsetof(SettingsRecord, lastSearchDate), 2},
+    {offsetof(SettingsRecord, colours), sizeof(ColourScheme)},
+    {offsetof(SettingsRecord, editorName), sizeof SettingsRecord::editorName},
+    {offsetof(SettingsRecord, editorOptions), sizeof SettingsRecord::editorOptions},
+    {offsetof(SettingsRecord, viewerName), sizeof SettingsRecord::viewerName},
+    {offsetof(SettingsRecord, viewerOptions), sizeof SettingsRecord::viewerOptions},
+};
+
+// The file as it is now; false when it is missing, unreadable, short, of another version or
+// with a bad checksum. exact: it is these 476 bytes and no more.
+bool ReadCurrentFile(SettingsRecord& onDisk, bool& exact) {
     platform::Files& files = FileSystem();
     int handle = -1;
-    int error = files.Create(path, handle);
+    if (files.Open(settingsPath, platform::OpenMode::Read, handle) != 0) return false;
+    uint8_t buffer[kSettingsFileSize + 1];
+    int done = 0;
+    int error = files.Read(handle, buffer, sizeof buffer, done);
+    files.Close(handle);
+    if (error != 0 || done < kSettingsFileSize) return false;
+    std::memcpy(&onDisk, buffer, kSettingsFileSize);
+    exact = done == kSettingsFileSize;
+    return onDisk.version == kSettingsVersion && onDisk.checksum == SettingsChecksum(onDisk);
+}
+
+// Writes the record to a new temporary file, flushed, and renames it over the settings
+// file, so that the file on disk is always one whole record, old or new; 0 or the error.
+int ReplaceSettingsFile(const SettingsRecord& record) {
+    platform::Files& files = FileSystem();
+    int handle = -1;
+    int error = files.CreateTemporary(settingsPath, tempPath, sizeof tempPath, handle);
     if (error != 0) return AsSettingsError(error);
     int done = 0;
-    int writeError = files.Write(handle, &Settings, kSettingsFileSize, done);
+    int writeError = files.Write(handle, &record, kSettingsFileSize, done);
     if (writeError != 0 || done != kSettingsFileSize) error = platform::kBadFile;
     if (error == 0) error = AsSettingsError(files.Commit(handle));
     int closeError = files.Close(handle);
     if (error == 0) error = AsSettingsError(closeError);
+    if (error == 0) error = AsSettingsError(files.Rename(tempPath, settingsPath));
+    if (error != 0) files.Delete(tempPath);
     return error;
+}
+
+// Under the folder's lock: the record to write (this run's changes over the file as it is
+// now, or this run's whole record when the file on disk is not a valid one), and nothing
+// written when that is what the file already holds. 0 or the error.
+int SaveUnderLock() {
+    platform::Files& files = FileSystem();
+    // A read-only KELVARIN.DAT must stay as it is, though a rename could replace it: ask
+    // for write access to the old file first (it is neither truncated nor changed). A folder
+    // that is not writable cannot hold the new file, so that save is refused with 13 even
+    // when KELVARIN.DAT itself is writable: writing over it in place would give up the one
+    // whole record, old or new, that the rename keeps.
+    int handle = -1;
+    int error = files.Open(settingsPath, platform::OpenMode::Write, handle);
+    if (error == 0) {
+        files.Close(handle);
+    } else if (AsSettingsError(error) != platform::kFileNotFound) {
+        return AsSettingsError(error);
+    }
+
+    SettingsRecord onDisk;
+    bool exact = false;
+    if (!ReadCurrentFile(onDisk, exact)) return ReplaceSettingsFile(Settings);
+    SettingsRecord merged = onDisk;
+    uint8_t* out = reinterpret_cast<uint8_t*>(&merged);
+    const uint8_t* mine = reinterpret_cast<const uint8_t*>(&Settings);
+    const uint8_t* loaded = reinterpret_cast<const uint8_t*>(&loadedSettings);
+    for (const SettingsField& field : kChangeableFields)
+        if (std::memcmp(mine + field.offset, loaded + field.offset, field.size) != 0)
+            std::memcpy(out + field.offset, mine + field.offset, field.size);
+    merged.checksum = SettingsChecksum(merged);
+    if (exact && std::memcmp(&merged, &onDisk, kSettingsFileSize) == 0) return 0;   // nothing to save
+    return ReplaceSettingsFile(merged);
 }
 
 }  // namespace
@@ -57,6 +128,7 @@ uint8_t SettingsChecksum(const SettingsRecord& record) {
 int LoadSettings() {
     NameBesideProgram(kSettingsFileName, settingsPath);
     platform::Files& files = FileSystem();
+    loadedSettings = Settings;
     int handle = -1;
     int error = files.Open(settingsPath, platform::OpenMode::Read, handle);
     if (error != 0) return AsSettingsError(error);
@@ -70,6 +142,7 @@ int LoadSettings() {
     } else {
         // A bad checksum does not undo the load: the values read stay in use.
         std::memcpy(&Settings, buffer, kSettingsFileSize);
+        loadedSettings = Settings;
         RefreshWorkingColours();
         if (SettingsChecksum(Settings) != buffer[1]) error = platform::kBadFile;
     }
@@ -79,25 +152,14 @@ int LoadSettings() {
 
 int SaveSettings() {
     NameBesideProgram(kSettingsFileName, settingsPath);
-    NameBesideProgram(kSettingsTempName, tempPath);
     Settings.checksum = SettingsChecksum(Settings);
     platform::Files& files = FileSystem();
-
-    // A read-only KELVARIN.DAT must stay as it is, though a rename could replace it: ask
-    // for write access to the old file first (it is neither truncated nor changed). A folder
-    // that is not writable cannot hold the new file, so that save is refused with 13 even
-    // when KELVARIN.DAT itself is writable: writing over it in place would give up the one
-    // whole record, old or new, that the rename keeps.
-    int handle = -1;
-    int error = files.Open(settingsPath, platform::OpenMode::Write, handle);
-    if (error == 0) {
-        files.Close(handle);
-    } else if (AsSettingsError(error) != platform::kFileNotFound) {
-        return AsSettingsError(error);
-    }
-
-    error = WriteTempFile(tempPath);
-    if (error == 0) error = AsSettingsError(files.Rename(tempPath, settingsPath));
-    if (error != 0) files.Delete(tempPath);
+    // Without the lock (a folder that cannot be read, or another save that does not end) the
+    // save goes on: the merge still keeps what the other run wrote before this read.
+    int lock = -1;
+    bool locked = files.LockFolder(settingsPath, lock) == 0;
+    int error = SaveUnderLock();
+    if (locked) files.Close(lock);
+    // The caller shows the notice once the lock is given up: the notice waits for the user.
     return error;
 }

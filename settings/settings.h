@@ -14,7 +14,11 @@
 // Fills Settings from the file; 0 or the SettingsError. The record is left as it was when
 // the file cannot be used. The caller shows the notice (ReportSettingsError).
 [[nodiscard]] int LoadSettings();
-// Writes Settings (with a fresh checksum); 0 or the SettingsError.
+// Writes Settings (with a fresh checksum); 0 or the SettingsError. Under the folder's lock,
+// what this run changed since its load (the batch dates, the last search, the colours, the
+// programs and their options) goes over the file as it is now, the rest stays as another run
+// left it; a file that is no valid record gets this run's whole record; nothing is written
+// when the file already holds what would be written.
 [[nodiscard]] int SaveSettings();
 
 // Sum of record bytes 2..475 modulo 256.

@@ -41,16 +41,34 @@ bool MatchPart(std::string_view pattern, std::string_view part) {
     return part.size() <= pattern.size();
 }
 
+// Only a folder whose DOS view does not come back by itself is kept: its host path and
+// that DOS view without the drive.
+std::string programFolderHost;
+std::string programFolderDos;
+
 }  // namespace
+
+void SetProgramFolder(std::string_view hostFolder) {
+    programFolderHost.clear();
+    programFolderDos.clear();
+    if (hostFolder.find('\\') == std::string_view::npos) return;
+    programFolderHost.assign(hostFolder);
+    programFolderDos = HostToDos(hostFolder, "/").substr(2);
+}
 
 bool DosToHost(std::string_view dos, std::string& host) {
     if (HasDrive(dos)) {
         if (dos[0] != 'C' && dos[0] != 'c') return false;
         dos.remove_prefix(2);
     }
+    std::string_view folder = programFolderDos;
+    bool inProgramFolder = !folder.empty() && dos.substr(0, folder.size()) == folder &&
+                           (dos.size() == folder.size() || IsSeparator(dos[folder.size()]));
+    if (inProgramFolder) dos.remove_prefix(folder.size());
     host.assign(dos);
     for (char& c : host)
         if (c == '\\') c = '/';
+    if (inProgramFolder) host.insert(0, programFolderHost);
     return true;
 }
 

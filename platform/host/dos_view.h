@@ -10,6 +10,12 @@ namespace platform::host {
 // The host path of a DOS-view path ("C:\x", "c:/x", "\x", "x\y", "/usr/bin/less"); false for
 // another drive letter. A relative path stays relative (to the current directory).
 bool DosToHost(std::string_view dos, std::string& host);
+// The programs' own folder (an absolute host path). Its DOS view is the path with "\" for
+// "/", which a backslash in one of its names makes ambiguous: from then on DosToHost turns
+// that DOS view, and any path under it, back into this folder's real path, so that the
+// programs' own files (the settings, the lock, the main program, the batch files and the
+// messages) are the ones beside them. Pure helpers otherwise; "" forgets it.
+void SetProgramFolder(std::string_view hostFolder);
 // "C:" and the absolute host path with "\" separators; a relative path is taken against cwd.
 std::string HostToDos(std::string_view host, std::string_view cwd);
 // "." and ".." taken out of an absolute host path; "/" for the root.

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -129,13 +131,21 @@ int HostFiles::OpenPath(const char* path, int flags, int& handle) {
     std::string host;
     if (!ToHost(path, host)) return kPathNotFound;
     int result = critical_.Guard((flags & O_ACCMODE) != O_RDONLY, [&] {
-        int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
-        if (fd < 0) return ErrnoOf(host);
+        // Looked at first, so that no device is opened at all; the descriptor is checked
+        // again, since the name may have changed in between.
         struct stat info;
-        if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-            close(fd);
-            return EACCES;   // DOS does not open a directory as a file
+        if (stat(host.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return EACCES;
+        int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+        if (fd < 0) {
+            // A FIFO without a reader, or a socket, refuses a non-blocking open so.
+            if (errno == ENXIO || errno == EWOULDBLOCK) return EACCES;
+            return ErrnoOf(host);
         }
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            close(fd);
+            return EACCES;   // DOS opens files only, not directories or devices
+        }
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         handle = fd;
         return 0;
     });
@@ -191,13 +201,79 @@ int HostFiles::Commit(int handle) {
 int HostFiles::Close(int handle) {
     if (!handles_.count(handle)) return 9;
     handles_.erase(handle);
+    folderLocks_.erase(handle);   // closing the folder gives its lock up
     // The descriptor is gone whatever close says; only its error is reported.
     return close(handle) == 0 || errno == EINTR ? 0 : DosErrorOfErrno(errno);
+}
+
+namespace {
+
+constexpr char kTemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kTemporaryRandom = 6;
+
+// The key of a file in this run's own records: its absolute, normalized path.
+std::string Absolute(const std::string& host) {
+    return NormalizeHostPath(!host.empty() && host[0] == '/' ? host : CurrentHostDirectory() + "/" + host);
+}
+
+std::string FolderOf(const std::string& host) {
+    std::string absolute = Absolute(host);
+    size_t slash = absolute.rfind('/');
+    return slash == 0 ? "/" : absolute.substr(0, slash);
+}
+
+std::string NameOf(const std::string& host) {
+    size_t slash = host.rfind('/');
+    return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+std::string TemporaryPrefix(const std::string& host) { return "." + NameOf(host) + "."; }
+
+bool IsTemporaryName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + kTemporaryRandom || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::strchr(kTemporaryLetters, name[i]) || name[i] == '\0') return false;
+    return true;
+}
+
+std::string RandomSuffix() {
+    unsigned char bytes[kTemporaryRandom];
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        // Only uniqueness is wanted, and O_EXCL keeps even a guessed name safe.
+        static unsigned counter = 0;
+        unsigned seed = static_cast<unsigned>(getpid()) * 2654435761u + counter++ * 40503u +
+                        static_cast<unsigned>(time(nullptr));
+        for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(seed >>= 3);
+    }
+    std::string suffix;
+    for (unsigned char byte : bytes) suffix += kTemporaryLetters[byte % (sizeof kTemporaryLetters - 1)];
+    return suffix;
+}
+
+mode_t CurrentUmask() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+bool HostFiles::StillOurTemporary(const std::string& host) {
+    auto it = temporaries_.find(Absolute(host));
+    if (it == temporaries_.end()) return false;
+    struct stat info;
+    return lstat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == it->second.device &&
+           info.st_ino == it->second.inode;
 }
 
 int HostFiles::Delete(const char* path) {
     std::string host;
     if (!ToHost(path, host)) return kPathNotFound;
+    if (temporaries_.count(Absolute(host))) {
+        bool ours = StillOurTemporary(host);
+        temporaries_.erase(Absolute(host));
+        if (!ours) return kFileNotFound;
+    }
     return critical_.Guard(true, [&] {
         struct stat info;
         if (lstat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return EACCES;
@@ -208,17 +284,109 @@ int HostFiles::Delete(const char* path) {
 int HostFiles::Rename(const char* from, const char* to) {
     std::string hostFrom, hostTo;
     if (!ToHost(from, hostFrom) || !ToHost(to, hostTo)) return kPathNotFound;
-    return critical_.Guard(true, [&] {
+    // Another program may have put something else under the temporary's name meanwhile:
+    // that is never moved over the settings (nor removed by the Delete that follows).
+    bool temporary = temporaries_.count(Absolute(hostFrom)) != 0;
+    if (temporary && !StillOurTemporary(hostFrom)) return kFileNotFound;
+    int result = critical_.Guard(true, [&] {
         std::string target = hostTo;
         if (int error = FollowLinks(target)) return error;
-        struct stat old;
-        if (stat(target.c_str(), &old) == 0) {
-            // Best effort: a file that keeps other permissions is still a whole record.
-            if (geteuid() == 0) (void)!chown(hostFrom.c_str(), old.st_uid, old.st_gid);
-            chmod(hostFrom.c_str(), old.st_mode & 07777);
-        }
         return rename(hostFrom.c_str(), target.c_str()) == 0 ? 0 : ErrnoOf(hostFrom);
     });
+    if (result == 0 && temporary) temporaries_.erase(Absolute(hostFrom));
+    return result;
+}
+
+void HostFiles::RemoveLeftoverTemporaries(const std::string& folder, const std::string& prefix) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    int at = dirfd(dir);
+    while (struct dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (!IsTemporaryName(name, prefix) || temporaries_.count(Absolute(folder + "/" + name))) continue;
+        struct stat info;
+        if (fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
+        unlinkat(at, name.c_str(), 0);
+    }
+    closedir(dir);
+}
+
+int HostFiles::CreateTemporary(const char* beside, char* path, int size, int& handle) {
+    std::string host;
+    if (!ToHost(beside, host) || host.back() == '/') return kPathNotFound;
+    std::string folder = FolderOf(host);
+    std::string prefix = TemporaryPrefix(host);
+    for (const auto& [lock, lockedFolder] : folderLocks_)
+        if (lockedFolder == folder) RemoveLeftoverTemporaries(folder, prefix);
+
+    std::string made;
+    int result = critical_.Guard(true, [&] {
+        constexpr int kTries = 100;
+        for (int attempt = 0; attempt < kTries; ++attempt) {
+            made = (folder == "/" ? "" : folder) + "/" + prefix + RandomSuffix();
+            int fd = open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+            if (fd < 0) {
+                if (errno == EEXIST) continue;
+                return ErrnoOf(made);
+            }
+            // The old file's permissions (through its links, as the rename replaces the file
+            // they name), set on the descriptor; best effort: a file that keeps other
+            // permissions is still a whole record.
+            std::string target = host;
+            struct stat old;
+            mode_t mode = 0666 & ~CurrentUmask();
+            if (FollowLinks(target) == 0 && stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+                if (geteuid() == 0) (void)!fchown(fd, old.st_uid, old.st_gid);
+                mode = old.st_mode & 07777;
+            }
+            fchmod(fd, mode);
+            struct stat info;
+            if (fstat(fd, &info) != 0) {
+                int error = errno;
+                close(fd);
+                unlink(made.c_str());
+                return error;
+            }
+            temporaries_[made] = FileIdentity{info.st_dev, info.st_ino};
+            handle = fd;
+            return 0;
+        }
+        return EEXIST;
+    });
+    if (result != 0) return result;
+    handles_.insert(handle);
+    std::string dos = HostToDos(made, CurrentHostDirectory());
+    if (!CopyOut(dos, path, size)) {
+        Close(handle);
+        temporaries_.erase(Absolute(made));
+        unlink(made.c_str());
+        return kInvalidArgument;
+    }
+    return 0;
+}
+
+int HostFiles::LockFolder(const char* path, int& handle) {
+    std::string host;
+    if (!ToHost(path, host)) return kPathNotFound;
+    std::string folder = FolderOf(host);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosError(errno);
+    constexpr int kPollMicroseconds = 10000;
+    constexpr int kPolls = 200;
+    for (int poll = 0;; ++poll) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+        int error = errno;
+        if ((error != EWOULDBLOCK && error != EINTR) || poll >= kPolls) {
+            close(fd);
+            return error == EWOULDBLOCK ? 5 : DosError(error);
+        }
+        usleep(kPollMicroseconds);
+    }
+    handles_.insert(fd);
+    folderLocks_[fd] = folder;
+    handle = fd;
+    return 0;
 }
 
 int HostDirectorySearch::FindFirst(const char* pattern, uint16_t attributes, FindData& found) {

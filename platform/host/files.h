@@ -2,6 +2,7 @@
 // Files, directory search, drives and the critical-error vector over POSIX, in the DOS view
 // (one drive, C:, the host's root).
 #include <dirent.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <map>
@@ -67,17 +68,40 @@ public:
     int Write(int handle, const void* buffer, int count, int& done) override;
     int Commit(int handle) override;
     int Close(int handle) override;
+    // Only regular files are opened: a FIFO, a device, a socket or a directory is "access
+    // denied" (13), as an unreadable file is, and the open itself never waits (a FIFO
+    // without a writer would hold the program for ever).
     int Delete(const char* path) override;
     // A `to` that is a symbolic link keeps the link: the file it points to is replaced (on
     // another file system that is error 17, as DOS answers a rename across drives, and
-    // nothing is written). The new file takes the old one's permission bits (and, for root,
-    // its owner and group), as a file written in place would keep them.
+    // nothing is written). A `from` that CreateTemporary made is renamed only while its name
+    // still holds that very file (2 otherwise); Delete removes such a name on the same terms.
     int Rename(const char* from, const char* to) override;
+    // The name is ".<beside's name>.XXXXXX" (six random letters and digits), hidden; the file
+    // is made with mode 0600 and then given the old file's permission bits (a new file: 0666
+    // less the umask), so that nobody else can open it before it has its final mode. A
+    // leftover is removed only when it is a regular file of this user.
+    int CreateTemporary(const char* beside, char* path, int size, int& handle) override;
+    // flock on the folder itself, opened read-only: the launcher holds KELVARIN.LCK for the
+    // whole login while the main program runs as its child, so that file cannot serve the
+    // saves; the folder needs no file of its own and locks across users (reading it is all
+    // flock asks). The wait is at most two seconds, polled, so that no signal is needed to
+    // end it.
+    int LockFolder(const char* path, int& handle) override;
 
 private:
     int OpenPath(const char* path, int flags, int& handle);
+    // True when host is a temporary this run made and its name still holds that file.
+    bool StillOurTemporary(const std::string& host);
+    void RemoveLeftoverTemporaries(const std::string& folder, const std::string& prefix);
     HostCriticalErrors& critical_;
     std::set<int> handles_;   // only descriptors opened here are the program's handles
+    struct FileIdentity {
+        dev_t device;
+        ino_t inode;
+    };
+    std::map<std::string, FileIdentity> temporaries_;   // host path -> the file this run made
+    std::map<int, std::string> folderLocks_;            // lock handle -> the folder's host path
 };
 
 class HostDirectorySearch : public DirectorySearch {

@@ -88,12 +88,17 @@ int FindProgram(const std::string& program, const char* pathVariable, std::strin
     size_t dot = name.rfind('.');
     bool hasExtension = dot != std::string::npos && dot > 0;
 
-    std::vector<std::string> dosDirectories{directory.empty() ? "" : directory};
+    // DOS looks for a bare name in the current directory first. Here a bare name is looked
+    // for on PATH only: the current directory on Linux is wherever the user stands, and a
+    // less.BAT lying there must not run in place of /usr/bin/less (an empty entry that the
+    // user put into PATH still names it, as the shells read PATH).
+    std::vector<std::string> dosDirectories;
     std::vector<std::string> hostDirectories;
     if (bare) {
-        for (const std::string& d : PathDirectories(pathVariable)) dosDirectories.push_back(d);
-        hostDirectories = PathDirectories(pathVariable);
+        dosDirectories = PathDirectories(pathVariable);
+        hostDirectories = dosDirectories;
     } else {
+        dosDirectories.push_back(directory);
         hostDirectories.push_back(directory);
     }
 

@@ -25,7 +25,7 @@ private:
 };
 
 // The host file to run for a DOS-view program name: the DOS search (.COM, .EXE, .BAT when the
-// name has no extension; the named or current directory, then PATH for a bare name), then the
+// name has no extension; in the named directory, or on PATH alone for a bare name), then the
 // name without its extension, as given and in lower case, as a host executable (in the named
 // directory, or on PATH for a bare name). 0 and the path, or 2 / 8.
 int FindProgram(const std::string& program, const char* pathVariable, std::string& found);

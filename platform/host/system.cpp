@@ -5,9 +5,11 @@
 #include <limits.h>
 #include <malloc.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -105,15 +107,25 @@ bool HostEnvironment::HasTerminal() {
 int HostEnvironment::AcquireRunLock() {
     if (lockFd_ >= 0) return 0;
     std::string host;
-    DosToHost(programPath_, host);
+    DosToHost(programPath_, host);   // the folder's real path, whatever its names hold
     size_t slash = host.rfind('/');
     std::string path = (slash == std::string::npos ? std::string(".") : host.substr(0, slash)) + "/KELVARIN.LCK";
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    // A folder the user cannot write to holds no lock file: nobody else can take one either.
+    // Read access is all flock needs, so that the lock file another user made (0644) still
+    // locks; never through a link (it would make the file it names), never a FIFO's wait.
+    int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    // A lock that cannot be had for another reason than another launcher holding it (a
+    // folder the user cannot write to and no lock file yet, a link, a FIFO or a directory of
+    // that name) lets the login go on without it: a login must not be locked out.
     if (fd < 0) return 0;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        return 1;
+        return 0;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
+        close(fd);
+        return error == EWOULDBLOCK ? 1 : 0;
     }
     lockFd_ = fd;   // held until the process ends
     return 0;
@@ -135,6 +147,7 @@ std::string ResolveProgramPath(const char* argv0) {
             host = argv0 ? argv0 : "";
         }
     }
+    if (!host.empty() && host[0] == '/') SetProgramFolder(host.substr(0, std::max<size_t>(host.rfind('/'), 1)));
     return HostToDos(host, CurrentHostDirectory());
 }
 

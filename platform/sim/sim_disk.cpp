@@ -381,6 +381,7 @@ int SimDisk::Close(int handle) {
     if (open == handles_.end()) return Fail(platform::kBadHandle);
     int drive = open->second.drive;
     handles_.erase(open);
+    folderLocks_.erase(handle);
     return Guard(drive, FsCall::Close, false);
 }
 
@@ -394,6 +395,7 @@ int SimDisk::Delete(const char* path) {
     if (!node) return Fail(platform::kFileNotFound);
     if (node->IsDirectory() || (node->attributes & kAttrReadOnly)) return Fail(platform::kAccessDenied);
     drives[resolved.drive].freeBytes += node->contents.size();
+    temporaries_.erase(node);
     Unlink(node);
     return 0;
 }
@@ -421,12 +423,74 @@ int SimDisk::Rename(const char* from, const char* to) {
         Unlink(existing);
     }
     node->name = target.names.back();
+    temporaries_.erase(node);
     if (targetParent != node->parent) {
         NodePtr moved = Shared(node);
         Unlink(node);
         moved->parent = targetParent;
         targetParent->children.push_back(moved);
     }
+    return 0;
+}
+
+int SimDisk::CreateTemporary(const char* beside, char* path, int size, int& handle) {
+    Path resolved = Resolve(beside);
+    if (resolved.error || resolved.names.empty() || HasWildcard(beside)) return Fail(platform::kPathNotFound);
+    if (int error = Guard(resolved.drive, FsCall::Create, true)) return error;
+    Node* parent = FindParent(resolved);
+    if (!parent) return Fail(platform::kPathNotFound);
+    std::string name = resolved.names.back();
+    std::string prefix = name.substr(0, name.find('.')) + ".$";
+    auto isTemporary = [&](const NodePtr& child) {
+        return child->name.size() == prefix.size() + 2 && child->name.compare(0, prefix.size(), prefix) == 0 &&
+               !child->IsDirectory();
+    };
+    bool locked = false;
+    for (int lock : folderLocks_) locked |= handles_.count(lock) && handles_.at(lock).node.get() == parent;
+    if (locked) {
+        std::vector<Node*> leftovers;
+        for (const NodePtr& child : parent->children)
+            if (isTemporary(child) && !temporaries_.count(child.get())) leftovers.push_back(child.get());
+        for (Node* leftover : leftovers) {
+            drives[resolved.drive].freeBytes += leftover->contents.size();
+            Unlink(leftover);
+        }
+    }
+    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(platform::kTooManyOpenFiles);
+    for (int n = 0; n < 100; ++n) {
+        char digits[3] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10), '\0'};
+        std::string candidate = prefix + digits;
+        if (ChildNamed(parent, candidate)) continue;
+        std::string full = std::string(1, static_cast<char>('A' + resolved.drive)) + ":";
+        for (size_t i = 0; i + 1 < resolved.names.size(); ++i) full += "\\" + resolved.names[i];
+        full += "\\" + candidate;
+        if (size <= 0 || full.size() >= static_cast<size_t>(size)) return Fail(platform::kInvalidArgument);
+        auto file = std::make_shared<Node>();
+        file->name = candidate;
+        file->parent = parent;
+        file->attributes = platform::kAttrArchive;
+        file->date = Today();
+        file->time = Now();
+        parent->children.push_back(file);
+        temporaries_.insert(file.get());
+        std::memcpy(path, full.c_str(), full.size() + 1);
+        handle = NewHandle(file, resolved.drive, platform::OpenMode::ReadWrite);
+        return 0;
+    }
+    return Fail(platform::kAccessDenied);
+}
+
+int SimDisk::LockFolder(const char* path, int& handle) {
+    Path resolved = Resolve(path);
+    if (resolved.error || resolved.names.empty()) return Fail(platform::kPathNotFound);
+    Node* parent = FindParent(resolved);
+    if (!parent) return Fail(platform::kPathNotFound);
+    if (folderLockHeldElsewhere) return Fail(platform::kDosAccessDenied);
+    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(platform::kTooManyOpenFiles);
+    NodePtr folder = parent == drives[resolved.drive].root.get() ? drives[resolved.drive].root : Shared(parent);
+    handle = NewHandle(folder, resolved.drive, platform::OpenMode::Read);
+    folderLocks_.insert(handle);
+    ++folderLocksTaken;
     return 0;
 }
 

@@ -185,6 +185,10 @@ public:
     void SetMaxOpenFiles(int count);                       // one more Open / Create gives 24
     int OpenHandles() const;
     int Commits() const { return disk_.commits; }
+    // The update lock of the folders (LockFolder): how often it was taken, and another
+    // program holding it (every LockFolder then fails).
+    int FolderLocksTaken() const { return disk_.folderLocksTaken; }
+    void HoldFolderLockElsewhere(bool held) { disk_.folderLockHeldElsewhere = held; }
 
     // ---- Critical errors --------------------------------------------------------------
     // The next `count` calls of `call` (Any: every file-system call) on `drive` (0: any drive)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,11 @@ public:
     int Close(int handle) override;
     int Delete(const char* path) override;
     int Rename(const char* from, const char* to) override;
+    // The temporary is "<name>.$nn" (nn 00..99, the first name free) beside `beside`, as a
+    // DOS program makes its own; with the folder's lock held, those of earlier runs are
+    // removed first. The lock fails with 5 while folderLockHeldElsewhere is set.
+    int CreateTemporary(const char* beside, char* path, int size, int& handle) override;
+    int LockFolder(const char* path, int& handle) override;
     // Directory search
     int FindFirst(const char* pattern, uint16_t attributes, platform::FindData& found) override;
     int FindNext(platform::FindData& found) override;
@@ -263,6 +269,8 @@ public:
     int diskResets = 0, bufferFlushes = 0, commits = 0;
     int extendedError = 0;
     int maxOpenFiles = 15;
+    bool folderLockHeldElsewhere = false;
+    int folderLocksTaken = 0;
 
 private:
     struct OpenFile {
@@ -287,6 +295,8 @@ private:
     SimCalendar* calendar_ = nullptr;
     SimClock* clock_ = nullptr;
     std::map<int, OpenFile> handles_;
+    std::set<int> folderLocks_;              // handles of held folder locks
+    std::set<const Node*> temporaries_;      // temporaries this run made and still holds
     std::map<int, Search> searches_;
     int nextSearch_ = 1;
 };

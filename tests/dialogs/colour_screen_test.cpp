@@ -105,9 +105,9 @@ TEST_F(Colours, NextWindowTwiceSavesTwiceAndKeepsTheEntry) {
     Keys({sim::kKeyDown, sim::kKeyDown, sim::kKeyEnter});   // the entry on row 9 chosen
     Keys({sim::kKeyTab, sim::kKeyEnter, sim::kKeyTab, sim::kKeyEnter});
     Keys({sim::kKeyEsc});
-    int commits = pc.Commits();
+    int saves = pc.FolderLocksTaken();
     EXPECT_EQ(Open(), 1);
-    EXPECT_EQ(pc.Commits() - commits, 3);   // two page switches and OK
+    EXPECT_EQ(pc.FolderLocksTaken() - saves, 3);   // two page switches and OK
     const Snapshot& pageOne = Shot(5);
     EXPECT_EQ(pageOne.Text(7, 43, 18), "help window Field ");
     const Snapshot& back = keyboard.shots.back();

@@ -32,6 +32,33 @@ TEST(DosView, PathsBothWays) {
     EXPECT_EQ(NormalizeHostPath("/a/b/../../.."), "/");
 }
 
+TEST(DosView, TheProgramFolderComesBackAsItsRealPathWhateverItsNamesHold) {
+    SetProgramFolder("/home/ann/we\\ird dir");
+    struct Case {
+        const char* dos;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"C:\\home\\ann\\we\\ird dir\\KELVARIN.DAT", "/home/ann/we\\ird dir/KELVARIN.DAT"},
+        {"c:\\home\\ann\\we\\ird dir/KEL_MAIN.EXE", "/home/ann/we\\ird dir/KEL_MAIN.EXE"},
+        {"\\home\\ann\\we\\ird dir", "/home/ann/we\\ird dir"},
+        {"C:\\home\\ann\\we\\ird dir\\sub\\X", "/home/ann/we\\ird dir/sub/X"},
+        // Other paths keep the ordinary view, also those that merely begin alike.
+        {"C:\\home\\ann\\we\\ird directory\\X", "/home/ann/we/ird directory/X"},
+        {"C:\\home\\ann\\we\\X", "/home/ann/we/X"},
+    };
+    for (const Case& c : cases) {
+        std::string host;
+        ASSERT_TRUE(DosToHost(c.dos, host)) << c.dos;
+        EXPECT_EQ(host, c.host) << c.dos;
+    }
+    EXPECT_EQ(HostWord("C:\\home\\ann\\we\\ird dir\\03-15-93.APT"), "/home/ann/we\\ird dir/03-15-93.APT");
+    SetProgramFolder("");
+    std::string host;
+    ASSERT_TRUE(DosToHost("C:\\home\\ann\\we\\ird dir\\KELVARIN.DAT", host));
+    EXPECT_EQ(host, "/home/ann/we/ird dir/KELVARIN.DAT");
+}
+
 TEST(DosView, ArgumentWords) {
     EXPECT_EQ(SplitWords("  -a   -b\tc "), (std::vector<std::string>{"-a", "-b", "c"}));
     EXPECT_TRUE(SplitWords("   ").empty());

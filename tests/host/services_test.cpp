@@ -1,9 +1,11 @@
 // The POSIX services on a scratch folder of the real file system.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -137,30 +139,145 @@ TEST_F(FileServices, RenameOntoALinkToAnotherFileSystemIsRefused) {
     if (here.st_dev == there.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system";
 }
 
-TEST_F(FileServices, RenameGivesTheNewFileTheOldOnesPermissionsAndOwner) {
+// Writes text to a new temporary beside KELVARIN.DAT and renames it over the file; 0 or the
+// first error.
+int SaveBeside(HostFiles& files, const std::string& dat, const std::string& text) {
+    char temp[4096];
+    int handle = -1, done = 0;
+    if (int error = files.CreateTemporary(dat.c_str(), temp, sizeof temp, handle)) return error;
+    files.Write(handle, text.data(), static_cast<int>(text.size()), done);
+    files.Close(handle);
+    return files.Rename(temp, dat.c_str());
+}
+
+// The temporaries beside KELVARIN.DAT in folder, as the save names them.
+std::vector<std::string> Temporaries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    while (struct dirent* entry = dir ? readdir(dir) : nullptr)
+        if (std::strncmp(entry->d_name, ".KELVARIN.DAT.", 14) == 0) names.push_back(entry->d_name);
+    if (dir) closedir(dir);
+    return names;
+}
+
+TEST_F(FileServices, TheNewFileTakesTheOldOnesPermissionsAndOwner) {
     const mode_t modes[] = {0600, 0640, 0444, 0664};
     for (mode_t mode : modes) {
         SCOPED_TRACE(mode);
         MakeFile("KELVARIN.DAT", "old", mode);
-        MakeFile("KELVARIN.$$$", "new", 0644);
-        EXPECT_EQ(files.Rename(Dos("KELVARIN.$$$").c_str(), Dos("KELVARIN.DAT").c_str()), 0);
+        EXPECT_EQ(SaveBeside(files, Dos("KELVARIN.DAT"), "new"), 0);
         EXPECT_EQ(Lstat(host_ + "/KELVARIN.DAT").st_mode & 07777, mode);
         EXPECT_EQ(Contents(host_ + "/KELVARIN.DAT"), "new");
         unlink((host_ + "/KELVARIN.DAT").c_str());
     }
-    // A new name takes nobody's permissions.
-    MakeFile("KELVARIN.$$$", "new", 0640);
-    EXPECT_EQ(files.Rename(Dos("KELVARIN.$$$").c_str(), Dos("KELVARIN.DAT").c_str()), 0);
-    EXPECT_EQ(Lstat(host_ + "/KELVARIN.DAT").st_mode & 07777, 0640u);
+    // A new file is an ordinary one: 0666 less the umask.
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(SaveBeside(files, Dos("KELVARIN.DAT"), "new"), 0);
+    EXPECT_EQ(Lstat(host_ + "/KELVARIN.DAT").st_mode & 07777, 0666 & ~mask);
+    EXPECT_TRUE(Temporaries(host_).empty());
 
     if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
     constexpr uid_t kNobody = 65534;
     ASSERT_EQ(chown((host_ + "/KELVARIN.DAT").c_str(), kNobody, kNobody), 0);
-    MakeFile("KELVARIN.$$$", "newer", 0640);
-    EXPECT_EQ(files.Rename(Dos("KELVARIN.$$$").c_str(), Dos("KELVARIN.DAT").c_str()), 0);
+    ASSERT_EQ(chmod((host_ + "/KELVARIN.DAT").c_str(), 0640), 0);
+    EXPECT_EQ(SaveBeside(files, Dos("KELVARIN.DAT"), "newer"), 0);
     EXPECT_EQ(Lstat(host_ + "/KELVARIN.DAT").st_uid, kNobody);
     EXPECT_EQ(Lstat(host_ + "/KELVARIN.DAT").st_gid, kNobody);
+    EXPECT_EQ(Lstat(host_ + "/KELVARIN.DAT").st_mode & 07777, 0640u);
     EXPECT_EQ(Contents(host_ + "/KELVARIN.DAT"), "newer");
+}
+
+TEST_F(FileServices, TheTemporaryIsAlwaysANewFileOfItsOwnAndOnlyItIsRenamedOrRemoved) {
+    MakeFile("victim", "precious", 0644);
+    MakeFile("KELVARIN.DAT", "old", 0644);
+    char temp[4096];
+    int handle = -1, done = 0;
+    ASSERT_EQ(files.CreateTemporary(Dos("KELVARIN.DAT").c_str(), temp, sizeof temp, handle), 0);
+    std::string host;
+    ASSERT_TRUE(DosToHost(temp, host));
+    EXPECT_EQ(Lstat(host).st_mode & 07777, 0644u);
+    EXPECT_TRUE(S_ISREG(Lstat(host).st_mode));
+    ASSERT_EQ(files.Write(handle, "new", 3, done), 0);
+    files.Close(handle);
+    // Something else put under its name meanwhile is neither renamed nor removed.
+    ASSERT_EQ(unlink(host.c_str()), 0);
+    ASSERT_EQ(symlink((host_ + "/victim").c_str(), host.c_str()), 0);
+    EXPECT_EQ(files.Rename(temp, Dos("KELVARIN.DAT").c_str()), 2);
+    EXPECT_EQ(files.Delete(temp), 2);
+    EXPECT_TRUE(S_ISLNK(Lstat(host).st_mode));
+    EXPECT_EQ(Contents(host_ + "/KELVARIN.DAT"), "old");
+    EXPECT_EQ(Contents(host_ + "/victim"), "precious");
+    // Two temporaries beside one file never share a name.
+    int first = -1, second = -1;
+    char other[4096];
+    ASSERT_EQ(files.CreateTemporary(Dos("KELVARIN.DAT").c_str(), temp, sizeof temp, first), 0);
+    ASSERT_EQ(files.CreateTemporary(Dos("KELVARIN.DAT").c_str(), other, sizeof other, second), 0);
+    EXPECT_STRNE(temp, other);
+    files.Close(first);
+    files.Close(second);
+    EXPECT_EQ(files.Delete(temp), 0);
+    EXPECT_EQ(files.Delete(other), 0);
+}
+
+TEST_F(FileServices, LeftoversOfKilledSavesGoOnlyUnderTheLockAndOnlyWhenTheyArePlainFilesOfThisUser) {
+    MakeFile("victim", "precious", 0644);
+    MakeFile(".KELVARIN.DAT.aaaaaa", "left by a killed save");
+    MakeFile(".KELVARIN.DAT.bbbbbb", "someone else's");
+    ASSERT_EQ(symlink((host_ + "/victim").c_str(), (host_ + "/.KELVARIN.DAT.cccccc").c_str()), 0);
+    ASSERT_EQ(mkfifo((host_ + "/.KELVARIN.DAT.dddddd").c_str(), 0644), 0);
+    MakeFile(".KELVARIN.DAT.notours", "another name");
+    bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown((host_ + "/.KELVARIN.DAT.bbbbbb").c_str(), 65534, 65534), 0);
+    }
+
+    // Without the lock another save may be writing its own: nothing goes.
+    EXPECT_EQ(SaveBeside(files, Dos("KELVARIN.DAT"), "one"), 0);
+    EXPECT_EQ(Temporaries(host_).size(), 5u);
+
+    int lock = -1;
+    ASSERT_EQ(files.LockFolder(Dos("KELVARIN.DAT").c_str(), lock), 0);
+    EXPECT_EQ(SaveBeside(files, Dos("KELVARIN.DAT"), "two"), 0);
+    files.Close(lock);
+    std::vector<std::string> left = Temporaries(host_);
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {".KELVARIN.DAT.cccccc", ".KELVARIN.DAT.dddddd", ".KELVARIN.DAT.notours"};
+    if (root) expected.insert(expected.begin(), ".KELVARIN.DAT.bbbbbb");
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(Contents(host_ + "/victim"), "precious");
+    EXPECT_EQ(Contents(host_ + "/KELVARIN.DAT"), "two");
+}
+
+TEST_F(FileServices, TheFolderLockKeepsASecondUpdaterOutUntilItIsGivenUp) {
+    HostCriticalErrors otherCritical{NoAbort};
+    HostFiles other{otherCritical};   // its own open of the folder: another program's lock
+    int lock = -1, second = -1;
+    ASSERT_EQ(files.LockFolder(Dos("KELVARIN.DAT").c_str(), lock), 0);
+    EXPECT_EQ(other.LockFolder(Dos("KELVARIN.DAT").c_str(), second), 5);   // after its short wait
+    EXPECT_EQ(files.Close(lock), 0);
+    ASSERT_EQ(other.LockFolder(Dos("KELVARIN.DAT").c_str(), second), 0);
+    EXPECT_EQ(other.Close(second), 0);
+    EXPECT_EQ(files.LockFolder(Dos("NOWHERE\\KELVARIN.DAT").c_str(), lock), 3);
+}
+
+TEST_F(FileServices, OnlyRegularFilesAreOpenedAndTheOpenNeverWaits) {
+    ASSERT_EQ(mkfifo((host_ + "/KELVARIN.DAT").c_str(), 0644), 0);
+    int handle = -1;
+    // A FIFO without a writer (or a reader) would block an ordinary open for ever.
+    EXPECT_EQ(files.Open(Dos("KELVARIN.DAT").c_str(), OpenMode::Read, handle), 13);
+    EXPECT_EQ(files.Open(Dos("KELVARIN.DAT").c_str(), OpenMode::Write, handle), 13);
+    EXPECT_EQ(files.Create(Dos("KELVARIN.DAT").c_str(), handle), 13);
+    ASSERT_EQ(symlink("/dev/null", (host_ + "/DEVICE.DAT").c_str()), 0);
+    EXPECT_EQ(files.Open(Dos("DEVICE.DAT").c_str(), OpenMode::Read, handle), 13);
+    EXPECT_EQ(files.Create(Dos("DEVICE.DAT").c_str(), handle), 13);
+    MakeFile("PLAIN.DAT", "x");
+    ASSERT_EQ(files.Open(Dos("PLAIN.DAT").c_str(), OpenMode::Read, handle), 0);
+    char byte = 0;
+    int done = 0;
+    EXPECT_EQ(files.Read(handle, &byte, 1, done), 0);   // an ordinary blocking descriptor again
+    EXPECT_EQ(byte, 'x');
+    files.Close(handle);
 }
 
 TEST_F(FileServices, ErrorNumbers) {
@@ -302,14 +419,23 @@ TEST_F(ScratchFolder, ProgramSearch) {
     EXPECT_EQ(found, host_ + "/kel_main");
     EXPECT_EQ(FindProgram("SH", "/bin:/usr/bin", found), 0);        // in lower case too
     EXPECT_EQ(found.substr(found.size() - 3), "/sh");
-    // A bare name is a host program on PATH only, never one that lies in the current directory.
+    // A bare name is looked for on PATH only, never in the current directory: neither a host
+    // program nor a .COM, .EXE or .BAT that lies there (not even one that could run).
+    MakeFile("sh.BAT", "echo run from the current directory\n");
+    MakeFile("sh.COM", "", 0755);
+    MakeFile("sh.EXE", "", 0755);
     std::string before = CurrentHostDirectory();
     ASSERT_EQ(chdir(host_.c_str()), 0);
-    EXPECT_EQ(FindProgram("kel_main", nullptr, found), 2);
-    EXPECT_EQ(FindProgram("kel_main", "", found), 2);
-    EXPECT_EQ(FindProgram("kel_main", "/nonexistent", found), 2);
-    EXPECT_EQ(FindProgram("DAILY", nullptr, found), 0);   // the DOS search does look there
-    EXPECT_EQ(found, "DAILY.BAT");
+    for (const char* path : {static_cast<const char*>(nullptr), "", "/nonexistent"}) {
+        SCOPED_TRACE(path ? path : "PATH unset");
+        EXPECT_EQ(FindProgram("kel_main", path, found), 2);
+        EXPECT_EQ(FindProgram("DAILY", path, found), 2);
+        EXPECT_EQ(FindProgram("DAILY.BAT", path, found), 2);
+    }
+    EXPECT_EQ(FindProgram("sh", "/nonexistent:/usr/bin:/bin", found), 0);
+    EXPECT_TRUE(found == "/usr/bin/sh" || found == "/bin/sh") << found;
+    EXPECT_EQ(FindProgram("DAILY", ":/nonexistent", found), 0);   // an empty PATH entry the user wrote
+    EXPECT_EQ(found, "./DAILY.BAT");
     ASSERT_EQ(chdir(before.c_str()), 0);
 
     ProgramArgument arguments[] = {{"  -a  C:\\tmp\\x  ", true}, {"", true}, {"C:\\my file", false}};
@@ -378,6 +504,84 @@ TEST_F(ScratchFolder, TheRunLockIsOneRunsAndNotItsChildrens) {
     int exitCode = -1;
     ASSERT_EQ(programs.Run(Dos("CHILD").c_str(), nullptr, 0, exitCode), 0);
     EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(ScratchFolder, TheRunLockNeverFollowsALinkNorWaitsAndLocksAcrossUsers) {
+    MakeFile("elsewhere", "precious", 0644);
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& lock, const std::string& folder);
+    };
+    const Case cases[] = {
+        {"a link", [](const std::string& lock, const std::string& folder) {
+             ASSERT_EQ(symlink((folder + "/made-through-the-link").c_str(), lock.c_str()), 0);
+         }},
+        {"a link to a file", [](const std::string& lock, const std::string& folder) {
+             ASSERT_EQ(symlink((folder + "/elsewhere").c_str(), lock.c_str()), 0);
+         }},
+        {"a FIFO", [](const std::string& lock, const std::string&) { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }},
+        {"a directory", [](const std::string& lock, const std::string&) { ASSERT_EQ(mkdir(lock.c_str(), 0755), 0); }},
+    };
+    std::string lock = host_ + "/KELVARIN.LCK";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::system(("rm -rf '" + lock + "'").c_str());
+        c.make(lock, host_);
+        // Not a lock to be had: the login goes on without it, at once.
+        HostEnvironment first(Dos("kelvarin"), nullptr);
+        EXPECT_EQ(first.AcquireRunLock(), 0);
+        EXPECT_EQ(access((host_ + "/made-through-the-link").c_str(), F_OK), -1);
+        EXPECT_EQ(Contents(host_ + "/elsewhere"), "precious");
+    }
+
+    // Another user's lock file, readable only, still locks.
+    std::system(("rm -rf '" + lock + "'").c_str());
+    MakeFile("KELVARIN.LCK", "", 0444);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+    }
+    HostEnvironment first(Dos("kelvarin"), nullptr);
+    HostEnvironment second(Dos("kelvarin"), nullptr);
+    EXPECT_EQ(first.AcquireRunLock(), 0);
+    EXPECT_EQ(second.AcquireRunLock(), 1);
+}
+
+TEST(HostEnvironment, TheFilesOfAFolderWithABackslashInItsNameAreTheOnesInIt) {
+    char pattern[] = "/tmp/kel_host_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string top = pattern;
+    std::string weird = top + "/we\\ird dir";
+    ASSERT_EQ(mkdir(weird.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((top + "/we").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((top + "/we/ird dir").c_str(), 0755), 0);   // where the backslash would lead
+    std::ofstream(weird + "/kelvarin") << "";
+    std::string dos = ResolveProgramPath((weird + "/kelvarin").c_str());
+    EXPECT_EQ(dos, HostToDos(weird + "/kelvarin", "/"));
+
+    HostEnvironment environment(dos, nullptr);
+    EXPECT_EQ(environment.AcquireRunLock(), 0);
+    EXPECT_EQ(access((weird + "/KELVARIN.LCK").c_str(), F_OK), 0);
+    EXPECT_EQ(access((top + "/we/ird dir/KELVARIN.LCK").c_str(), F_OK), -1);
+
+    HostCriticalErrors critical{NoAbort};
+    HostFiles files{critical};
+    std::string dat = dos.substr(0, dos.rfind('\\') + 1) + "KELVARIN.DAT";
+    int lock = -1;
+    ASSERT_EQ(files.LockFolder(dat.c_str(), lock), 0);
+    EXPECT_EQ(SaveBeside(files, dat, "record"), 0);
+    files.Close(lock);
+    EXPECT_EQ(Contents(weird + "/KELVARIN.DAT"), "record");
+    EXPECT_EQ(access((top + "/we/ird dir/KELVARIN.DAT").c_str(), F_OK), -1);
+    std::string found;
+    std::ofstream(weird + "/kel_main") << "#!/bin/sh\n";
+    chmod((weird + "/kel_main").c_str(), 0755);
+    std::ofstream(top + "/we/ird dir/kel_main") << "#!/bin/sh\n";
+    chmod((top + "/we/ird dir/kel_main").c_str(), 0755);
+    ASSERT_EQ(FindProgram(dos.substr(0, dos.rfind('\\') + 1) + "KEL_MAIN.EXE", "", found), 0);
+    EXPECT_EQ(found, weird + "/kel_main");
+
+    SetProgramFolder("");
+    std::system(("rm -rf '" + top + "'").c_str());
 }
 
 TEST(HostEnvironment, ProgramPathIsTheRealPathInTheDosView) {

@@ -14,7 +14,7 @@
 namespace {
 
 const char* const kDatPath = "C:\\KELVARIN\\KELVARIN.DAT";
-const char* const kTempPath = "C:\\KELVARIN\\KELVARIN.$$$";
+const char* const kTempPath = "C:\\KELVARIN\\KELVARIN.$00";
 
 std::string BytesOf(const SettingsRecord& record) {
     return std::string(reinterpret_cast<const char*>(&record), sizeof record);
@@ -232,8 +232,9 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
         {"create: folder not writable", sim::FsCall::Create, 13, Topic::CannotSaveParameters},
         {"write: nothing written", sim::FsCall::Write, 28, Topic::ErrorInKelvarinDat},
         {"commit: disk full", sim::FsCall::Commit, 28, Topic::NoRoomToSave},
-        // The first close is of the old file, opened only to see that it may be written.
-        {"close: disk full", sim::FsCall::Close, 28, Topic::NoRoomToSave, 2},
+        // The first close is of the old file, opened only to see that it may be written, the
+        // second of the file read for the merge.
+        {"close: disk full", sim::FsCall::Close, 28, Topic::NoRoomToSave, 3},
         {"rename: DOS access denied", sim::FsCall::Rename, 5, Topic::CannotSaveParameters},
         {"rename: another error", sim::FsCall::Rename, 31, Topic::UnrecognizedError},
     };
@@ -241,6 +242,7 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
         SCOPED_TRACE(c.name);
         SetUp();
         pc->AddFile(kDatPath, file);
+        EXPECT_EQ(NoticeOf(LoadSettings), nullptr);
         Settings.weekdayDate = 0x9271;
         sim::CriticalFault fault;
         fault.drive = 'C';
@@ -257,6 +259,8 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
     // The new record is on the disk before it takes the old one's place.
     SetUp();
     pc->AddFile(kDatPath, file);
+    EXPECT_EQ(NoticeOf(LoadSettings), nullptr);
+    Settings.weekdayDate = 0x9271;
     int commits = pc->Commits();
     EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), nullptr);
     EXPECT_EQ(pc->Commits(), commits + 1);
@@ -299,6 +303,130 @@ TEST_F(SettingsFileTest, ErrorNumbersChooseTheirTopics) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(NoticeOf([&] { ReportSettingsError(c.error); }), TopicOf(c.topic)) << c.error;
+}
+
+// Another run (a login) saves while this one is open: this run's save writes what it changed
+// since it loaded, over the file as the other run left it.
+TEST_F(SettingsFileTest, ASaveWritesOnlyWhatThisRunChangedOverTheFileAsItIsNow) {
+    using Change = void (*)(SettingsRecord&);
+    const struct {
+        const char* name;
+        Change change;
+    } fields[] = {
+        {"daily date", [](SettingsRecord& r) { r.dailyDate = 0x9271; }},
+        {"weekly date", [](SettingsRecord& r) { r.weeklyDate = 0x9272; }},
+        {"monthly date", [](SettingsRecord& r) { r.monthlyDate = 0x9273; }},
+        {"weekday date", [](SettingsRecord& r) { r.weekdayDate = 0x9274; }},
+        {"last search", [](SettingsRecord& r) { r.lastSearchDate = 0x9275; }},
+        {"a colour", [](SettingsRecord& r) { r.colours.titleBg = 2; }},
+        {"editor", [](SettingsRecord& r) { std::strcpy(r.editorName, "EDIT"); }},
+        {"editor options", [](SettingsRecord& r) { std::strcpy(r.editorOptions, "/B"); }},
+        {"viewer", [](SettingsRecord& r) { std::strcpy(r.viewerName, "LESS"); }},
+        {"viewer options", [](SettingsRecord& r) { std::strcpy(r.viewerOptions, "-N"); }},
+    };
+    SettingsRecord start;
+    start.dailyDate = 0x9021;
+    start.lastSearchDate = 0x9021;
+    for (const auto& mine : fields) {
+        for (const auto& theirs : fields) {
+            if (&mine == &theirs) continue;
+            SCOPED_TRACE(std::string("this run: ") + mine.name + ", the other: " + theirs.name);
+            SetUp();
+            pc->AddFile(kDatPath, GoodFile(start));
+            ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
+            mine.change(Settings);
+            SettingsRecord other = start;
+            other.searchFirst = 1;      // no screen changes it: always the file's
+            other.reserved250[0] = 7;   // nor the reserved bytes
+            theirs.change(other);
+            pc->AddFile(kDatPath, GoodFile(other));
+
+            EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+            SettingsRecord expected = other;
+            mine.change(expected);
+            EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(expected));
+            EXPECT_FALSE(pc->FileExists(kTempPath));
+        }
+    }
+}
+
+TEST_F(SettingsFileTest, AFileOnDiskThatIsNotAValidRecordGetsThisRunsWholeRecord) {
+    SettingsRecord start;
+    start.weeklyDate = 0x9021;
+    SettingsRecord other = start;
+    other.monthlyDate = 0x9100;
+    std::string good = GoodFile(other);
+    std::string wrongVersion = good;
+    wrongVersion[0] = 20;
+    std::string badChecksum = good;
+    badChecksum[1] ^= 1;
+    const struct {
+        const char* name;
+        const char* contents;   // nullptr: the file is gone
+        std::string bytes;
+    } cases[] = {
+        {"missing", nullptr, ""},
+        {"short", "", good.substr(0, 475)},
+        {"wrong version", "", wrongVersion},
+        {"bad checksum", "", badChecksum},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        pc->AddFile(kDatPath, GoodFile(start));
+        ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
+        Settings.dailyDate = 0x9271;
+        if (c.contents) {
+            pc->AddFile(kDatPath, c.bytes);
+        } else {
+            pc->RemoveFile(kDatPath);
+        }
+        EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+        EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
+    }
+}
+
+TEST_F(SettingsFileTest, NothingIsWrittenWhenTheFileAlreadyHoldsTheRecord) {
+    SettingsRecord start;
+    start.dailyDate = 0x9021;
+    pc->AddFile(kDatPath, GoodFile(start));
+    ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
+    int commits = pc->Commits();
+    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    // A change the other run already made is no change either.
+    Settings.dailyDate = 0x9271;
+    SettingsRecord other = start;
+    other.dailyDate = 0x9271;
+    pc->AddFile(kDatPath, GoodFile(other));
+    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(pc->Commits(), commits);
+    EXPECT_EQ(pc->FolderLocksTaken(), 2);
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(other));
+
+    // A file longer than the record is written again as the record alone.
+    pc->AddFile(kDatPath, GoodFile(other) + "x");
+    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(pc->Commits(), commits + 1);
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(other));
+}
+
+TEST_F(SettingsFileTest, ASaveGoesOnWithoutTheLockAndRemovesLeftoversOnlyWithIt) {
+    const char* const kLeftover = "C:\\KELVARIN\\KELVARIN.$07";
+    pc->AddFile(kDatPath, GoodFile(SettingsRecord{}));
+    pc->AddFile(kLeftover, "left by a killed save");
+    ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
+    pc->HoldFolderLockElsewhere(true);
+    Settings.dailyDate = 0x9271;
+    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
+    EXPECT_TRUE(pc->FileExists(kLeftover));   // it may be another save's, still writing
+
+    pc->HoldFolderLockElsewhere(false);
+    Settings.dailyDate = 0x9272;
+    EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
+    EXPECT_FALSE(pc->FileExists(kLeftover));
+    EXPECT_EQ(pc->OpenHandles(), 0);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(StartupTest, AnInterruptRequestEndsTheRunAndSavesTheSettings) {
         EXPECT_EQ(pc->CriticalHandler(), nullptr);
         EXPECT_EQ(pc->MouseHandler(), nullptr);
         EXPECT_EQ(pc->Output().Row(), 13);
-        EXPECT_FALSE(pc->FileExists(kFolder + "KELVARIN.$$$"));
+        EXPECT_FALSE(pc->FileExists(kFolder + "KELVARIN.$00"));
     }
 }
 
@@ -76,7 +76,7 @@ TEST_F(StartupTest, ASecondInterruptDuringTheSavesNoticeEndsTheExitOnce) {
     EXPECT_EQ(pc->InterruptsDelivered(), 2);
     EXPECT_FALSE(pc->MouseEventsLeft());
     EXPECT_EQ(pc->FileContents(kDatPath), before);
-    EXPECT_FALSE(pc->FileExists(kFolder + "KELVARIN.$$$"));
+    EXPECT_FALSE(pc->FileExists(kFolder + "KELVARIN.$00"));
     EXPECT_EQ(pc->InterruptHandler(), nullptr);
     EXPECT_EQ(pc->CriticalHandler(), nullptr);
     EXPECT_EQ(pc->Output().Row(), 13);
