@@ -11,6 +11,7 @@
 #include "tui/events.h"
 #include "tui/buttons.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
 int MakeFileFocus = 0;
@@ -239,8 +240,8 @@ void YearRow(char* text, int index) {
 }
 
 int MakeFileHitTest() {
-    int row = MouseState.row;
-    int column = MouseState.column;
+    int row = toolkit::state.mouseState.row;
+    int column = toolkit::state.mouseState.column;
     if (row >= kFirstRow && row <= kLastRow) {
         int target = -1;
         if (column >= 20 && column <= 32) target = FocusMonth;
@@ -248,7 +249,7 @@ int MakeFileHitTest() {
         if (column >= 50 && column <= 62) target = FocusYear;
         if (target >= 0) {
             MakeFileFocus = target;
-            MouseState.clickKind = 1;   // the list takes the same click
+            toolkit::state.mouseState.clickKind = 1;   // the list takes the same click
         }
         return 0;
     }

@@ -11,6 +11,7 @@
 #include "tui/events.h"
 #include "tui/buttons.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
 namespace {
@@ -295,8 +296,8 @@ void DrawMessageWindows(ScanMode mode) {
 }
 
 int MessageWindowsHitTest(ScanMode mode) {
-    int row = MouseState.row;
-    int column = MouseState.column;
+    int row = toolkit::state.mouseState.row;
+    int column = toolkit::state.mouseState.column;
     if (mode == ScanMode::Search && row == kTodayRow && column >= 7 && column <= 74) {
         if (MessagesFocus == FocusToday) {
             ActionCode = KeyEnter;
@@ -311,7 +312,7 @@ int MessageWindowsHitTest(ScanMode mode) {
         if (column >= kRightRowsLeft && column <= kRightBoxRight && Available(FocusRight, mode)) target = FocusRight;
         if (target >= 0) {
             MessagesFocus = target;
-            MouseState.clickKind = 1;   // the list takes the same click
+            toolkit::state.mouseState.clickKind = 1;   // the list takes the same click
         }
         return 0;
     }

@@ -9,6 +9,7 @@
 #include "tui/events.h"
 #include "tui/buttons.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
 // The spellings are the program's own; users have seen them for years.
@@ -158,13 +159,13 @@ void ActOnKey(uint16_t key) {
 
 // A click on a button selects it; a click on the selected one answers it.
 void ActOnClick() {
-    int row = MouseState.row;
-    int column = MouseState.column;
-    if (MouseState.buttons == 8) {
+    int row = toolkit::state.mouseState.row;
+    int column = toolkit::state.mouseState.column;
+    if (toolkit::state.mouseState.buttons == 8) {
         OpenCriticalHelp();
         return;
     }
-    if (MouseState.buttons != 2) return;
+    if (toolkit::state.mouseState.buttons != 2) return;
     if (row == kHelpRow && column >= 38 - Dialog.halfWidth && column <= 43 + Dialog.halfWidth) {
         OpenCriticalHelp();
         return;
@@ -196,14 +197,14 @@ int CriticalErrorHandler(uint16_t deviceError, uint16_t errorCode, uint16_t devi
     Dialog.answer = 0;
     // Keys typed before the failure are not answers to it.
     while (Keys().KeyWaiting()) Keys().ReadKey();
-    MouseState.clickKind = 0;
+    toolkit::state.mouseState.clickKind = 0;
 
     while (Dialog.answer == 0) {
         DrawButtons();
         if (Keys().KeyWaiting()) {
             ActOnKey(Keys().ReadKey());
-        } else if (MouseState.clickKind != 0) {
-            MouseState.clickKind = 0;
+        } else if (toolkit::state.mouseState.clickKind != 0) {
+            toolkit::state.mouseState.clickKind = 0;
             ActOnClick();
         } else {
             Ticks().WaitForInput(platform::kNoDeadline);

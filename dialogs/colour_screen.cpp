@@ -12,6 +12,7 @@
 #include "tui/buttons.h"
 #include "tui/menus.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
 namespace {
@@ -379,12 +380,12 @@ int ColourScreen() {
 }
 
 int ColourScreenHitTest() {
-    int row = MouseState.row;
-    int column = MouseState.column;
+    int row = toolkit::state.mouseState.row;
+    int column = toolkit::state.mouseState.column;
     if (row >= 6 && row <= 19 && column >= kFgColumn && column <= 74) {
         State.focus = FocusGrid;
         State.redraw = RedrawButtons | RedrawLabels;
-        MouseState.clickKind = 1;   // the grid takes the same click
+        toolkit::state.mouseState.clickKind = 1;   // the grid takes the same click
         return 0;
     }
     if (row != kButtonRow) return 0;

@@ -14,6 +14,7 @@
 #include "tui/line_editor.h"
 #include "tui/buttons.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
 int EditorViewerFocus = 0;
@@ -230,8 +231,8 @@ int EditorViewerDialog(int editor) {
 }
 
 int EditorViewerHitTest() {
-    int row = MouseState.row;
-    int column = MouseState.column;
+    int row = toolkit::state.mouseState.row;
+    int column = toolkit::state.mouseState.column;
     if (row == kButtonRow) {
         switch (ButtonFocusAt(kButtons, column)) {
         case FocusOk: ActionCode = kActionAccept; return 1;
@@ -243,7 +244,7 @@ int EditorViewerHitTest() {
     }
     if ((row == kNameRow || row == kOptionsRow) && column >= kFieldColumn && column < kFieldColumn + kFieldWidth) {
         EditorViewerFocus = row == kNameRow ? FocusName : FocusOptions;
-        MouseState.clickKind = 1;   // the field's editor takes the same click
+        toolkit::state.mouseState.clickKind = 1;   // the field's editor takes the same click
         return 0;
     }
     if (row == kSearchRow && column >= kSearchColumn && column <= 66) {

@@ -12,6 +12,7 @@
 #include "tui/lists.h"
 #include "tui/buttons.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
 namespace {
@@ -83,7 +84,7 @@ struct Selector {
 };
 Selector State;
 
-bool PointerShown() { return PointerState != 0; }
+bool PointerShown() { return toolkit::state.pointerState != 0; }
 bool HasTopic() { return CurrentHelpTopic != nullptr; }
 
 bool Skipped(int focus) {
@@ -207,13 +208,13 @@ bool InList(int column, int first, int last) { return column >= first && column 
 
 void FocusList(int focus) {
     State.focus = focus;
-    MouseState.clickKind = 1;   // the list takes the same click
+    toolkit::state.mouseState.clickKind = 1;   // the list takes the same click
 }
 
 // 1 when the click was used up here; 0 when State.action says what it asks for.
 int HitTest() {
-    int row = MouseState.row;
-    int column = MouseState.column;
+    int row = toolkit::state.mouseState.row;
+    int column = toolkit::state.mouseState.column;
     if (row == kSearchRow && InList(column, 20, 76)) {
         State.focus = FocusSearch;
         State.action = kNone;

@@ -8,6 +8,7 @@
 #include "tui/lists.h"
 #include "tui/menus.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 
 HelpTopic CurrentHelpTopic = nullptr;
 
@@ -109,10 +110,10 @@ struct HelpView {
 
 // A left press (or its repeat) at the press position.
 HelpAction PressAction(HelpView& view) {
-    int row = MouseState.row, column = MouseState.column;
+    int row = toolkit::state.mouseState.row, column = toolkit::state.mouseState.column;
     if (row == kHelpBottom && column >= kExitColumn && column <= kExitLast) return Exit;
     // The scroll controls answer only while there is a pointer to aim with.
-    if (PointerState == 0) return NoAction;
+    if (toolkit::state.pointerState == 0) return NoAction;
     if (row == kHelpBottom && column >= kDownIndicator && column <= kDownIndicator + 2) return LineDown;
     if (row == kHelpBottom && column >= kUpIndicator && column <= kUpIndicator + 2) return LineUp;
     if (column != kHelpRight) return NoAction;
@@ -167,7 +168,7 @@ void DrawHelpBody(const HelpView& view, int bodyLines) {
 // Keys come from the BIOS keyboard and clicks from the mouse record: this also runs while the
 // critical-error dialog holds the machine, where the console may not be used.
 HelpAction NextHelpAction(HelpView& view, int& repeat) {
-    MouseStateRecord& m = MouseState;
+    MouseStateRecord& m = toolkit::state.mouseState;
     for (;;) {
         if (Keys().KeyWaiting()) {
             uint16_t key = Keys().ReadKey();
@@ -301,8 +302,8 @@ void HelpWindow() {
     // A button held from before must not repeat here, and the click that opened the help
     // must not act in it: clicks here count by the button pressed, so the right click that
     // opened the window, still pending, would otherwise close it at once.
-    MouseState.eventMask = 0;
-    MouseState.clickKind = 0;
+    toolkit::state.mouseState.eventMask = 0;
+    toolkit::state.mouseState.clickKind = 0;
     int repeat = 0;
     for (;;) {
         DrawHelpBody(view, bodyLines);

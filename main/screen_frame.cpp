@@ -8,6 +8,7 @@
 #include "settings/settings_record.h"
 #include "tui/events.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 
 int MainMenuItem = CommandSearch;
 int MainScreenState = 1;
@@ -84,8 +85,8 @@ void InstallScreenHitTest(ScreenId screen, ScreenHitTest hitTest) { screenHitTes
 void ShowStatus(const char* text) { WriteLine(kStatusRow, 2, Settings.colours.helpStringFg, Settings.colours.helpStringBg, text); }
 
 int MouseHitTest(ScreenId screen) {
-    int row = MouseState.row;
-    int column = MouseState.column;
+    int row = toolkit::state.mouseState.row;
+    int column = toolkit::state.mouseState.column;
     if (row == 1) {
         ActionCode = ResultMenuBar;
         int command = CommandAtColumn(column);

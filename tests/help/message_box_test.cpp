@@ -3,6 +3,7 @@
 #include "dialogs/help_topics.h"
 #include "settings/settings_record.h"
 #include "tests/tui/toolkit_fixture.h"
+#include "tui/toolkit_state.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(MessageBoxes, TopicNoticesShowThePointerAndTheTitle) {
     pc.PushKeyAt(pc.Ticks() + 5, 0x1C0D);
     ShowTopicNotice(Topic::NoAppointmentsToday);
     EXPECT_EQ(CurrentHelpTopic, TopicOf(Topic::NoAppointmentsToday));
-    EXPECT_EQ(PointerState, 1);
+    EXPECT_EQ(toolkit::state.pointerState, 1);
     EXPECT_NE(Seen(TextRow).find(" NO APPOINTMENTS TO VIEW FOR TODAY "), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 
 #include "../appointments/reminder_fixture.h"
 #include "dialogs/help_topics.h"
+#include "tui/toolkit_state.h"
 
 namespace {
 
@@ -207,8 +208,8 @@ TEST_F(MainMenuTest, CommonHitTestRegions) {
         CurrentHelpTopic = nullptr;
         MainMenuItem = c.current;
         ActionCode = 0;
-        MouseState.row = static_cast<uint8_t>(c.row);
-        MouseState.column = static_cast<uint8_t>(c.column);
+        toolkit::state.mouseState.row = static_cast<uint8_t>(c.row);
+        toolkit::state.mouseState.column = static_cast<uint8_t>(c.column);
         EXPECT_EQ(MouseHitTest(ScreenId::CommonOnly), c.result);
         EXPECT_EQ(MainMenuItem, c.command);
         EXPECT_EQ(ActionCode, c.action);
@@ -240,13 +241,13 @@ TEST_F(MainMenuTest, MessageWindowRegions) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
         MessagesFocus = c.focusBefore;
         ActionCode = 0;
-        MouseState.clickKind = 0;
-        MouseState.row = static_cast<uint8_t>(c.row);
-        MouseState.column = static_cast<uint8_t>(c.column);
+        toolkit::state.mouseState.clickKind = 0;
+        toolkit::state.mouseState.row = static_cast<uint8_t>(c.row);
+        toolkit::state.mouseState.column = static_cast<uint8_t>(c.column);
         EXPECT_EQ(MouseHitTest(c.screen), c.result);
         EXPECT_EQ(MessagesFocus, c.focus);
         EXPECT_EQ(ActionCode, c.action);
-        EXPECT_EQ(MouseState.clickKind, c.clickKind);
+        EXPECT_EQ(toolkit::state.mouseState.clickKind, c.clickKind);
     }
 }
 
@@ -265,8 +266,8 @@ TEST_F(MainMenuTest, HelpRegionsOpenTheCurrentTopic) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
         DrawMainScreen();
         CurrentHelpTopic = TopicOf(Topic::MakeFile);
-        MouseState.row = static_cast<uint8_t>(c.row);
-        MouseState.column = static_cast<uint8_t>(c.column);
+        toolkit::state.mouseState.row = static_cast<uint8_t>(c.row);
+        toolkit::state.mouseState.column = static_cast<uint8_t>(c.column);
         EXPECT_TRUE(RunsOutOfInput([&] { MouseHitTest(c.screen); }));
         EXPECT_TRUE(ScreenShows(" MAKE FILE "));
     }
@@ -286,8 +287,8 @@ TEST_F(MainMenuTest, MakeFileRegions) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
         MakeFileFocus = c.focusBefore;
         ActionCode = 0;
-        MouseState.row = static_cast<uint8_t>(c.row);
-        MouseState.column = static_cast<uint8_t>(c.column);
+        toolkit::state.mouseState.row = static_cast<uint8_t>(c.row);
+        toolkit::state.mouseState.column = static_cast<uint8_t>(c.column);
         EXPECT_EQ(MouseHitTest(ScreenId::MakeFile), c.result);
         EXPECT_EQ(MakeFileFocus, c.focus);
         EXPECT_EQ(ActionCode, c.action);

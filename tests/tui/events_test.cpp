@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "tests/tui/toolkit_fixture.h"
+#include "tui/toolkit_state.h"
 
 namespace {
 
@@ -157,9 +158,9 @@ TEST_F(Events, NoMouseDriverMeansKeysOnly) {
     pc.SetMouseButtons(0);
     EXPECT_EQ(MouseReset(), 0);
     ShowPointer();
-    EXPECT_EQ(PointerState, 1);
+    EXPECT_EQ(toolkit::state.pointerState, 1);
     HidePointer();
-    EXPECT_EQ(PointerState, 0);
+    EXPECT_EQ(toolkit::state.pointerState, 0);
     pc.PushKeyAt(1005, 0x1E78);
     EXPECT_EQ(ReadEvent(RepeatFast), 'x');
 }

@@ -4,6 +4,7 @@
 
 #include "tests/tui/toolkit_fixture.h"
 #include "tui/lists.h"
+#include "tui/toolkit_state.h"
 
 namespace {
 
@@ -114,10 +115,10 @@ TEST_F(ThirtyRows, ClicksOnTheBarAndTheRows) {
 TEST_F(ThirtyRows, AClickPendingOnEntrySelectsTheRowUnderIt) {
     pc.Click(10, 20, pc.Ticks() + 1);
     pc.AdvanceTicks(2);
-    ASSERT_EQ(MouseState.clickKind, 1);
+    ASSERT_EQ(toolkit::state.mouseState.clickKind, 1);
     pc.PushKey(0x1C0D);
     EXPECT_EQ(Run(ResetPosition), 3);
-    EXPECT_EQ(MouseState.clickKind, 0);
+    EXPECT_EQ(toolkit::state.mouseState.clickKind, 0);
 }
 
 TEST_F(Lists, AShortListInATallWindow) {
