@@ -19,7 +19,6 @@
 namespace {
 
 constexpr uint16_t kEveryAttribute = 0x3F;
-constexpr uint8_t kMouseEvents = 0x7E;   // presses and releases of the three buttons
 
 constexpr int kGreen = 2, kCyan = 3, kYellow = 14, kBlack = 0;
 
@@ -88,7 +87,7 @@ int StartProgram(ProgramKind kind, const ProgramChoice& choice, const char* name
     Snapshot.cursorShape = HideCursor();
     Snapshot.mousePresent = MouseReset();
     if (Snapshot.mousePresent != 0) {
-        InstallMouseHandler(kMouseEvents, MouseHandler);
+        InstallMouseHandler(kMouseHandlerEvents, MouseHandler);
         ShowPointer();
     }
     DrawMainScreen();

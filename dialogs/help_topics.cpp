@@ -49,6 +49,12 @@ const char* const HelpTopics[] = {
     "    Type the options in the second field just",
     "as you would type them after the program's name",
     "on the command line.",
+    " ",
+    "    The program gets the message's name first",
+    "and the options after it. A program that takes",
+    "a later option for a second file name (less",
+    "does) needs its options from elsewhere: put",
+    "those of less in the ^LESS^ environment variable.",
     "",
     // ConfirmDate
     " CONFIRM THE DATE ",

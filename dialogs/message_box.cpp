@@ -179,6 +179,14 @@ HelpAction NextHelpAction(HelpView& view, int& repeat) {
             repeat = 0;
             return KeyToAction(key);
         }
+        if (int step = TakeWheelStep()) {
+            // Over the window a step scrolls it as a click on its arrow would; elsewhere (and
+            // without a pointer to aim with) it does nothing.
+            bool over = m.wheelRow >= kHelpTop && m.wheelRow <= kHelpBottom && m.wheelColumn >= kHelpLeft &&
+                        m.wheelColumn <= kHelpRight;
+            if (over && toolkit::state.pointerState != 0) return step < 0 ? LineUp : LineDown;
+            continue;
+        }
         if (m.clickKind != 0) {
             m.clickKind = 0;
             // Which button went down is taken from the press itself: the release may already

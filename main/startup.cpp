@@ -45,11 +45,9 @@ ExitHook exitHooks[kMaxExitHooks];
 int exitHookCount = 0;
 
 constexpr uint8_t kColourTextMode = 3;
-// Presses and releases of the three buttons; movement is not wanted.
-constexpr uint8_t kMouseButtonEvents = 0x7E;
 constexpr int kFirstAcceptedYear = 1992;
 constexpr const char* kZeroSizedFile = "Can't execute the 0-sized file ";
-// Where the text position is left at every exit: the first row below the batch banner.
+// Where the text position is left at the exit of a batch run: the first row below the banner.
 constexpr int kRowBelowBanner = 13;
 
 enum BatchOutcome : int16_t {
@@ -223,7 +221,14 @@ void Shutdown() {
     SetCursorShape(Snapshot.cursorShape);
     Text().SetBackground(0);
     Text().SetTextColour(Snapshot.textColour);
-    Text().SetPosition(kRowBelowBanner, 1);
+    if (batchRun) {
+        Text().SetPosition(kRowBelowBanner, 1);
+    } else {
+        // An interactive run leaves nothing behind, after any notice of the save too: the
+        // prompt comes back at the top of a clean display.
+        Screen().ClearDisplay();
+        Text().SetPosition(1, 1);
+    }
 }
 
 int KelMain(int argc, char** argv) {
@@ -243,11 +248,14 @@ int KelMain(int argc, char** argv) {
 
     // The previous mode is not put back at exit.
     EnsureColourTextMode();
+    // An interactive run owns the display: nothing of what was there before stays beside
+    // or below its screen. A batch run's banner goes over the top rows alone.
+    if (!batchRun) Screen().ClearDisplay();
     Snapshot.textColour = Text().TextColour();
     Snapshot.cursorShape = HideCursor();
     Snapshot.previousHandler = CriticalErrorVector().Install(CriticalErrorHandler);
     Snapshot.mousePresent = MouseReset();
-    if (Snapshot.mousePresent != 0) InstallMouseHandler(kMouseButtonEvents, MouseHandler);
+    if (Snapshot.mousePresent != 0) InstallMouseHandler(kMouseHandlerEvents, MouseHandler);
     InstallExitHook(Shutdown);
     Process().SetInterruptRequestHandler(OnInterruptRequest);
 

@@ -21,11 +21,15 @@ void CellScreen::SetCursorPosition(int row, int column) {
 
 void CellScreen::SetVideoMode(uint8_t mode) {
     mode_ = mode;
+    ClearDisplay();
+    blinking_ = true;
+}
+
+void CellScreen::ClearDisplay() {
     for (auto& row : cells_)
         for (auto& cell : row) cell = Cell{};
     cursorRow_ = 0;
     cursorColumn_ = 0;
-    blinking_ = true;
 }
 
 }  // namespace platform

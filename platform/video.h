@@ -34,6 +34,10 @@ public:
     virtual void SetVideoMode(uint8_t mode) = 0;   // setting a mode clears the screen
     virtual bool Blinking() const = 0;             // attribute bit 7: true blink, false bright background
     virtual void SetBlinking(bool on) = 0;
+    // Clears the whole display and puts the cursor at its top-left: on the PC the 80 x 25
+    // screen; on a terminal all of it, beyond the 80 x 25 cells of a larger one too, in the
+    // terminal's own colours. The cells become blanks on black.
+    virtual void ClearDisplay() = 0;
 };
 
 // The in-memory cell array that both the host and the simulated PC keep; the host renders it.
@@ -52,6 +56,7 @@ public:
     void SetVideoMode(uint8_t mode) override;
     bool Blinking() const override { return blinking_; }
     void SetBlinking(bool on) override { blinking_ = on; }
+    void ClearDisplay() override;
 
     // Tests and the renderer read the cells directly.
     const Cell* Row(int row) const { return cells_[row]; }

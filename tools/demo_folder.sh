@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes a demo folder for today: a copy of the two programs, message files dated relative
-# to today (one due today, two belated, three recurring) and a DAILY.BAT that prints a
-# line. Used by tools/demo.sh and by the end-to-end test of the demo.
+# Makes a demo folder for today: a copy of the two programs and README.DOC, message files
+# dated relative to today (one due today, two belated, three recurring) and a DAILY.BAT that
+# says what it is and waits two seconds. Used by tools/demo.sh and by the end-to-end test of
+# the demo.
 #
 #   bash tools/demo_folder.sh FOLDER PROGRAMS_FOLDER
 #
@@ -17,7 +18,7 @@ programs=$2
 
 mkdir -p "$demo"
 demo=$(cd "$demo" && pwd)
-cp -f "$programs/kelvarin" "$programs/kel_main" "$demo/"
+cp -f "$programs/kelvarin" "$programs/kel_main" "$programs/README.DOC" "$demo/"
 if [ -e "$demo/KELVARIN.DAT" ]; then
     mv -f "$demo/KELVARIN.DAT" "$demo/KELVARIN.DAT.previous"
 fi
@@ -57,7 +58,11 @@ message "\$\$-\$\$-\$\$.APT" '20 days ago' \
     "Every day: back up the documents folder." \
     "(Recurring: every day.)"
 
-# Run once a day at login by the launcher, through /bin/sh (or $COMSPEC when set).
-printf '%s\n' 'echo "DAILY.BAT: Good morning! This line comes from the demo folder'"'"'s daily batch file."' \
-    >"$demo/DAILY.BAT"
-
+# Run once a day at login by the launcher, through /bin/sh (or $COMSPEC when set). It waits,
+# so that its lines can be read before the reminder's screen comes.
+cat >"$demo/DAILY.BAT" <<'EOF'
+echo "DAILY.BAT: the demo folder's daily batch file, run at the first login of the day."
+echo "DAILY.BAT: it only prints these lines; your own daily jobs would go here."
+echo "DAILY.BAT: the reminder follows in two seconds."
+sleep 2
+EOF

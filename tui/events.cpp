@@ -32,6 +32,13 @@ void ClosePointerGuard(uint16_t token) {
 void MouseHandler(uint16_t conditions, uint16_t x, uint16_t y) {
     MouseStateRecord& m = toolkit::state.mouseState;
     m.repeatState = 0;   // any mouse event ends an auto-repeat
+    if (int steps = platform::WheelSteps(conditions)) {
+        int wheel = m.wheel + steps;
+        m.wheel = static_cast<int8_t>(wheel < -100 ? -100 : (wheel > 100 ? 100 : wheel));
+        m.wheelColumn = static_cast<uint8_t>(x / 8 + 1);
+        m.wheelRow = static_cast<uint8_t>(y / 8 + 1);
+        return;
+    }
     m.eventMask = static_cast<uint8_t>(conditions);
     if ((conditions & kPressBits) == 0) return;
     m.buttons = static_cast<uint8_t>(conditions & kPressBits);
@@ -98,7 +105,15 @@ void OpenHelp() {
     if (helpHook.show != nullptr) helpHook.show();
 }
 
-EventCode ReadEvent(RepeatMode mode) {
+int TakeWheelStep() {
+    MouseStateRecord& m = toolkit::state.mouseState;
+    if (m.wheel == 0) return 0;
+    int step = m.wheel < 0 ? -1 : 1;
+    m.wheel = static_cast<int8_t>(m.wheel - step);
+    return step;
+}
+
+EventCode ReadEvent(RepeatMode mode, WheelEvents wheel) {
     MouseStateRecord& m = toolkit::state.mouseState;
     for (;;) {
         if (Keys().ConsoleKeyWaiting()) {
@@ -113,6 +128,8 @@ EventCode ReadEvent(RepeatMode mode) {
             }
             return static_cast<EventCode>(ExtendedKey + k);
         }
+        if (wheel == WheelEvents::Dropped) m.wheel = 0;
+        if (int step = TakeWheelStep()) return step < 0 ? EventWheelUp : EventWheelDown;
         if (ButtonsDown(1) == 0) m.repeatState = 0;
         AutoRepeat(mode);
         if (m.clickKind == 0) {

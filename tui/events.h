@@ -18,6 +18,10 @@ constexpr EventCode ExtendedKey = 0x0100;      // + scan code
 constexpr EventCode PrefixedKey = 0x0200;      // + scan code (E0h prefix)
 constexpr EventCode EventClick = 0x4000;       // + row x 256 + column
 constexpr EventCode EventDoubleClick = 0xC000; // + row x 256 + column
+// A step of the mouse wheel, only for the callers that ask for them (the lists); where the
+// pointer was is in MouseState.wheelRow and wheelColumn.
+constexpr EventCode EventWheelUp = 0x8000;
+constexpr EventCode EventWheelDown = 0x8001;
 
 // Scan codes the toolkit itself interprets.
 constexpr uint8_t ScanF1 = 0x3B;
@@ -32,9 +36,11 @@ constexpr uint8_t ScanPgDn = 0x51;
 constexpr uint8_t ScanDel = 0x53;
 
 // Decoding an event code.
-constexpr int EventKind(EventCode code) { return code >> 14; }   // 0 key, 1 click, 3 double click
+// 0 key, 1 click, 2 wheel step, 3 double click
+constexpr int EventKind(EventCode code) { return code >> 14; }
 constexpr bool IsExtended(EventCode code) { return EventKind(code) == 0 && (code & 0x0300) != 0; }
-constexpr bool IsClick(EventCode code) { return EventKind(code) != 0 && code < 0xFFF6; }
+constexpr bool IsClick(EventCode code) { return (EventKind(code) & 1) != 0 && code < 0xFFF6; }
+constexpr bool IsWheel(EventCode code) { return EventKind(code) == 2; }
 constexpr uint8_t ScanOf(EventCode code) { return static_cast<uint8_t>(code & 0xFF); }
 constexpr int ClickRow(EventCode code) { return (code >> 8) & 0x3F; }
 constexpr int ClickColumn(EventCode code) { return code & 0xFF; }
@@ -63,6 +69,11 @@ struct MouseStateRecord {
     uint8_t lastRow;
     uint8_t lastColumn;
     uint8_t repeatState;     // 0 no auto-repeat, 1 armed, 2 repeating
+    // Wheel steps not yet taken (negative up, positive down) and where the pointer was at
+    // the last one, 1-based. A wheel step is no press: it leaves everything above alone.
+    int8_t wheel;
+    uint8_t wheelRow;
+    uint8_t wheelColumn;
 };
 
 // Pointer guard tokens.
@@ -87,6 +98,9 @@ struct PointerGuard {
 // Bit 0 switches repeating on, bit 1 paces it by the tick.
 enum RepeatMode : uint8_t { NoRepeat = 0, RepeatFast = 1, RepeatPerTick = 3 };
 
+// Whether ReadEvent hands out wheel steps; where they are not wanted they are dropped.
+enum class WheelEvents : uint8_t { Dropped, Reported };
+
 // The next key or click; F1 and a right click open the help of the current topic instead.
 // F1, the right button and a menu's Help button open the help of the screen in front. The
 // toolkit draws no help window: the layer that does installs these two calls at start-up.
@@ -98,7 +112,12 @@ void InstallHelpHook(HelpHook hook);
 bool HelpAvailable();
 void OpenHelp();
 
-EventCode ReadEvent(RepeatMode mode);
+EventCode ReadEvent(RepeatMode mode, WheelEvents wheel = WheelEvents::Dropped);
+// Takes one pending wheel step: -1 up, 1 down, 0 when none is pending.
+int TakeWheelStep();
+// What MouseHandler is installed for: presses and releases of the three buttons and wheel
+// steps; movement is not wanted.
+constexpr uint8_t kMouseHandlerEvents = 0x7E | platform::kWheelMoved;
 // The number of mouse buttons, 0 when there is no mouse.
 int MouseReset();
 void InstallMouseHandler(uint8_t mask, platform::MouseHandlerFn handler);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
 #include "tui/events.h"
 #include "tui/screen_writing.h"
 #include "tui/toolkit_state.h"
@@ -38,6 +39,41 @@ void MoveToEnd(ListRecord& list, int page) {
     list.selected = list.lastIndex;
     list.top = list.lastIndex > page ? static_cast<uint16_t>(list.lastIndex - page) : 0;
 }
+
+// A list's rows T..B, columns L..R, with its scroll bar in column R + 1 (1-based).
+struct ListPlace {
+    int T, L, B, R;
+    bool Holds(int row, int column) const { return row >= T && row <= B && column >= L && column <= R + 1; }
+    bool operator==(const ListPlace&) const = default;
+};
+
+// The lists drawn with a scroll bar, the latest first. A wheel step over a list beside the
+// running one becomes a click on that list's arrow, the one the user would have made; the
+// dialog then hands it on as it hands on any click on the list.
+constexpr int kPlacesKept = 8;
+ListPlace barPlaces[kPlacesKept];
+int barPlaceCount = 0;
+
+void RememberBar(const ListPlace& place) {
+    int at = 0;
+    while (at < barPlaceCount && !(barPlaces[at] == place)) ++at;
+    if (at == barPlaceCount && barPlaceCount < kPlacesKept) ++barPlaceCount;
+    if (at == kPlacesKept) at = kPlacesKept - 1;
+    for (; at > 0; --at) barPlaces[at] = barPlaces[at - 1];
+    barPlaces[0] = place;
+}
+
+// A list whose arrows are still on the screen (a closed window took its list with it).
+const ListPlace* ShownBarAt(int row, int column) {
+    for (int i = 0; i < barPlaceCount; ++i) {
+        const ListPlace& place = barPlaces[i];
+        if (!place.Holds(row, column)) continue;
+        if (Screen().ReadCell(place.T - 1, place.R).character == kUpArrow &&
+            Screen().ReadCell(place.B - 1, place.R).character == kDownArrow)
+            return &place;
+    }
+    return nullptr;
+}
 }  // namespace
 
 void DrawList(Rect area, int current, int first, int count, RowProvider provider, const ListColours& colours,
@@ -54,6 +90,7 @@ void DrawList(Rect area, int current, int first, int count, RowProvider provider
     }
     PointerGuard guard(TokenList);
     if (flags & ScrollBar) {
+        RememberBar(ListPlace{T, L, B, R});
         WriteGlyph(T, R + 1, barFg, barBg, kUpArrow);
         WriteGlyph(B, R + 1, barFg, barBg, kDownArrow);
         if (flags & PageArrows) {
@@ -160,6 +197,28 @@ int ListClick(ListRecord& list, int T, int L, int B, int R, int barActive, int f
     return 0;
 }
 
+namespace {
+// A wheel step acts as one click on the up or down arrow of the list under the pointer: this
+// list's own, or (when a click outside ends the run) another's, which the dialog hands on.
+void ListWheel(ListRecord& list, int T, int L, int B, int R, int barActive, int flags) {
+    int row = toolkit::state.mouseState.wheelRow;
+    int column = toolkit::state.mouseState.wheelColumn;
+    const ListPlace own{T, L, B, R};
+    const ListPlace* target = nullptr;
+    if (own.Holds(row, column)) {
+        if (barActive) target = &own;
+    } else if (flags & OutsideClickExits) {
+        target = ShownBarAt(row, column);
+    }
+    bool up = toolkit::state.listEvent == EventWheelUp;
+    toolkit::state.listEvent = 0;
+    if (!target) return;
+    toolkit::state.mouseState.row = static_cast<uint8_t>(up ? target->T : target->B);
+    toolkit::state.mouseState.column = static_cast<uint8_t>(target->R + 1);
+    ListClick(list, T, L, B, R, barActive, flags);
+}
+}  // namespace
+
 int ListSearch(int character, ListRecord& list, int rows, RowProvider provider) {
     character = UpperCase(character);
     char text[kRowTextSize];
@@ -205,8 +264,10 @@ int RunList(ListRecord& list, RowProvider provider, const ListColours& colours, 
             toolkit::state.listEvent = AsEvent(ResultCancel);
             break;
         }
-        toolkit::state.listEvent = ReadEvent(repeat);
-        if (IsClick(toolkit::state.listEvent)) {
+        toolkit::state.listEvent = ReadEvent(repeat, WheelEvents::Reported);
+        if (IsWheel(toolkit::state.listEvent)) {
+            ListWheel(list, T, L, B, R, barActive, flags);
+        } else if (IsClick(toolkit::state.listEvent)) {
             bool doubleClick = EventKind(toolkit::state.listEvent) == 3;
             if (ListClick(list, T, L, B, R, barActive, flags) == 1 && doubleClick && (flags & DoubleClickChooses))
                 toolkit::state.listEvent = KeyEnter;

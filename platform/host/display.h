@@ -29,14 +29,27 @@ public:
         dirty_ = true;
         CellScreen::SetBlinking(on);
     }
+    void ClearDisplay() override {
+        dirty_ = true;
+        eraseRequested_ = true;
+        CellScreen::ClearDisplay();
+    }
     bool TakeDirty() {
         bool was = dirty_;
         dirty_ = false;
         return was;
     }
+    bool TakeEraseRequest() {
+        bool was = eraseRequested_;
+        eraseRequested_ = false;
+        return was;
+    }
+    // Every cell a blank on black, as ClearDisplay leaves them.
+    bool Blank() const;
 
 private:
     bool dirty_ = true;
+    bool eraseRequested_ = false;
 };
 
 // The one line shown instead of the screen while the terminal is smaller than 80 x 25.
@@ -47,12 +60,21 @@ public:
     Display(HostScreen& screen, const RenderStyle& style) : screen_(screen), renderer_(style) {}
     // Brings the terminal up to date in one write (nothing when nothing changed).
     void Flush();
+    // The terminal is too small for the screen, which it does not show: nobody can see what
+    // a key or a click would act on. Takes a size change the terminal has signalled.
+    bool TooSmall();
 
 private:
+    void CheckSize();
+
     HostScreen& screen_;
     ScreenRenderer renderer_;
     bool sized_ = false;
     bool tooSmall_ = false;
+    bool redraw_ = true;    // what the terminal shows is unknown: every cell is written next
+    // The terminal was erased whole and the screen has been blank since: it stays in the
+    // terminal's own colours (the final clear leaves no black block on a light terminal).
+    bool erased_ = false;
 };
 
 }  // namespace platform::host

@@ -207,6 +207,7 @@ void StartMainProgram(int argc, char** argv) {
     style->cursorShapes = info.cursorShapes;
     style->hideCursor = info.hideCursor;
     style->showCursor = info.showCursor;
+    style->enableLineDrawing = info.enableLineDrawing;
     if (utf8) {
         SetUnicodeGlyphs(*style);
     } else {

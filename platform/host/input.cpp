@@ -76,15 +76,19 @@ void HostMouse::SetHandler(uint16_t mask, MouseHandlerFn handler) {
 }
 
 bool HostMouse::Deliver(uint16_t conditions, uint16_t x, uint16_t y) {
+    Track(conditions);
+    if (!handler_ || !(conditions & mask_)) return false;
+    handler_(conditions, x, y);
+    return true;
+}
+
+void HostMouse::Track(uint16_t conditions) {
     if (conditions & kLeftPressed) buttons_ |= 1;
     if (conditions & kLeftReleased) buttons_ &= ~1;
     if (conditions & kRightPressed) buttons_ |= 2;
     if (conditions & kRightReleased) buttons_ &= ~2;
     if (conditions & kMiddlePressed) buttons_ |= 4;
     if (conditions & kMiddleReleased) buttons_ &= ~4;
-    if (!handler_ || !(conditions & mask_)) return false;
-    handler_(conditions, x, y);
-    return true;
 }
 
 InputPump::InputPump(HostKeyboard& keyboard, HostMouse& mouse, Display* display, bool utf8)
@@ -122,8 +126,14 @@ bool InputPump::Poll() {
     }
     if (!decoder_.Pending()) pendingSinceMs_ = -1;
     bool delivered = false;
+    // While the terminal is too small the screen is not shown: a key or a click would act on
+    // something nobody sees (Esc Esc would quit unseen). They are dropped, not kept for later;
+    // the buttons are still followed, so that a release is not missed.
+    bool hidden = display_ && display_->TooSmall();
     for (const InputEvent& event : events) {
-        if (event.isMouse) {
+        if (hidden) {
+            if (event.isMouse) mouse_.Track(event.conditions);
+        } else if (event.isMouse) {
             delivered |= mouse_.Deliver(event.conditions, event.x, event.y);
         } else {
             keyboard_.PushKey(event.key);

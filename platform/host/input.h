@@ -39,6 +39,8 @@ public:
     void SetHandler(uint16_t mask, MouseHandlerFn handler) override;
     // A decoded report; true when it reached the handler.
     bool Deliver(uint16_t conditions, uint16_t x, uint16_t y);
+    // Follows the buttons of a report that the handler does not get.
+    void Track(uint16_t conditions);
 
 private:
     bool present_;

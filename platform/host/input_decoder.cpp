@@ -172,6 +172,16 @@ uint16_t PressBit(int button) {
     }
 }
 
+// xterm reports a wheel step as button 64 (up) or 65 (down), shift, meta and control added in
+// bits 2..4; 66 and 67 are the sideways wheel, which the program has no use for.
+uint16_t WheelStep(int button) {
+    switch (button & ~(4 | 8 | 16)) {
+    case 64: return WheelConditions(-1);
+    case 65: return WheelConditions(1);
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 uint16_t NamedKeyCode(NamedKey key, int modifiers) {
@@ -311,16 +321,17 @@ size_t InputDecoder::DecodeMouse(std::string_view s, bool final, std::vector<Inp
         int button = static_cast<unsigned char>(s[3]) - 32;
         int column = static_cast<unsigned char>(s[4]) - 32;
         int row = static_cast<unsigned char>(s[5]) - 32;
-        if (button & 64) return 6;   // wheel
         uint16_t conditions;
-        if ((button & 3) == 3) {
+        if (button & 64) {
+            conditions = WheelStep(button);
+        } else if ((button & 3) == 3) {
             conditions = static_cast<uint16_t>(legacyButtons_ << 1);
             legacyButtons_ = 0;
         } else {
             conditions = PressBit(button);
             legacyButtons_ |= conditions;
         }
-        if (button & 32) conditions = kMouseMoved;
+        if ((button & (32 | 64)) == 32) conditions = kMouseMoved;
         if (conditions && OnScreen(conditions, column, row))
             out.push_back(MouseEvent(conditions, Pixel(column, 80), Pixel(row, 25)));
         return 6;
@@ -343,10 +354,15 @@ size_t InputDecoder::DecodeMouse(std::string_view s, bool final, std::vector<Inp
     if ((s[at] != 'M' && s[at] != 'm') || count != 2) return at + 1;
     int button = values[0];
     bool press = s[at] == 'M';
-    if (button & 64) return at + 1;   // wheel: the PC mouse has none
-    uint16_t conditions = PressBit(button);
-    if (!press) conditions = static_cast<uint16_t>(conditions << 1);
-    if (button & 32) conditions = kMouseMoved;
+    uint16_t conditions;
+    if (button & 64) {
+        // A wheel step comes as a press alone; it is never taken for a button.
+        conditions = press ? WheelStep(button) : 0;
+    } else {
+        conditions = PressBit(button);
+        if (!press) conditions = static_cast<uint16_t>(conditions << 1);
+        if (button & 32) conditions = kMouseMoved;
+    }
     if (conditions && OnScreen(conditions, values[1], values[2]))
         out.push_back(MouseEvent(conditions, Pixel(values[1], 80), Pixel(values[2], 25)));
     return at + 1;

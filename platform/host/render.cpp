@@ -156,6 +156,7 @@ std::string ScreenRenderer::Update(const CellScreen& screen) {
         cursorVisible_ = -1;
         cursorShape_ = -1;
         lineDrawing_ = false;
+        out += style_.enableLineDrawing;
         if (!style_.lineDrawingOff.empty()) out += style_.lineDrawingOff;
     }
     bool blinking = screen.Blinking();

@@ -21,6 +21,9 @@ struct RenderStyle {
     std::string hideCursor = "\x1b[?25l";
     std::string showCursor = "\x1b[?25h";
     std::string lineDrawingOn, lineDrawingOff;   // smacs / rmacs, where glyphs need them
+    // enacs, sent before every full redraw: at the start, and after a child program, a
+    // suspension or anything else that may have changed the terminal's character sets.
+    std::string enableLineDrawing;
     Glyph glyphs[256];
 };
 

@@ -70,6 +70,7 @@ TerminalInfo ReadTerminalInfo(int fd) {
     info.lineDrawingOn = Capability("smacs");
     info.lineDrawingOff = Capability("rmacs");
     info.acsc = Capability("acsc");
+    info.enableLineDrawing = Capability("enacs");
     for (const KeyCapability& key : kKeyCapabilities) {
         std::string bytes = Capability(key.name);
         if (!bytes.empty()) info.keys.emplace_back(bytes, NamedKeyCode(key.key));

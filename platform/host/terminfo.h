@@ -18,6 +18,9 @@ struct TerminalInfo {
     std::string hideCursor = "\x1b[?25l";
     std::string showCursor = "\x1b[?25h";
     std::string lineDrawingOn, lineDrawingOff, acsc;
+    // enacs: where smacs only shifts to G1 (Ctrl+N), this designates the line-drawing set
+    // into G1 first; without it G1 may hold plain letters and every frame shows as "lqqk".
+    std::string enableLineDrawing;
     std::vector<std::pair<std::string, uint16_t>> keys;   // key strings and their BIOS codes
 };
 

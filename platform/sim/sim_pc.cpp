@@ -152,9 +152,12 @@ void SimMouse::Deliver(uint16_t conditions, int row, int col) {
         if (conditions & kPressBits[button]) held |= 1 << button;
         if (conditions & kReleaseBits[button]) held &= ~(1 << button);
     }
-    if (handler && (conditions & mask)) {
+    uint16_t wanted = conditions & mask & 0xFF;
+    if (handler && wanted) {
         deliveredSinceWait = true;
-        handler(conditions & mask, x, y);
+        // A wheel step's count rides in the high byte.
+        if (wanted & platform::kWheelMoved) wanted |= conditions & 0xFF00;
+        handler(wanted, x, y);
     }
 }
 
@@ -366,6 +369,10 @@ void Pc::MousePress(int row1, int col1, int button, uint32_t atTick) {
 
 void Pc::MouseRelease(int row1, int col1, int button, uint32_t atTick) {
     clock_.Schedule(atTick, false, kReleaseBits[button], row1, col1);
+}
+
+void Pc::MouseWheel(int row1, int col1, int steps, uint32_t atTick) {
+    clock_.Schedule(atTick, false, platform::WheelConditions(steps), row1, col1);
 }
 
 void Pc::Click(int row1, int col1, uint32_t atTick) {

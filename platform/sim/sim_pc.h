@@ -137,6 +137,8 @@ public:
     void MousePress(int row1, int col1, int button, uint32_t atTick);
     void MouseRelease(int row1, int col1, int button, uint32_t atTick);
     void Click(int row1, int col1, uint32_t atTick);        // left press and release, one tick
+    // Wheel steps with the pointer at the cell: negative up (away from the user), positive down.
+    void MouseWheel(int row1, int col1, int steps, uint32_t atTick);
     bool PointerShown() const { return mouse_.pointerLevel >= 0; }
     int ShowPointerCalls() const { return mouse_.showCalls; }
     int HidePointerCalls() const { return mouse_.hideCalls; }

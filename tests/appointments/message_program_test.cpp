@@ -80,7 +80,7 @@ TEST_F(MessageProgramTest, HeaderAndHandOverWhileTheProgramRuns) {
     EXPECT_EQ(Snapshot.cursorShape, 0x0405);
     EXPECT_TRUE(pc.CursorHidden());
     EXPECT_NE(pc.MouseHandler(), nullptr);
-    EXPECT_EQ(pc.MouseHandlerMask(), 0x7E);
+    EXPECT_EQ(pc.MouseHandlerMask(), 0xFE);   // the buttons and the wheel
     EXPECT_TRUE(pc.PointerShown());
     EXPECT_EQ(pc.Text(2, 33, 16), "KELVARIN MANAGER");
 }

@@ -88,9 +88,10 @@ protected:
     static int Word(const std::string& bytes, int offset) {
         return static_cast<uint8_t>(bytes[offset]) | static_cast<uint8_t>(bytes[offset + 1]) << 8;
     }
-    // The terminal after the launcher has gone: modes as before, the cursor shown on row 13.
-    static void ExpectTerminalBack(PtySession& session) {
-        EXPECT_TRUE(session.WaitForCursor(13, 1));
+    // The terminal after the launcher has gone: modes as before, the cursor shown on row 13,
+    // below the banner (at the top of the cleared display after an interactive run).
+    static void ExpectTerminalBack(PtySession& session, int cursorRow = 13) {
+        EXPECT_TRUE(session.WaitForCursor(cursorRow, 1));
         EXPECT_TRUE(session.CursorVisible());
         struct termios before = session.InitialModes(), after = session.SlaveModes();
         EXPECT_EQ(after.c_lflag, before.c_lflag);
@@ -163,7 +164,7 @@ TEST_F(BootTest, TheMainProgramLeavesTheTerminalAsItWasOnEveryWayOut) {
         int exitCode = -1, signal = 0;
         ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
         EXPECT_EQ(exitCode, 0);
-        ExpectTerminalBack(session);
+        ExpectTerminalBack(session, 1);
         EXPECT_EQ(Read("KELVARIN.DAT").size(), 476u);
         EXPECT_FALSE(Exists("runs.log"));
     }
@@ -315,9 +316,10 @@ TEST_F(BootTest, CtrlCInTheMainProgramOnItsOwnLeavesACleanTerminalAndSavesTheSet
     ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(signal, 0);
-    ExpectTerminalBack(session);
-    // The cleared screen, as the menu's Quit leaves it.
+    ExpectTerminalBack(session, 1);
+    // The cleared display, as the menu's Quit leaves it.
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(session.RowTextTrimmed(row), "") << session.Screen();
+    EXPECT_TRUE(session.Colours(13, 40).bgDefault);
     EXPECT_EQ(Read("KELVARIN.DAT").size(), 476u);
     EXPECT_FALSE(Exists("runs.log"));
 }

@@ -2,6 +2,11 @@
 // DAILY.BAT, then the reminder lists the messages due, and the run ends cleanly.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "tests/e2e/harness.h"
 
 namespace {
@@ -41,6 +46,7 @@ TEST(Demo, BootRunsDailyBatThenShowsTheMessagesDue) {
     ASSERT_TRUE(MakeDemoFolder(dir));
     EXPECT_FALSE(dir.Read("03-15-93.APT").empty());
     EXPECT_FALSE(dir.Read("$$-15-$$.APT").empty());
+    EXPECT_FALSE(dir.Read("README.DOC").empty());
 
     LaunchOptions options;
     options.program = dir.File("kelvarin");
@@ -52,11 +58,12 @@ TEST(Demo, BootRunsDailyBatThenShowsTheMessagesDue) {
     // A fresh demo has no settings yet: the first call says so, and Ok makes them.
     ASSERT_TRUE(s.WaitForText("KELVARIN.DAT FILE DOESN'T EXIST", 20000));
     ASSERT_TRUE(s.PressUntilGone(Key::Enter, "KELVARIN.DAT FILE DOESN'T EXIST"));
-    // The batch file's line goes by before the main screen covers it.
-    ASSERT_TRUE(s.WaitUntil(
-        [&] { return s.Output().find("DAILY.BAT: Good morning!") != std::string::npos; }, 20000,
-        "DAILY.BAT has run"));
+    // The batch file's lines stand on the screen for a while before the main screen comes.
+    ASSERT_TRUE(s.WaitForText("DAILY.BAT: the demo folder's daily batch file", 20000));
+    ASSERT_TRUE(s.WaitForText("DAILY.BAT: the reminder follows in two seconds."));
+    auto shown = std::chrono::steady_clock::now();
     ASSERT_TRUE(s.WaitForRowText(4, " Messages Found ", 20000));
+    EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::milliseconds(1500));
     EXPECT_NE(s.RowText(2).find("KELVARIN MANAGER"), std::string::npos) << s.Screen();
     EXPECT_NE(s.RowText(7).find("Message length: 149"), std::string::npos) << s.Screen();
     EXPECT_NE(s.RowText(7).find("Created:     March 15, 1993     R/W"), std::string::npos)
@@ -77,6 +84,28 @@ TEST(Demo, BootRunsDailyBatThenShowsTheMessagesDue) {
     EXPECT_TRUE(s.SlaveModes().c_lflag & ICANON);
     EXPECT_FALSE(s.MouseReportingOn());
     EXPECT_TRUE(s.CursorVisible());
+}
+
+TEST(Demo, ReadmeDocIsPlainTextBesideThePrograms) {
+    // The banner sends the user to it: shown by any terminal in any locale, as it is typed.
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::string source = read(e2e::SourcePath("docs/README.DOC"));
+    ASSERT_FALSE(source.empty());
+    EXPECT_EQ(read(e2e::BinPath("README.DOC")), source);
+    int number = 0;
+    size_t start = 0;
+    while (start < source.size()) {
+        size_t end = source.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the last line ends with a newline";
+        std::string line = source.substr(start, end - start);
+        ++number;
+        EXPECT_LE(line.size(), 79u) << "line " << number;
+        for (char c : line) EXPECT_TRUE(c >= ' ' && c < 127) << "line " << number;
+        start = end + 1;
+    }
 }
 
 }  // namespace

@@ -506,6 +506,10 @@ void PtySession::MouseRelease(int row1, int col1, int button) {
                    std::to_string(row1) + "m");
 }
 
+void PtySession::Wheel(int row1, int col1, int steps) {
+    for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) MousePress(row1, col1, steps < 0 ? 64 : 65);
+}
+
 void PtySession::Click(int row1, int col1, int button) {
     MousePress(row1, col1, button);
     MouseRelease(row1, col1, button);

@@ -114,6 +114,8 @@ public:
     void MousePress(int row1, int col1, int button = 0);
     void MouseRelease(int row1, int col1, int button = 0);
     void Click(int row1, int col1, int button = 0);
+    // Wheel steps, one report each (button 64 up, 65 down): negative up, positive down.
+    void Wheel(int row1, int col1, int steps);
     bool MouseReportingOn();             // the program asked for mouse reports (any mode)
     int MouseMode();                     // libvterm's VTERM_PROP_MOUSE value (0 off)
     bool SgrMouseOn();                   // the program's last word on DECSET 1006 was "set"

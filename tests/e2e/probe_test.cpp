@@ -215,11 +215,17 @@ TEST(Probe, ASmallTerminalShowsTheEnlargeRequestUntilLargeEnough) {
     s.Resize(20, 70);
     ASSERT_TRUE(s.WaitForText(kEnlargeRequest));
     EXPECT_FALSE(s.ScreenContains("PROBE READY"));
-    s.SendText("a");   // the program goes on meanwhile
+    // Nobody sees what a key or a click would act on now: they are dropped, not kept.
+    s.SendText("a");
+    s.Click(1, 1);
+    ASSERT_TRUE(s.WaitForQuiet());
     s.Resize(30, 100);
     ASSERT_TRUE(s.WaitForNoText(kEnlargeRequest));
     EXPECT_TRUE(s.WaitForRowText(1, "PROBE READY MOUSE 3"));
-    EXPECT_TRUE(s.WaitForRowText(23, "KEY 1E61 1"));
+    EXPECT_TRUE(s.WaitForRowText(23, "KEY ---- 0"));
+    EXPECT_TRUE(s.WaitForRowText(24, "MOUSE ---- 0"));
+    s.SendText("b");   // the program went on where it was
+    EXPECT_TRUE(s.WaitForRowText(23, "KEY 3062 1"));
     EXPECT_EQ(s.RowTextTrimmed(26), "");   // rows below 25 stay the terminal's
 }
 

@@ -16,7 +16,7 @@ struct TopicRule {
 const TopicRule kTopics[] = {
     {Topic::SystemDateWrong, " SYSTEM DATE IS WRONG. QUIT. ", 6},
     {Topic::UnexpectedArguments, " UNEXPECTED COMMAND STRING ARGUMENTS ", 4},
-    {Topic::SetNameAndOption, " SET THE NAME AND THE OPTION ", 24},
+    {Topic::SetNameAndOption, " SET THE NAME AND THE OPTION ", 30},
     {Topic::ConfirmDate, " CONFIRM THE DATE ", 2},
     {Topic::MakeFile, " MAKE FILE ", 12},
     {Topic::Colors, " COLORS ", 14},

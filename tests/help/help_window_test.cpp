@@ -121,6 +121,30 @@ TEST_F(HelpWindows, ClicksOnTheBarAndTheIndicators) {
         EXPECT_EQ(TopLine(shots[i + 1]), BodyLine(Topic::TodaysMessagesMenu, cases[i].top)) << i;
 }
 
+TEST_F(HelpWindows, TheWheelScrollsALineAStepOverTheWindow) {
+    ShowPointer();
+    struct Case {
+        int steps, row, column;
+        int top;
+    } cases[] = {
+        {1, 15, 30, 1},   // over the text
+        {1, 21, 65, 2},   // over the bar
+        {-1, 4, 15, 1},   // on the frame
+        {1, 3, 30, 1},    // above the window: nothing
+        {-1, 15, 70, 1},  // beside it
+    };
+    uint32_t tick = pc.Ticks() + 5;
+    for (const Case& c : cases) {
+        pc.MouseWheel(c.row, c.column, c.steps, tick);
+        tick += 10;
+    }
+    pc.Click(22, 45, tick);   // the exit text
+    Open(Topic::TodaysMessagesMenu);
+    ASSERT_EQ(shots.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(TopLine(shots[i + 1]), BodyLine(Topic::TodaysMessagesMenu, cases[i].top)) << i;
+}
+
 TEST_F(HelpWindows, WithoutAPointerOnlyTheExitAnswersClicks) {
     pc.Click(20, 65, pc.Ticks() + 5);
     pc.MousePress(10, 10, 1, pc.Ticks() + 15);   // a right click leaves

@@ -50,8 +50,8 @@ TEST(InputDecoder, KeysBecomeTheirBiosCodes) {
 
 TEST(InputDecoder, WhatHasNoPcCharacterOrKeyIsDropped) {
     // A press beside or below the 80 x 25 screen of a larger terminal is not the program's.
-    for (const char* bytes : {"\xe2\x82\xac", "\x1b[200~", "\x1b[?1;2c", "\x1b[I", "\x1b[<64;3;4M",
-                              "\x1b[<0;120;40M", "\x1b[<0;81;5M", "\x1b[<2;10;26M", "\x1b[M q!",
+    for (const char* bytes : {"\xe2\x82\xac", "\x1b[200~", "\x1b[?1;2c", "\x1b[I", "\x1b[<66;3;4M",
+                              "\x1b[<64;3;4m", "\x1b[<65;81;4M", "\x1b[<0;120;40M", "\x1b[<0;81;5M", "\x1b[<2;10;26M", "\x1b[M q!",
                               "\x1b[99999999999999999999~", "\x1b[<0;99999999999999999999;5M"})
         EXPECT_TRUE(DecodeInput(bytes).empty()) << testing::PrintToString(std::string(bytes));
 }
@@ -118,6 +118,12 @@ TEST(InputDecoder, MouseReportsBecomeDriverEventsInPixels) {
         {"\x1b[<0;120;40m", MouseEvent(kLeftReleased, 632, 192)},  // let go beyond 80 x 25: the edge cell
         {"\x1b[<2;80;26m", MouseEvent(kRightReleased, 632, 192)},
         {"\x1b[M !!", MouseEvent(kLeftPressed, 0, 0)},              // X10 form
+        // The wheel: a step up or down where the pointer is, never a button.
+        {"\x1b[<64;10;5M", MouseEvent(WheelConditions(-1), 72, 32)},
+        {"\x1b[<65;10;5M", MouseEvent(WheelConditions(1), 72, 32)},
+        {"\x1b[<81;10;5M", MouseEvent(WheelConditions(1), 72, 32)},   // with Ctrl
+        {"\x1b[M`!!", MouseEvent(WheelConditions(-1), 0, 0)},          // X10 form
+        {"\x1b[Ma!!", MouseEvent(WheelConditions(1), 0, 0)},
     };
     for (const MouseCase& c : cases) {
         std::vector<InputEvent> events = DecodeInput(c.bytes);

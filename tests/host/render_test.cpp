@@ -173,5 +173,22 @@ TEST(NarrowGlyphs, LineDrawingWhereTheTerminalHasIt) {
     EXPECT_EQ(renderer.Update(screen), "\x0eq\x0fx");   // the cursor was at the top left already
 }
 
+TEST(NarrowGlyphs, EveryFullRedrawDesignatesTheLineDrawingSetFirst) {
+    // Where smacs only shifts to G1, G1 must hold the line drawing: at the start and again
+    // whenever a child program or anyone else may have changed it.
+    RenderStyle style;
+    style.lineDrawingOn = "\x0e";
+    style.lineDrawingOff = "\x0f";
+    style.enableLineDrawing = "\x1b(B\x1b)0";
+    SetNarrowGlyphs(style, "qq", NoLocale);
+    ScreenRenderer renderer(style);
+    CellScreen screen;
+    EXPECT_EQ(renderer.Update(screen).rfind("\x1b(B\x1b)0\x0f", 0), 0u);
+    screen.WriteCell(0, 0, Cell{0xC4, 0x07});
+    EXPECT_EQ(renderer.Update(screen).find("\x1b)0"), std::string::npos);
+    renderer.Invalidate();
+    EXPECT_EQ(renderer.Update(screen).rfind("\x1b(B\x1b)0\x0f", 0), 0u);
+}
+
 }  // namespace
 }  // namespace platform::host

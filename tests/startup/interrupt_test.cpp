@@ -59,7 +59,7 @@ TEST_F(StartupTest, AnInterruptRequestEndsTheRunAndSavesTheSettings) {
         EXPECT_EQ(pc->InterruptHandler(), nullptr);
         EXPECT_EQ(pc->CriticalHandler(), nullptr);
         EXPECT_EQ(pc->MouseHandler(), nullptr);
-        EXPECT_EQ(pc->Output().Row(), 13);
+        EXPECT_EQ(pc->Output().Row(), batch ? 13 : 1);   // below the banner, or the cleared display's top
         EXPECT_FALSE(pc->FileExists(kFolder + "KELVARIN.$00"));
     }
 }

@@ -172,7 +172,7 @@ TEST_F(StartupTest, TheHandlersAreInstalledForTheRunOnly) {
     EXPECT_EQ(RunMain({}), 0);
     EXPECT_EQ(AtKey(0).criticalHandler, &CriticalErrorHandler);
     EXPECT_EQ(AtKey(0).mouseHandler, &MouseHandler);
-    EXPECT_EQ(AtKey(0).mouseMask, 0x7E);
+    EXPECT_EQ(AtKey(0).mouseMask, 0xFE);   // the buttons and the wheel
     EXPECT_NE(AtKey(0).interruptHandler, nullptr);
     EXPECT_EQ(pc->CriticalHandler(), nullptr);
     EXPECT_EQ(pc->MouseHandler(), nullptr);
@@ -228,8 +228,10 @@ TEST_F(StartupTest, AnyOtherCommandLineGivesItsNoticeThenTheMainMenu) {
         EXPECT_EQ(RunMain(words), 0);
         EXPECT_TRUE(ShownAtKey(0, "UNEXPECTED COMMAND STRING ARGUMENTS"));
         EXPECT_EQ(SavedSettings().dailyDate, 0);   // no batch decision, nothing recorded
-        for (int row = 1; row <= 12; ++row) EXPECT_EQ(pc->RowText(row), Repeat(" ", 80)) << row;
-        EXPECT_EQ(pc->Output().Row(), 13);
+        // An interactive run leaves the cleared display with the text position at its top.
+        for (int row = 1; row <= 25; ++row) EXPECT_EQ(pc->RowText(row), Repeat(" ", 80)) << row;
+        EXPECT_EQ(pc->Output().Row(), 1);
+        EXPECT_EQ(pc->Output().Column(), 1);
     }
 }
 

@@ -86,6 +86,28 @@ TEST_F(Events, APressJustAfterMidnightIsNoSecondHalf) {
     EXPECT_EQ(ReadEvent(NoRepeat), 0x4606);
 }
 
+TEST_F(Events, WheelStepsAreNoClicksAndReachOnlyTheCallersThatAskForThem) {
+    pc.MouseWheel(6, 30, 2, 1001);
+    pc.PushKeyAt(1002, 0x1E78);
+    EXPECT_EQ(ReadEvent(NoRepeat), 'x');   // dropped where nobody scrolls
+    EXPECT_EQ(toolkit::state.mouseState.wheel, 0);
+
+    // Steps not yet taken add up; the position is the last one's.
+    pc.MouseWheel(6, 30, 2, 1010);
+    pc.MouseWheel(7, 31, -1, 1010);
+    pc.PushKeyAt(1020, 0x1579);
+    EXPECT_EQ(ReadEvent(NoRepeat, WheelEvents::Reported), EventWheelDown);
+    EXPECT_EQ(toolkit::state.mouseState.wheel, 0);
+    EXPECT_EQ(toolkit::state.mouseState.wheelRow, 7);
+    EXPECT_EQ(toolkit::state.mouseState.wheelColumn, 31);
+    EXPECT_EQ(toolkit::state.mouseState.clickKind, 0);
+    EXPECT_EQ(toolkit::state.mouseState.buttons, 0);
+    EXPECT_EQ(toolkit::state.mouseState.row, 0);
+    EXPECT_EQ(ReadEvent(NoRepeat, WheelEvents::Reported), 'y');
+    EXPECT_FALSE(IsClick(EventWheelUp));
+    EXPECT_TRUE(IsWheel(EventWheelUp) && IsWheel(EventWheelDown));
+}
+
 TEST_F(Events, RightClicksOpenHelpAndOtherButtonsGiveNothing) {
     pc.SetMouseButtons(3);
     ASSERT_GT(MouseReset(), 0);

@@ -121,6 +121,53 @@ TEST_F(ThirtyRows, AClickPendingOnEntrySelectsTheRowUnderIt) {
     EXPECT_EQ(toolkit::state.mouseState.clickKind, 0);
 }
 
+TEST_F(ThirtyRows, AWheelStepIsAClickOnTheArrowOfTheListUnderThePointer) {
+    ShowPointer();
+    struct Case {
+        int steps, row, column;
+        Position before, after;
+    } cases[] = {
+        {1, 10, 20, {5, 2}, {6, 2}},     // over the rows: the down arrow
+        {-1, 12, 41, {5, 5}, {4, 4}},    // over the bar: the up arrow
+        {3, 18, 10, {11, 0}, {14, 3}},   // one arrow click a step
+        {1, 3, 3, {5, 2}, {5, 2}},       // beside the list: nothing
+        {-1, 19, 41, {5, 2}, {5, 2}},
+    };
+    for (const Case& c : cases) {
+        list.selected = c.before.selected;
+        list.top = c.before.top;
+        pc.MouseWheel(c.row, c.column, c.steps, pc.Ticks() + 1);
+        pc.PushKeyAt(pc.Ticks() + 5, 0x011B);
+        EXPECT_EQ(Run(ScrollBar | OutsideClickExits), ResultCancel) << c.row << "," << c.column;
+        EXPECT_EQ((Position{list.selected, list.top}), c.after) << c.row << "," << c.column;
+        EXPECT_EQ(toolkit::state.mouseState.clickKind, 0);
+    }
+
+    // Over a list beside it, drawn with its bar: a click on that list's arrow, which a click
+    // outside hands on to the dialog.
+    ListRecord other{nullptr, 40, 0, 0};
+    DrawList(Rect{7, 50, 18, 60}, 0, 0, 41, NumberedRow, ListColours{7, 1, 7, 1, 7, 14, 5}, ScrollBar);
+    pc.MouseWheel(12, 55, 1, pc.Ticks() + 1);
+    list.selected = list.top = 0;
+    EXPECT_EQ(Run(ScrollBar | OutsideClickExits), ResultOutside);
+    EXPECT_EQ(toolkit::state.mouseState.row, 18);
+    EXPECT_EQ(toolkit::state.mouseState.column, 61);
+    EXPECT_EQ((Position{list.selected, list.top}), (Position{0, 0}));
+    toolkit::state.mouseState.clickKind = 1;   // as the dialog hands it on
+    pc.PushKeyAt(pc.Ticks() + 5, 0x011B);
+    EXPECT_EQ(RunList(other, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{7, 50, 18, 60}, ScrollBar | OutsideClickExits),
+              ResultCancel);
+    EXPECT_EQ(other.selected, 1);
+    // A list that has not the run: the step does nothing; nor once the other list is gone.
+    pc.MouseWheel(12, 55, 1, pc.Ticks() + 1);
+    pc.PushKeyAt(pc.Ticks() + 5, 0x011B);
+    EXPECT_EQ(Run(ScrollBar), ResultCancel);
+    WriteText(7, 50, 7, 0, "            ");
+    pc.MouseWheel(12, 55, 1, pc.Ticks() + 1);
+    pc.PushKeyAt(pc.Ticks() + 5, 0x011B);
+    EXPECT_EQ(Run(ScrollBar | OutsideClickExits), ResultCancel);
+}
+
 TEST_F(Lists, AShortListInATallWindow) {
     ListRecord list{nullptr, 4, 0, 0};
     pc.PushKeys({0x5000, 0x5000, 0x5000, 0x5000, 0x5000, 0x5000, 0x011B});

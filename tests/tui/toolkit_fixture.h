@@ -41,7 +41,7 @@ protected:
         services.clock = &clock;
         platform::Install(services);
         ResetProgramState();
-        InstallMouseHandler(0x7E, MouseHandler);
+        InstallMouseHandler(kMouseHandlerEvents, MouseHandler);
     }
 
     // Called at every wait for input: a snapshot of the screen rows the test names.

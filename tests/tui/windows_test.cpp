@@ -185,6 +185,7 @@ public:
     void SetVideoMode(uint8_t mode) override { inner_.SetVideoMode(mode); }
     bool Blinking() const override { return inner_.Blinking(); }
     void SetBlinking(bool on) override { inner_.SetBlinking(on); }
+    void ClearDisplay() override { inner_.ClearDisplay(); }
     std::vector<uint32_t> drawingTicks;
     // The pointer states seen at cell accesses, each run of equal states once.
     mutable std::vector<uint16_t> tokens;

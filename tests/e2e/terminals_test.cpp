@@ -1,0 +1,205 @@
+// The main program in terminals as people have them: line drawing in a locale without it,
+// a terminal larger than the screen, the display left behind at Quit, a terminal too small
+// for the screen, and the mouse wheel.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Key;
+using e2e::LaunchOptions;
+using e2e::PtySession;
+
+const char* const kToday = "1993-03-15 10:00:00";
+const char* const kMissingSettings = "KELVARIN.DAT FILE DOESN'T EXIST";
+const char* const kNothingToday = "NO APPOINTMENTS TO VIEW FOR TODAY";
+const char* const kEnlargeRequest = "Please enlarge the terminal to at least 80 x 25.";
+constexpr int kWaitMs = 10000;
+
+// The cells' characters from a column on, "?" for any beyond ASCII.
+std::string Cells(PtySession& session, int row, int column, int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+        uint32_t c = session.CellChar(row, column + i);
+        text += c < 128 ? static_cast<char>(c) : '?';
+    }
+    return text;
+}
+
+class TerminalsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!e2e::ProgramBuilt("kel_main")) GTEST_SKIP() << "kel_main not built";
+        if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
+        folder_ = std::make_unique<e2e::TempDir>();
+        fs::copy_file(e2e::BinPath("kel_main"), folder_->File("kel_main"));
+    }
+
+    LaunchOptions MainProgram() const {
+        LaunchOptions options;
+        options.program = folder_->File("kel_main");
+        options.workingDirectory = folder_->Path();
+        options.fakeTime = kToday;
+        options.env = {{"ESCDELAY", "25"}};
+        return options;
+    }
+
+    // Through the notices of a first run to the main menu, drawn and waiting.
+    static void ToTheMenu(PtySession& session) {
+        ASSERT_TRUE(session.WaitForText(kMissingSettings, kWaitMs));
+        session.SendKey(Key::Enter);
+        ASSERT_TRUE(session.WaitForText(kNothingToday, kWaitMs));
+        session.SendKey(Key::Enter);
+        ASSERT_TRUE(session.WaitForNoText(kNothingToday, kWaitMs));
+        ASSERT_TRUE(session.WaitForQuiet());
+    }
+
+    static void ExpectExit(PtySession& session) {
+        int exitCode = -1, signal = 0;
+        ASSERT_TRUE(session.WaitForExit(kWaitMs, exitCode, signal)) << session.Screen();
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(signal, 0);
+    }
+
+    std::unique_ptr<e2e::TempDir> folder_;
+};
+
+TEST_F(TerminalsTest, FramesAreLinesInTheCLocaleUnderEveryTerminalType) {
+    for (const char* term : {"screen", "tmux-256color", "linux", "xterm"}) {
+        SCOPED_TRACE(term);
+        SetUp();
+        LaunchOptions options = MainProgram();
+        options.term = term;
+        options.env.push_back({"LANG", "C"});
+        options.unsetEnv = {"LC_ALL", "LC_CTYPE"};
+        PtySession session;
+        ASSERT_TRUE(session.Start(options)) << session.LastError();
+        ToTheMenu(session);
+        // Make's dialog over the main screen: its frames, the shaded field, the scroll arrows.
+        session.SendText("m");
+        ASSERT_TRUE(session.WaitForText(" Make File ", kWaitMs));
+        ASSERT_TRUE(session.WaitForQuiet());
+        EXPECT_EQ(session.CellChar(4, 16), 0x250Cu) << session.Screen();   // ┌
+        EXPECT_EQ(session.CellChar(4, 17), 0x2500u);                        // ─
+        EXPECT_EQ(session.CellChar(5, 16), 0x2502u);                        // │
+        EXPECT_EQ(session.CellChar(21, 65), 0x2518u);                       // ┘
+        EXPECT_EQ(session.CellChar(3, 1), 0x2592u);                         // the field's shade
+        EXPECT_EQ(session.CellChar(1, 2), static_cast<uint32_t>('S'));      // letters stay letters
+        session.SendKey(Key::Esc);
+        ASSERT_TRUE(session.WaitForNoText(" Make File ", kWaitMs));
+        session.SendKey(Key::Esc);
+        ExpectExit(session);
+    }
+}
+
+TEST_F(TerminalsTest, ALargerTerminalShowsOnlyTheScreenAndQuitLeavesItCleanAtTheTop) {
+    LaunchOptions options = MainProgram();
+    options.rows = 40;
+    options.cols = 120;
+    // The shell's old text all over the terminal, then the program.
+    options.program = "/bin/sh";
+    options.args = {"-c", "seq -s ' ' 1 3000 | fold -w 120 | head -n 39; exec ./kel_main"};
+    PtySession session;
+    ASSERT_TRUE(session.Start(options)) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(kMissingSettings, kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    auto expectBlankOutside = [&] {
+        for (int row = 1; row <= 40; ++row) {
+            std::string text = session.RowText(row);
+            size_t from = row <= 25 ? 80 : 0;
+            EXPECT_EQ(text.substr(text.size() - (120 - from)), std::string(120 - from, ' '))
+                << "row " << row << "\n" << session.Screen();
+        }
+        EXPECT_TRUE(session.Colours(30, 100).bgDefault);
+        EXPECT_TRUE(session.Colours(10, 100).bgDefault);
+    };
+    expectBlankOutside();
+    ToTheMenu(session);
+    expectBlankOutside();
+
+    session.SendKey(Key::Esc);   // Quit
+    ExpectExit(session);
+    EXPECT_EQ(session.CursorRow(), 1);
+    EXPECT_EQ(session.CursorCol(), 1);
+    for (int row = 1; row <= 40; ++row) EXPECT_EQ(session.RowTextTrimmed(row), "") << row;
+    // The terminal's own colours, not the PC's black: no block on a light terminal.
+    for (auto [row, column] : {std::pair{1, 1}, {13, 40}, {25, 80}, {30, 100}}) {
+        e2e::CellColours colours = session.Colours(row, column);
+        EXPECT_TRUE(colours.bgDefault && colours.fgDefault) << row << "," << column;
+    }
+}
+
+TEST_F(TerminalsTest, KeysAndClicksWhileTheEnlargeRequestStandsDoNothing) {
+    PtySession session;
+    ASSERT_TRUE(session.Start(MainProgram())) << session.LastError();
+    ToTheMenu(session);
+    ASSERT_TRUE(session.WaitForRowText(1, " Search "));
+    session.Resize(20, 70);
+    ASSERT_TRUE(session.WaitForText(kEnlargeRequest));
+    // Each of these would quit the menu, where Quit is the current command.
+    session.SendKey(Key::Esc);
+    session.SendKey(Key::Enter);
+    session.SendText("q");
+    session.Click(1, 65);
+    ASSERT_TRUE(session.WaitForQuiet(300));
+    EXPECT_TRUE(session.Running());
+    session.Resize(25, 80);
+    ASSERT_TRUE(session.WaitForRowText(2, "KELVARIN MANAGER"));
+    ASSERT_TRUE(session.WaitForQuiet(300));
+    EXPECT_TRUE(session.Running()) << "a key typed while the screen was hidden was acted on";
+    EXPECT_FALSE(session.ScreenContains(kEnlargeRequest));
+    session.SendKey(Key::Esc);   // the menu goes on where it was
+    ExpectExit(session);
+}
+
+TEST_F(TerminalsTest, AWheelStepOverAListMovesItByOneAndElsewhereNothing) {
+    PtySession session;
+    ASSERT_TRUE(session.Start(MainProgram())) << session.LastError();
+    ToTheMenu(session);
+    session.SendText("m");
+    ASSERT_TRUE(session.WaitForText(" Make File ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    // The day list (32 rows, 9 shown): its choice shows on row 17 at column 37.
+    auto dayChoice = [&] { return Cells(session, 17, 37, 8); };
+    ASSERT_EQ(dayChoice(), "multiday");
+    session.Wheel(10, 40, 1);   // over the day list, which has not the focus
+    ASSERT_TRUE(session.WaitUntil([&] { return dayChoice() == "    1   "; }, kWaitMs, "day 1"));
+    session.Wheel(10, 40, 7);
+    ASSERT_TRUE(session.WaitUntil([&] { return dayChoice() == "    8   "; }, kWaitMs, "day 8"));
+    EXPECT_EQ(Cells(session, 7, 36, 10), " multiday ");
+    session.Wheel(14, 46, 1);   // over its scroll bar: the selection passes the last line
+    ASSERT_TRUE(session.WaitUntil([&] { return dayChoice() == "    9   "; }, kWaitMs, "day 9"));
+    EXPECT_EQ(Cells(session, 7, 36, 10), "     1    ") << "the top moves by one";
+    session.Wheel(10, 40, -1);
+    ASSERT_TRUE(session.WaitUntil([&] { return dayChoice() == "    8   "; }, kWaitMs, "day 8 again"));
+
+    // Not over a list: the menu bar, a button, the main field. Nothing moves, nothing opens.
+    std::string before = session.Screen();
+    session.Wheel(1, 30, 1);
+    session.Wheel(20, 28, 1);
+    session.Wheel(12, 5, -1);
+    ASSERT_TRUE(session.WaitForQuiet(300));
+    EXPECT_EQ(session.Screen(), before);
+
+    // The help window scrolls a line a step.
+    session.SendKey(Key::Esc);
+    ASSERT_TRUE(session.WaitForNoText(" Make File ", kWaitMs));
+    session.SendKey(Key::F1);
+    ASSERT_TRUE(session.WaitForText("KELVARIN MANAGER MAIN MENU", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    std::string second = Cells(session, 9, 16, 49);   // the text, without the bar
+    session.Wheel(12, 40, 1);
+    ASSERT_TRUE(session.WaitUntil([&] { return Cells(session, 8, 16, 49) == second; }, kWaitMs, "help one line on"));
+    session.SendKey(Key::Esc);
+    ASSERT_TRUE(session.WaitForNoText("KELVARIN MANAGER MAIN MENU", kWaitMs));
+    session.SendKey(Key::Esc);
+    ExpectExit(session);
+}
+
+}  // namespace
