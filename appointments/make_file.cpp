@@ -67,7 +67,7 @@ constexpr ButtonPlace kButtons[] = {
     {FocusHelp, 50, " < ^F1^ - help > ", 50, 64},
 };
 
-const ColourScheme& Colours() { return Settings.colours; }
+const ColourScheme& Colours() { return session::settings.colours; }
 
 // A provider formatting its list's current choice also shows it on row 17, so that row follows
 // the selection while the list runs.
@@ -165,7 +165,7 @@ Step NextStep() {
 
 Step FromHitTest() {
     if (MouseHitTest(ScreenId::MakeFile) == 0) return Step::Stay;
-    switch (ActionCode) {
+    switch (session::screen.actionCode) {
     case KeyEnter: return Step::Make;
     case ResultCancel: return Step::Cancel;
     case ResultMenuBar: return Step::SwitchCommand;
@@ -193,7 +193,7 @@ void ComposeQuestion(char* text, int size) {
 int Make() {
     char question[64];
     ComposeQuestion(question, sizeof question);
-    CurrentHelpTopic = TopicOf(Topic::ConfirmDate);
+    session::help.currentHelpTopic = TopicOf(Topic::ConfirmDate);
     if (MessageBox(question, 1) != KeyEnter) {
         MakeFileFocus = FocusMonth;
         return 1;
@@ -257,12 +257,12 @@ int MakeFileHitTest() {
         switch (ButtonFocusAt(kButtons, column)) {
         case FocusOk:
             if (MakeFileFocus <= FocusOk) {
-                ActionCode = KeyEnter;
+                session::screen.actionCode = KeyEnter;
                 return 1;
             }
             MakeFileFocus = FocusOk;
             return 0;
-        case FocusEsc: ActionCode = ResultCancel; return 1;
+        case FocusEsc: session::screen.actionCode = ResultCancel; return 1;
         case FocusHelp: ShowHelp(); break;
         default: break;
         }
@@ -276,7 +276,7 @@ int MakeFileDialog() {
     for (;;) {
         if (drawWhole) DrawFrame();
         drawWhole = false;
-        CurrentHelpTopic = TopicOf(Topic::MakeFile);
+        session::help.currentHelpTopic = TopicOf(Topic::MakeFile);
         BoundDayList();
         if (redraw) DrawPassive();
         redraw = true;

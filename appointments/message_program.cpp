@@ -41,11 +41,11 @@ struct ProgramChoice {
 
 void TakeChoice(ProgramKind kind, ProgramChoice& choice) {
     if (kind == ProgramKind::Editor) {
-        CopyFieldText(Settings.editorName, choice.name, sizeof choice.name);
-        CopyFieldText(Settings.editorOptions, choice.options, sizeof choice.options);
+        CopyFieldText(session::settings.editorName, choice.name, sizeof choice.name);
+        CopyFieldText(session::settings.editorOptions, choice.options, sizeof choice.options);
     } else {
-        CopyFieldText(Settings.viewerName, choice.name, sizeof choice.name);
-        CopyFieldText(Settings.viewerOptions, choice.options, sizeof choice.options);
+        CopyFieldText(session::settings.viewerName, choice.name, sizeof choice.name);
+        CopyFieldText(session::settings.viewerOptions, choice.options, sizeof choice.options);
     }
 }
 
@@ -72,11 +72,11 @@ void DrawHeader(ProgramKind kind, const ProgramChoice& choice, const char* name)
 
 int StartProgram(ProgramKind kind, const ProgramChoice& choice, const char* name) {
     DrawHeader(kind, choice, name);
-    if (Snapshot.mousePresent != 0) {
+    if (session::screen.snapshot.mousePresent != 0) {
         HidePointer();
         RemoveMouseHandler();
     }
-    SetCursorShape(Snapshot.cursorShape);
+    SetCursorShape(session::screen.snapshot.cursorShape);
     const char* messagePath = ProgramFile(name);
     // The path is one word whatever it holds; the options are split into words as a command
     // line would be. Nothing goes through a shell.
@@ -84,9 +84,9 @@ int StartProgram(ProgramKind kind, const ProgramChoice& choice, const char* name
     int exitCode = 0;   // the program's own exit code is not looked at
     int error = ProgramStarter().Run(choice.name, arguments, 2, exitCode);
 
-    Snapshot.cursorShape = HideCursor();
-    Snapshot.mousePresent = MouseReset();
-    if (Snapshot.mousePresent != 0) {
+    session::screen.snapshot.cursorShape = HideCursor();
+    session::screen.snapshot.mousePresent = MouseReset();
+    if (session::screen.snapshot.mousePresent != 0) {
         InstallMouseHandler(kMouseHandlerEvents, MouseHandler);
         ShowPointer();
     }

@@ -71,7 +71,7 @@ std::array<ButtonPlace, 3> ButtonsOf(ScanMode mode) {
     }};
 }
 
-const ColourScheme& Colours() { return Settings.colours; }
+const ColourScheme& Colours() { return session::settings.colours; }
 
 const char* MonthText(int month) { return month < 20 ? MonthNames[month] : MonthNames[13]; }
 
@@ -211,7 +211,7 @@ Step NextStep(ScanMode mode) {
 
 Step FromHitTest(ScanMode mode) {
     if (MouseHitTest(LayoutOf(mode).screen) == 0) return Step::Stay;
-    switch (ActionCode) {
+    switch (session::screen.actionCode) {
     case KeyEnter: return Step::Act;
     case ResultCancel: return Step::Close;
     case ResultMenuBar: return Step::SwitchCommand;
@@ -240,7 +240,7 @@ int Act(ScanMode mode) {
     switch (ScanAppointments(mode)) {
     case 0:
         // Nothing left: the main menu scans again and shows its notice over this window.
-        MainScreenState = 0;
+        session::screen.mainScreenState = 0;
         return 0;
     case 1:
         // The lists would show only part of the directory: say so, as the main menu does,
@@ -300,7 +300,7 @@ int MessageWindowsHitTest(ScanMode mode) {
     int column = toolkit::state.mouseState.column;
     if (mode == ScanMode::Search && row == kTodayRow && column >= 7 && column <= 74) {
         if (MessagesFocus == FocusToday) {
-            ActionCode = KeyEnter;
+            session::screen.actionCode = KeyEnter;
             return 1;
         }
         if (TodaysMessage.Exists()) MessagesFocus = FocusToday;
@@ -320,9 +320,9 @@ int MessageWindowsHitTest(ScanMode mode) {
         switch (ButtonFocusAt(ButtonsOf(mode), column)) {
         case kEnterButton:
             if (MessagesFocus > FocusRight) return 0;
-            ActionCode = KeyEnter;
+            session::screen.actionCode = KeyEnter;
             return 1;
-        case FocusEsc: ActionCode = ResultCancel; return 1;
+        case FocusEsc: session::screen.actionCode = ResultCancel; return 1;
         case FocusHelp: ShowHelp(); break;
         default: break;
         }
@@ -336,7 +336,7 @@ int ShowMessageWindows(ScanMode mode) {
         if (drawWhole) DrawFrame(mode);
         drawWhole = false;
         // Set on every pass: the questions after a program run change it.
-        CurrentHelpTopic = TopicOf(LayoutOf(mode).topic);
+        session::help.currentHelpTopic = TopicOf(LayoutOf(mode).topic);
         DrawMessageWindows(mode);
         Step step = NextStep(mode);
         if (step == Step::HitTest) step = FromHitTest(mode);

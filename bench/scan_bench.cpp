@@ -113,9 +113,9 @@ std::vector<AppointmentEntry> BelatedInDirectoryOrder(int files) {
     MakeSearchPattern();
     std::string pattern = ProgramFile(NameTemplate);
     AppointmentEntry today;
-    today.year = static_cast<uint8_t>(Today.year - 1990);
-    today.month = Today.month;
-    today.day = Today.day;
+    today.year = static_cast<uint8_t>(session::dates.today.year - 1990);
+    today.month = session::dates.today.month;
+    today.day = session::dates.today.day;
     std::vector<AppointmentEntry> belated;
     platform::FindData found;
     for (int rc = DirSearch().FindFirst(pattern.c_str(), 0x3F, found); rc == 0; rc = DirSearch().FindNext(found)) {
@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
     static HostScanServices services;
     services.Install();
     ReadToday();
-    bench::CivilDate today{Today.year, Today.month, Today.day};
+    bench::CivilDate today{session::dates.today.year, session::dates.today.month, session::dates.today.day};
 
     data.root = bench::MakeTempFolder("scan");
     if (data.root.empty()) {

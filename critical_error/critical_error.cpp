@@ -116,7 +116,7 @@ struct CriticalDialog {
 CriticalDialog Dialog;
 
 void DrawButtons() {
-    const MessageColours& c = MessageBoxColours;
+    const MessageColours& c = session::colours.messageBox;
     PointerGuard guard(TokenCritical);
     DrawButtonRow(kButtonRow, kButtons, [&](const ButtonPlace& button) {
         bool active = !Dialog.helpFocused && Dialog.selected == button.focus;
@@ -127,10 +127,10 @@ void DrawButtons() {
 }
 
 void OpenCriticalHelp() {
-    HelpTopic saved = CurrentHelpTopic;
-    CurrentHelpTopic = TopicOf(Topic::CriticalDosError);
+    HelpTopic saved = session::help.currentHelpTopic;
+    session::help.currentHelpTopic = TopicOf(Topic::CriticalDosError);
     ShowHelp();
-    CurrentHelpTopic = saved;
+    session::help.currentHelpTopic = saved;
     Dialog.answer = 0;
     Dialog.helpFocused = false;
 }
@@ -187,7 +187,7 @@ int CriticalErrorHandler(uint16_t deviceError, uint16_t errorCode, uint16_t devi
     const char* message = CriticalErrorMessages[CriticalMessageIndex(deviceError, errorCode, deviceAttributes)];
     int half = static_cast<int>((std::strlen(message) + 1) / 2);
     Dialog.halfWidth = half > kMinHalfWidth ? half : kMinHalfWidth;
-    const MessageColours& c = MessageBoxColours;
+    const MessageColours& c = session::colours.messageBox;
     int w = Dialog.halfWidth;
     ScreenSave* save = OpenWindow(Rect{kTop, 37 - w, kTop + 8, 44 + w}, c.windowFg, c.windowBg, 1, MessageSaveArea(), SaveUnder | Shadow | Explode);
     WriteText(kTop + 2, 41 - half, c.textFg, c.windowBg, message);

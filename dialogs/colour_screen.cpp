@@ -156,7 +156,7 @@ struct ColourScreenState {
 };
 ColourScreenState State;
 
-uint8_t& SchemeByte(std::size_t offset) { return reinterpret_cast<uint8_t*>(&Settings.colours)[offset]; }
+uint8_t& SchemeByte(std::size_t offset) { return reinterpret_cast<uint8_t*>(&session::settings.colours)[offset]; }
 
 // The step counts on as a signed byte: 16..127 wrap to 0 at once, 128..255 count up to 255 first.
 void StepColour(uint8_t& colour) {
@@ -165,7 +165,7 @@ void StepColour(uint8_t& colour) {
 }
 
 void DrawMenuSample() {
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     WriteText(6, 7, c.menuHotKeyFg, c.menuPassiveBg, " Search ");
     WriteText(6, 15, c.menuPassiveFg, c.menuPassiveBg, "Appointments ");
     WriteText(6, 28, c.menuHotKeyFg, c.menuOptionsBg, " Make ");
@@ -181,7 +181,7 @@ void DrawMenuSample() {
 }
 
 void DrawWindowSample() {
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     OpenWindow(Rect{9, 8, 15, 38}, c.windowFg, c.windowBg, 0, nullptr, Shadow);
     OpenWindow(Rect{10, 10, 14, 22}, c.windowFg, c.windowBg, 0, nullptr, 0);
     OpenWindow(Rect{10, 23, 14, 36}, c.windowFg, c.windowBg, 0, nullptr, 0);
@@ -201,7 +201,7 @@ void DrawWindowSample() {
 }
 
 void DrawHelpSample() {
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     OpenWindow(Rect{8, 9, 16, 37}, c.helpWindowFg, c.helpWindowBg, 0, nullptr, Shadow);
     WriteText(8, 18, c.helpWindowBg, c.helpWindowFg, " Help title ");
     WriteText(9, 10, c.helpWindowFg, c.helpWindowBg, "Help text");
@@ -311,7 +311,7 @@ int GridAction() {
 
 int MouseAction() {
     if (MouseHitTest(ScreenId::Colours) == 0) return ActNone;
-    switch (ActionCode) {
+    switch (session::screen.actionCode) {
         case ResultMenuBar: return ActMenuBar;
         case ResultCancel: return ActOk;
         case kActionNextWindow: return ActNextWindow;
@@ -330,7 +330,7 @@ int ColourScreen() {
         if (State.redraw & RedrawLabels) DrawLabels();
         if (State.redraw & RedrawButtons) DrawButtons();
         State.redraw = 0;
-        CurrentHelpTopic = TopicOf(Topic::Colors);
+        session::help.currentHelpTopic = TopicOf(Topic::Colors);
 
         int action = State.focus == FocusGrid ? GridAction() : ButtonAction();
         if (action == ActMouse) action = MouseAction();
@@ -390,9 +390,9 @@ int ColourScreenHitTest() {
     }
     if (row != kButtonRow) return 0;
     switch (ButtonFocusAt(kButtons, column)) {
-    case FocusNextWindow: ActionCode = kActionNextWindow; return 1;
-    case FocusOk: ActionCode = ResultCancel; return 1;
-    case FocusUndo: ActionCode = kActionUndo; return 1;
+    case FocusNextWindow: session::screen.actionCode = kActionNextWindow; return 1;
+    case FocusOk: session::screen.actionCode = ResultCancel; return 1;
+    case FocusUndo: session::screen.actionCode = kActionUndo; return 1;
     case FocusHelp: ShowHelp(); break;
     default: break;
     }

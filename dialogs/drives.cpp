@@ -195,13 +195,13 @@ int SelectPhantomFloppy(char letter, int prompt) {
     uint8_t wanted = static_cast<uint8_t>(letter - 'A');
     if (single == wanted) return 2;
     if (prompt != 0) {
-        HelpTopic saved = CurrentHelpTopic;
-        CurrentHelpTopic = TopicOf(Topic::DosPhantomDrive);
+        HelpTopic saved = session::help.currentHelpTopic;
+        session::help.currentHelpTopic = TopicOf(Topic::DosPhantomDrive);
         char text[sizeof kPhantomPrompt];
         std::memcpy(text, kPhantomPrompt, sizeof text);
         text[kPhantomLetterAt] = letter;
         int answer = AskOkCancel(text);
-        CurrentHelpTopic = saved;
+        session::help.currentHelpTopic = saved;
         if (answer == 27) return 3;
     }
     DriveSystem().SetSingleFloppyByte(wanted);

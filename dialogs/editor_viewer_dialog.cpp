@@ -68,7 +68,7 @@ struct Working {
 };
 
 void DrawFrame(const Variant& variant) {
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     OpenWindow(Rect{4, 11, 21, 69}, c.windowFg, c.windowBg, 1, nullptr, Shadow | Explode);
     OpenWindow(Rect{6, 13, 12, 67}, c.windowFg, c.windowBg, 1, nullptr, 0);
     OpenWindow(Rect{14, 13, 18, 67}, c.windowFg, c.windowBg, 0, nullptr, 0);
@@ -78,14 +78,14 @@ void DrawFrame(const Variant& variant) {
 }
 
 void DrawField(int row, const char* text, const char* empty) {
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     char shown[kFieldWidth + 1];
     std::snprintf(shown, sizeof shown, "%-*.*s", kFieldWidth, kFieldWidth, text[0] != '\0' ? text : empty);
     WriteText(row, kFieldColumn, c.windowFg, c.windowBg, shown);
 }
 
 void DrawControls(const Working& work) {
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     int focus = EditorViewerFocus;
     if (focus != FocusName) DrawField(kNameRow, work.name, kNoName);
     if (focus != FocusOptions) DrawField(kOptionsRow, work.options, kNoOptions);
@@ -141,7 +141,7 @@ Action FieldAction(int result) {
 }
 
 Action NextAction(Working& work) {
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     switch (EditorViewerFocus) {
         case FocusName:
             return FieldAction(EditLine(kNameRow, kFieldColumn, c.optionActiveFg, c.optionActiveBg, work.name,
@@ -160,36 +160,36 @@ void StoreText(char* field, std::size_t size, const char* text) {
 }
 
 void ShowNotEnoughMemory() {
-    CurrentHelpTopic = TopicOf(Topic::NotEnoughMemory);
+    session::help.currentHelpTopic = TopicOf(Topic::NotEnoughMemory);
     ShowNotice(TitleOf(Topic::NotEnoughMemory));
 }
 
 }  // namespace
 
 int EditorViewerDialog(int editor) {
-    char* nameField = editor ? Settings.editorName : Settings.viewerName;
-    char* optionsField = editor ? Settings.editorOptions : Settings.viewerOptions;
+    char* nameField = editor ? session::settings.editorName : session::settings.viewerName;
+    char* optionsField = editor ? session::settings.editorOptions : session::settings.viewerOptions;
     Working work;
     // A loaded file's fields need not end in a NUL within their size.
-    CopyFieldText(editor ? Settings.editorName : Settings.viewerName, work.name, sizeof work.name);
-    CopyFieldText(editor ? Settings.editorOptions : Settings.viewerOptions, work.options, sizeof work.options);
+    CopyFieldText(editor ? session::settings.editorName : session::settings.viewerName, work.name, sizeof work.name);
+    CopyFieldText(editor ? session::settings.editorOptions : session::settings.viewerOptions, work.options, sizeof work.options);
     EditorViewerFocus = FocusName;
     DrawFrame(kVariants[editor ? 1 : 0]);
 
     for (;;) {
-        const ColourScheme& c = Settings.colours;
+        const ColourScheme& c = session::settings.colours;
         ShowStatus(kStatus);
         WriteMarkup(kStatusRow, kStatusEscColumn, c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, kEscHint);
-        CurrentHelpTopic = TopicOf(Topic::SetNameAndOption);
+        session::help.currentHelpTopic = TopicOf(Topic::SetNameAndOption);
         DrawControls(work);
 
         Action action = NextAction(work);
         if (action == ActMouse) {
             if (MouseHitTest(ScreenId::EditorViewer) == 0) continue;
-            if (ActionCode == ResultMenuBar) return 0;
-            if (ActionCode == ResultCancel) action = ActCancel;
-            else if (ActionCode == kActionAccept) action = ActAccept;
-            else if (ActionCode == kActionSearch) action = ActSearch;
+            if (session::screen.actionCode == ResultMenuBar) return 0;
+            if (session::screen.actionCode == ResultCancel) action = ActCancel;
+            else if (session::screen.actionCode == kActionAccept) action = ActAccept;
+            else if (session::screen.actionCode == kActionSearch) action = ActSearch;
             else continue;
         }
         int& focus = EditorViewerFocus;
@@ -235,8 +235,8 @@ int EditorViewerHitTest() {
     int column = toolkit::state.mouseState.column;
     if (row == kButtonRow) {
         switch (ButtonFocusAt(kButtons, column)) {
-        case FocusOk: ActionCode = kActionAccept; return 1;
-        case FocusCancel: ActionCode = ResultCancel; return 1;
+        case FocusOk: session::screen.actionCode = kActionAccept; return 1;
+        case FocusCancel: session::screen.actionCode = ResultCancel; return 1;
         case FocusHelp: ShowHelp(); break;
         default: break;
         }
@@ -248,7 +248,7 @@ int EditorViewerHitTest() {
         return 0;
     }
     if (row == kSearchRow && column >= kSearchColumn && column <= 66) {
-        ActionCode = kActionSearch;
+        session::screen.actionCode = kActionSearch;
         return 1;
     }
     return 0;

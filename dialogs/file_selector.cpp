@@ -85,7 +85,7 @@ struct Selector {
 Selector State;
 
 bool PointerShown() { return toolkit::state.pointerState != 0; }
-bool HasTopic() { return CurrentHelpTopic != nullptr; }
+bool HasTopic() { return session::help.currentHelpTopic != nullptr; }
 
 bool Skipped(int focus) {
     if (focus == FocusDirectories) return State.directories.last < 0;

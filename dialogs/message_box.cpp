@@ -10,14 +10,15 @@
 #include "tui/screen_writing.h"
 #include "tui/toolkit_state.h"
 
-HelpTopic CurrentHelpTopic = nullptr;
+namespace session {
+HelpState help;
+}  // namespace session
 
 const char* const StandardHelpHeader[] = {
     "             KELVARIN MANAGER v2.0             ",
     " Reminders and start-up batch files. Esc - exit",
     "",
 };
-const char* const* HelpHeaderLines = StandardHelpHeader;
 
 namespace {
 // The message box --------------------------------------------------------------------------
@@ -150,7 +151,7 @@ void Perform(HelpView& view, HelpAction action) {
 }
 
 void DrawHelpBody(const HelpView& view, int bodyLines) {
-    const HelpColours& c = HelpWindowColours;
+    const HelpColours& c = session::colours.helpWindow;
     if (view.top < view.lastTop)
         WriteText(kHelpBottom, kDownIndicator, c.mouseFg, c.mouseBg, kDownMark);
     else
@@ -224,7 +225,7 @@ ScreenSave* MessageSaveArea() { return messageSave.Buffer(); }
 
 int MessageBox(const char* text, int withCancel) {
     SaveTextState(messageState);
-    const MessageColours& c = MessageBoxColours;
+    const MessageColours& c = session::colours.messageBox;
     int length = static_cast<int>(std::strlen(text));
     int half = (length + 1) / 2;
     if (length > kLongestText) {
@@ -232,7 +233,7 @@ int MessageBox(const char* text, int withCancel) {
         half = 16;
     }
     int w = half > 16 ? half : 16;
-    bool help = CurrentHelpTopic != nullptr;
+    bool help = session::help.currentHelpTopic != nullptr;
     int T = kBoxTop;
     OpenWindow(Rect{T, 37 - w, help ? T + 8 : T + 6, 44 + w}, c.windowFg, c.windowBg, help ? 1 : 0, messageSave.Buffer(), SaveUnder | Shadow | Explode);
     WriteText(T + 2, 41 - half, c.textFg, c.windowBg, text);
@@ -263,30 +264,29 @@ int ShowNotice(const char* text) { return MessageBox(text, 0); }
 int AskOkCancel(const char* text) { return MessageBox(text, 1); }
 
 void ShowHelp() {
-    if (!CurrentHelpTopic) return;
+    if (!session::help.currentHelpTopic) return;
     HelpWindow();
 }
 
 void InstallHelpKey() {
-    InstallHelpHook({[] { return CurrentHelpTopic != nullptr; }, ShowHelp});
+    InstallHelpHook({[] { return session::help.currentHelpTopic != nullptr; }, ShowHelp});
 }
 
 void ResetHelpState() {
-    CurrentHelpTopic = nullptr;
-    HelpHeaderLines = StandardHelpHeader;
+    session::help = {};
     InstallHelpKey();
 }
 
 void HelpWindow() {
     // Taking the topic keeps F1 from reopening help inside help.
-    HelpTopic topic = CurrentHelpTopic;
-    CurrentHelpTopic = nullptr;
+    HelpTopic topic = session::help.currentHelpTopic;
+    session::help.currentHelpTopic = nullptr;
     if (!topic) return;
     SaveTextState(helpState);
-    const HelpColours& c = HelpWindowColours;
-    shownHeader = HelpHeaderLines;
+    const HelpColours& c = session::colours.helpWindow;
+    shownHeader = session::help.helpHeaderLines;
     shownTopic = topic;
-    int headerLines = HelpHeaderLines ? CountLines(HelpHeaderLines) : 0;
+    int headerLines = session::help.helpHeaderLines ? CountLines(session::help.helpHeaderLines) : 0;
     if (headerLines > kMaxHeaderLines) headerLines = kMaxHeaderLines;
     // The divider lies just below the header lines.
     int divider = headerLines > 0 ? kHelpBottom - (5 + headerLines) - 1 : 0;
@@ -321,5 +321,5 @@ void HelpWindow() {
     }
     RestoreArea(helpSave.Buffer(), 0);
     RestoreTextState(helpState);
-    CurrentHelpTopic = topic;
+    session::help.currentHelpTopic = topic;
 }

@@ -34,12 +34,6 @@ constexpr int kMainMenuItemCount = 8;
 // A click on another main-menu command inside a dialog: the dialog closes and returns 0.
 constexpr int ResultMenuBar = -4;
 
-// The current command (0..7): highlighted in the bar and run next.
-extern int MainMenuItem;
-// 1: draw the main screen before the next command; 0: it is drawn; -1: quit.
-extern int MainScreenState;
-// The dialogs' last action or event code; MouseHitTest puts its result here.
-extern int ActionCode;
 
 // The bar's items, in the order of MainCommand.
 extern const MenuItem MainMenuItems[kMainMenuItemCount];
@@ -74,7 +68,20 @@ struct StartupSnapshot {
     platform::CriticalErrorHandler previousHandler = nullptr;
     int mousePresent = 0;   // buttons the driver reset reported; 0 = no mouse
 };
-extern StartupSnapshot Snapshot;
+
+// The run's screen state, shared by the main menu and the dialogs it starts.
+namespace session {
+struct ScreenState {
+    // The current command (0..7): highlighted in the bar and run next.
+    int mainMenuItem = CommandSearch;
+    // 1: draw the main screen before the next command; 0: it is drawn; -1: quit.
+    int mainScreenState = 1;
+    // The dialogs' last action or event code; MouseHitTest puts its result here.
+    int actionCode = 0;
+    StartupSnapshot snapshot{};
+};
+extern ScreenState screen;
+}  // namespace session
 
 // The frame's values at their start values; no screen hit-tests installed.
 void ResetFrameState();

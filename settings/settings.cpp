@@ -103,10 +103,10 @@ int SaveUnderLock() {
 
     SettingsRecord onDisk;
     bool exact = false;
-    if (!ReadCurrentFile(onDisk, exact)) return ReplaceSettingsFile(Settings);
+    if (!ReadCurrentFile(onDisk, exact)) return ReplaceSettingsFile(session::settings);
     SettingsRecord merged = onDisk;
     uint8_t* out = reinterpret_cast<uint8_t*>(&merged);
-    const uint8_t* mine = reinterpret_cast<const uint8_t*>(&Settings);
+    const uint8_t* mine = reinterpret_cast<const uint8_t*>(&session::settings);
     const uint8_t* loaded = reinterpret_cast<const uint8_t*>(&loadedSettings);
     for (const SettingsField& field : kChangeableFields)
         if (std::memcmp(mine + field.offset, loaded + field.offset, field.size) != 0)
@@ -128,7 +128,7 @@ uint8_t SettingsChecksum(const SettingsRecord& record) {
 int LoadSettings() {
     NameBesideProgram(kSettingsFileName, settingsPath);
     platform::Files& files = FileSystem();
-    loadedSettings = Settings;
+    loadedSettings = session::settings;
     int handle = -1;
     int error = files.Open(settingsPath, platform::OpenMode::Read, handle);
     if (error != 0) return AsSettingsError(error);
@@ -141,10 +141,10 @@ int LoadSettings() {
         error = platform::kIncorrectVersion;
     } else {
         // A bad checksum does not undo the load: the values read stay in use.
-        std::memcpy(&Settings, buffer, kSettingsFileSize);
-        loadedSettings = Settings;
+        std::memcpy(&session::settings, buffer, kSettingsFileSize);
+        loadedSettings = session::settings;
         RefreshWorkingColours();
-        if (SettingsChecksum(Settings) != buffer[1]) error = platform::kBadFile;
+        if (SettingsChecksum(session::settings) != buffer[1]) error = platform::kBadFile;
     }
     files.Close(handle);
     return error;
@@ -152,7 +152,7 @@ int LoadSettings() {
 
 int SaveSettings() {
     NameBesideProgram(kSettingsFileName, settingsPath);
-    Settings.checksum = SettingsChecksum(Settings);
+    session::settings.checksum = SettingsChecksum(session::settings);
     platform::Files& files = FileSystem();
     // Without the lock (a folder that cannot be read, or another save that does not end) the
     // save goes on: the merge still keeps what the other run wrote before this read.

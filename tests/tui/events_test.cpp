@@ -35,14 +35,14 @@ TEST_F(Events, KeysBecomeCharacterAndExtendedCodes) {
 }
 
 TEST_F(Events, F1OpensTheCurrentTopicAndIsUsedUp) {
-    CurrentHelpTopic = kTinyTopic;
+    session::help.currentHelpTopic = kTinyTopic;
     RecordRowsAtWaits({4});
     KeysFrom(1001, {0x3B00, 0x011B, 0x1E78});   // F1, Esc (closes help), x
     EXPECT_EQ(ReadEvent(NoRepeat), 'x');
     bool helpShown = false;
     for (auto& shot : shots) helpShown = helpShown || shot[0].find(" TINY ") != std::string::npos;
     EXPECT_TRUE(helpShown);
-    EXPECT_EQ(CurrentHelpTopic, kTinyTopic);
+    EXPECT_EQ(session::help.currentHelpTopic, kTinyTopic);
 }
 
 // The events ReadEvent returns, with the tick at which each came, until a key ends the run.
@@ -119,7 +119,7 @@ TEST_F(Events, RightClicksOpenHelpAndOtherButtonsGiveNothing) {
     pc.PushKeyAt(1003, 0x1E78);
     EXPECT_EQ(ReadEvent(NoRepeat), 'x');
 
-    CurrentHelpTopic = kTinyTopic;
+    session::help.currentHelpTopic = kTinyTopic;
     RecordRowsAtWaits({4});
     pc.MousePress(5, 5, 1, 1010);
     pc.MouseRelease(5, 5, 1, 1010);
