@@ -75,8 +75,11 @@ const ColourScheme& Colours() { return session::settings.colours; }
 
 const char* MonthText(int month) { return month < 20 ? MonthNames[month] : MonthNames[13]; }
 
+// The record with its size and attributes, which the scan leaves to be read here.
 const AppointmentEntry& EntryAt(const ListRecord& list, int index) {
-    return static_cast<const AppointmentEntry*>(list.data)[index];
+    AppointmentEntry& entry = static_cast<AppointmentEntry*>(list.data)[index];
+    CompleteRecord(entry);
+    return entry;
 }
 
 bool Available(int focus, ScanMode mode) {

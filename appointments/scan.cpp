@@ -1,6 +1,9 @@
 #include "appointments/scan.h"
 
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 #include "appointments/message_windows.h"
 #include "platform/program_folder.h"
@@ -63,38 +66,60 @@ int Store(AppointmentCatalogue& catalogue, const AppointmentEntry& entry) {
     return 0;
 }
 
-// What the Search mode keeps of an entry of the pass's class: 1 store, 0 skip. Today's message
-// is taken aside here.
-int KeepForSearch(NameClass pass, AppointmentEntry entry, const platform::FindData& found) {
+// What the Search mode keeps of an entry: 1 store, 0 skip. Today's message is not stored.
+int KeepForSearch(NameClass kind, AppointmentEntry entry) {
     AppointmentEntry today = TodayEntry();
-    if (pass == NameClass::SpecificDate) {
-        if (entry.year == today.year && entry.month == today.month && entry.day == today.day) {
-            std::strncpy(TodaysMessage.name, found.name, kAppointmentNameLength);
-            TodaysMessage.name[kAppointmentNameLength] = '\0';
-            TodaysMessage.size = found.size;
-            TodaysMessage.date = found.date;
-            TodaysMessage.attributes = found.attributes;
-            return 0;
-        }
-        return DateKey(entry) < DateKey(today) ? 1 : 0;
-    }
+    if (kind == NameClass::SpecificDate) return DateKey(entry) < DateKey(today) ? 1 : 0;
     if (entry.year == 0) entry.year = today.year;
     if (entry.month == 0) entry.month = today.month;
     if (entry.day == 0) entry.day = today.day;
     return DateKey(entry) == DateKey(today) ? 1 : 0;
 }
 
-// One pass over the directory for one class; 0 done, 1 out of memory or the catalogue full.
-int ScanPass(const char* pattern, NameClass pass, AppointmentCatalogue& catalogue, ScanMode mode) {
+bool IsToday(const AppointmentEntry& entry) {
+    AppointmentEntry today = TodayEntry();
+    return entry.year == today.year && entry.month == today.month && entry.day == today.day;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// True when the name is the one ComposeAppointmentName makes of its record: each date pair
+// two digits or "$$". Only such records can read their details later by the composed name.
+bool ComposesBack(const char* name) {
+    for (int at : {0, 3, 6}) {
+        char a = name[at], b = name[at + 1];
+        if (!((a == '$' && b == '$') || (IsDigit(a) && IsDigit(b)))) return false;
+    }
+    return true;
+}
+
+void TakeDetails(AppointmentEntry& entry, const platform::FindData& found) {
+    entry.size = found.size;
+    entry.attributes = found.attributes;
+}
+
+// The records kept of one class, in the order the directory gave them.
+struct Kept {
+    std::vector<AppointmentEntry> records;
+    // Records kept before today's message was met: it is today's only when the catalogue
+    // took all of them (a full catalogue ends the scan at once).
+    size_t beforeToday = 0;
+    bool today = false;
+    char todayName[kAppointmentNameLength + 1] = {};
+};
+
+// Fills the catalogue from the kept records as one pass over the directory would have: 0
+// done, 1 out of memory or the catalogue full (its records then neither sorted nor shrunk).
+// `stored` counts the records stored, -1 when no block could be had (the pass would not have
+// read the directory).
+int FillCatalogue(AppointmentCatalogue& catalogue, const std::vector<AppointmentEntry>& records, long& stored) {
+    stored = -1;
     if (ObtainLargestBlock(catalogue.block) == nullptr) return 1;
+    stored = 0;
     catalogue.freeBytes = catalogue.block.size;
-    platform::FindData found;
-    for (int rc = DirSearch().FindFirst(pattern, kEveryAttribute, found); rc == kFindOk;
-         rc = DirSearch().FindNext(found)) {
-        AppointmentEntry entry;
-        if (ParseAppointmentName(found.name, found.size, found.attributes, entry) != pass) continue;
-        if (mode == ScanMode::Search && KeepForSearch(pass, entry, found) == 0) continue;
+    for (const AppointmentEntry& entry : records) {
         if (Store(catalogue, entry) != 0) return 1;
+        ++stored;
     }
     if (catalogue.lastIndex == kCatalogueEmpty) {
         ReleaseBlock(catalogue.block);
@@ -105,6 +130,15 @@ int ScanPass(const char* pattern, NameClass pass, AppointmentCatalogue& catalogu
     if (ResizeBlock(catalogue.block, used) != 0) return 1;
     catalogue.freeBytes = catalogue.block.size - used;
     return 0;
+}
+
+void TakeTodaysMessage(const Kept& kept) {
+    platform::FindData found;
+    std::memcpy(TodaysMessage.name, kept.todayName, sizeof TodaysMessage.name);
+    if (DirSearch().ReadDetails(ProgramFile(kept.todayName), found) != 0) found = platform::FindData{};
+    TodaysMessage.size = found.size;
+    TodaysMessage.date = found.date;
+    TodaysMessage.attributes = found.attributes;
 }
 
 bool FocusExists(ScanMode mode) {
@@ -136,15 +170,58 @@ void ChooseInitialFocus(ScanMode mode) {
     }
 }
 
+void CompleteRecord(AppointmentEntry& entry) {
+    if (entry.attributes != kDetailsPending) return;
+    ComposeAppointmentName(entry);
+    platform::FindData found;
+    // Gone since the scan: nothing to tell of it.
+    if (DirSearch().ReadDetails(ProgramFile(NameTemplate), found) != 0) found = platform::FindData{};
+    TakeDetails(entry, found);
+}
+
 int ScanAppointments(ScanMode mode) {
     MakeSearchPattern();
     const char* pattern = ProgramFile(NameTemplate);
     ReleaseCatalogues();
     TodaysMessage.size = kNoTodaysMessage;
 
-    if (ScanPass(pattern, NameClass::SpecificDate, SpecificDateCatalogue, mode) != 0) return 1;
-    if (ScanPass(pattern, NameClass::MultiDate, MultiDateCatalogue, mode) != 0) return 1;
+    // One pass over the directory for both catalogues; each is then filled as if it had had
+    // a pass of its own, with the same records, order and limits. A file's size and
+    // attributes are read when its row is first drawn or it is opened.
+    Kept specific, multi;
+    platform::FindData found;
+    for (int rc = DirSearch().FindFirstName(pattern, kEveryAttribute, found); rc == kFindOk;
+         rc = DirSearch().FindNext(found)) {
+        AppointmentEntry entry;
+        NameClass kind = ParseAppointmentName(found.name, 0, kDetailsPending, entry);
+        if (kind == NameClass::Invalid) continue;
+        Kept& kept = kind == NameClass::SpecificDate ? specific : multi;
+        if (mode == ScanMode::Search) {
+            if (kind == NameClass::SpecificDate && IsToday(entry)) {
+                if (!specific.today) {
+                    specific.today = true;
+                    specific.beforeToday = specific.records.size();
+                    std::snprintf(specific.todayName, sizeof specific.todayName, "%.12s", found.name);
+                }
+                continue;
+            }
+            if (KeepForSearch(kind, entry) == 0) continue;
+        }
+        if (!ComposesBack(found.name)) {
+            platform::FindData details;
+            if (DirSearch().ReadDetails(ProgramFile(found.name), details) != 0) details = platform::FindData{};
+            TakeDetails(entry, details);
+        }
+        kept.records.push_back(entry);
+    }
 
+    long stored = 0;
+    int full = FillCatalogue(SpecificDateCatalogue, specific.records, stored);
+    if (specific.today && stored >= 0 && specific.beforeToday <= static_cast<size_t>(stored)) {
+        TakeTodaysMessage(specific);
+    }
+    if (full != 0) return 1;
+    if (FillCatalogue(MultiDateCatalogue, multi.records, stored) != 0) return 1;
     Publish(SpecificDateCatalogue, SpecificDateList, mode);
     Publish(MultiDateCatalogue, MultiDateList, mode);
     if (SpecificDateCatalogue.lastIndex == kCatalogueEmpty && MultiDateCatalogue.lastIndex == kCatalogueEmpty &&

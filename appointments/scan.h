@@ -36,6 +36,13 @@ struct TodaysMessageRecord {
 };
 extern TodaysMessageRecord TodaysMessage;
 
+// The attribute byte of a record whose size and attributes are not read yet (no file has all
+// eight bits); CompleteRecord reads them.
+constexpr uint8_t kDetailsPending = 0xFF;
+// Reads the size and attributes of a record that has them pending, by the record's name.
+// Leaves that name in NameTemplate when it reads.
+void CompleteRecord(AppointmentEntry& entry);
+
 // 0 nothing found, 1 memory ran out (or a catalogue was full), 2 something found.
 int ScanAppointments(ScanMode mode);
 

@@ -38,6 +38,7 @@ struct Options {
 };
 Options options;
 std::string root;
+std::string spawnerFolder;   // where the helper programs of the benchmarks are, with its '/'
 
 // The locale a user's terminal has: the main program draws its frames in UTF-8 then.
 const std::vector<std::pair<std::string, std::string>> kTerminalEnv = {
@@ -65,12 +66,6 @@ bool CopyFile(const std::string& from, const std::string& to) {
 }
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // An installation folder: the programs side by side, as the user installs them.
 std::string MakeInstallation(const char* name, bool withLauncher) {
@@ -129,11 +124,17 @@ bool BannerSays(const std::string& folder, const char* code, const char* text) {
     return session.ScreenContains(text) || session.Output().find(text) != std::string::npos;
 }
 
-void FigureTwo() {
-    Progress("figure 2: batch calls against anacron");
-    std::string folder = MakeInstallation("batch", false);
+// The installation folder of figure 2: DAILY.BAT, WEEKLY.BAT and MONTHLY.BAT have all run
+// today, so that a second call of the day (SN) and the call after MONTHLY.BAT (9N) find
+// nothing due; with `messages`, the 8,190 dated files and the rest of figure 1's folder too.
+std::string MakeBatchFolder(const char* name, bool messages) {
+    std::string folder = MakeInstallation(name, false);
     CopyFile(seedSettings, folder + "/KELVARIN.DAT");
-    // The three jobs anacron gets too; each has run once today after the sequence below.
+    if (messages) {
+        bench::FolderPlan plan;
+        plan.datedFiles = 8190;
+        bench::WriteMessageFolder(folder, plan, bench::LocalToday());
+    }
     for (const char* job : {"DAILY.BAT", "WEEKLY.BAT", "MONTHLY.BAT"})
         WriteFile(folder + "/" + job, ": nothing to do\n", 0755);
     std::string code = "SN";
@@ -143,6 +144,16 @@ void FigureTwo() {
         if (r.exitCode < 1 || r.exitCode > 10) break;   // 0: nothing more is due today
         code = std::string(1, static_cast<char>('0' + r.exitCode - 1)) + "N";
     }
+    return folder;
+}
+
+// 1/18.2 s: the banner's opening waits one timer tick on the host, whatever the phase.
+constexpr double kTickSeconds = 65536.0 / 1193180.0;
+
+void FigureTwo() {
+    Progress("figure 2: batch calls against anacron");
+    std::string folder = MakeBatchFolder("batch", false);
+    std::string crowded = MakeBatchFolder("batch-8190", true);
 
     std::string spool = root + "/anacron-spool";
     std::string tab = root + "/anacrontab";
@@ -156,40 +167,70 @@ void FigureTwo() {
     anacron.argv = {options.anacron, "-d", "-q", "-n", "-t", tab, "-S", spool};
     bench::PtyRun trueRun;
     trueRun.argv = {"/bin/true"};
+    bench::PtyRun floor;
+    std::string floorFile = root + "/floor.dat";
+    CopyFile(seedSettings, floorFile);
+    floor.argv = {spawnerFolder + "kel_bench_floor_save", floorFile};
 
-    // What the two calls show, once, on a terminal that can be read.
+    // What the calls show, once, on a terminal that can be read.
     std::string secondNote = BannerSays(folder, "SN", "Second call a day.") ? "" : " (not message 0!)";
     std::string ninthNote = BannerSays(folder, "9N", "Successful completion") ? "" : " (not message 12!)";
+    if (!BannerSays(crowded, "SN", "Second call a day.")) secondNote += " (8,190: not message 0!)";
 
-    std::vector<double> second, ninth, peer, baseline;
     long secondPeak = 0, ninthPeak = 0, peerPeak = 0;
-    int secondCode = -2, ninthCode = -2, peerCode = -2;
-    for (int i = 0; i < options.runs; ++i) {
-        bench::PtyResult s = RunBatchCall(folder, "SN");
-        bench::PtyResult n = RunBatchCall(folder, "9N");
-        bench::PtyResult a = bench::RunOnPty(anacron);
-        bench::PtyResult t = bench::RunOnPty(trueRun);
-        second.push_back(s.CpuSeconds());
-        ninth.push_back(n.CpuSeconds());
-        peer.push_back(a.CpuSeconds());
-        baseline.push_back(t.CpuSeconds());
-        // Neither starts a child here, so ru_maxrss is the program's own peak.
-        secondPeak = std::max(secondPeak, s.maxRssKb);
-        ninthPeak = std::max(ninthPeak, n.maxRssKb);
-        peerPeak = std::max(peerPeak, a.maxRssKb);
-        secondCode = s.exited ? s.exitCode : -1;
-        ninthCode = n.exited ? n.exitCode : -1;
-        peerCode = a.exited ? a.exitCode : -1;
-    }
-    double s = Median(second), n = Median(ninth), a = Median(peer);
-    auto exitNote = [](int code) { return code == 0 ? std::string() : " (exit " + std::to_string(code) + "!)"; };
-    bench::PrintRow("2", "CPU user+sys, `kel_main BATCH SN`, second call of the day (message 0) vs `anacron -d -q -n` with 3 jobs, none due",
-                    Ms(s) + exitNote(secondCode) + secondNote, Ms(a) + exitNote(peerCode),
-                    a > 0 ? s / a : -1, "ratio <= 1.00", s <= a);
-    bench::PrintRow("2", "CPU user+sys, `kel_main BATCH 9N`, nothing more due (message 12) vs the same anacron run",
-                    Ms(n) + exitNote(ninthCode) + ninthNote, Ms(a), a > 0 ? n / a : -1, "ratio <= 1.00", n <= a);
-    bench::PrintRow("2", "peak resident memory (ru_maxrss) of those runs: SN / 9N vs anacron; CPU of /bin/true for scale",
-                    Kb(secondPeak) + " / " + Kb(ninthPeak), Kb(peerPeak) + "; /bin/true " + Ms(Median(baseline)), -1, "", -1);
+    int badExits = 0;
+    std::vector<double> walls, beyond;
+    auto batch = [&](const std::string& where, const char* code, long& peak) {
+        return [&, where, code] {
+            bench::PtyResult r = RunBatchCall(where, code);
+            // Neither starts a child here, so ru_maxrss is the program's own peak.
+            peak = std::max(peak, r.maxRssKb);
+            if (!r.exited || r.exitCode != 0) {
+                ++badExits;
+                return -1.0;
+            }
+            if (code[0] == 'S' && where == folder) {
+                walls.push_back(r.programWallSeconds);
+                beyond.push_back(r.programWallSeconds - kTickSeconds);
+            }
+            return r.CpuSeconds();
+        };
+    };
+    auto cpuOf = [&](const bench::PtyRun& run, long* peak) {
+        return [&, peak] {
+            bench::PtyResult r = bench::RunOnPty(run);
+            if (peak) *peak = std::max(*peak, r.maxRssKb);
+            return r.exited && r.exitCode == 0 ? r.CpuSeconds() : -1.0;
+        };
+    };
+    long crowdedPeak = 0;
+    bench::PairFigure sn = bench::MeasurePairs(options.runs, batch(folder, "SN", secondPeak), cpuOf(anacron, &peerPeak));
+    bench::PairFigure nn = bench::MeasurePairs(options.runs, batch(folder, "9N", ninthPeak), cpuOf(anacron, &peerPeak));
+    bench::PairFigure snCrowded = bench::MeasurePairs(options.runs, batch(crowded, "SN", crowdedPeak), cpuOf(anacron, nullptr));
+    bench::PairFigure nnCrowded = bench::MeasurePairs(options.runs, batch(crowded, "9N", crowdedPeak), cpuOf(anacron, nullptr));
+    bench::PairFigure saveFloor = bench::MeasurePairs(options.runs, cpuOf(floor, nullptr), cpuOf(anacron, nullptr));
+    bench::PairFigure trueFloor = bench::MeasurePairs(options.runs, cpuOf(trueRun, nullptr), cpuOf(anacron, nullptr));
+    // The wall time of SN in pairs with anacron's, from the SN pairs above.
+    std::string exits = badExits ? " (" + std::to_string(badExits) + " runs did not exit with 0!)" : "";
+
+    const std::string peerText = "anacron " + Ms(sn.peer);
+    bench::PrintPairRow("2", "CPU user+sys, `kel_main BATCH SN`, second call of the day (message 0) vs `anacron -d -q -n` with 3 jobs, none due",
+                        Ms(sn.ours) + secondNote + exits, peerText, sn, 0.9, "median <= 0.90");
+    bench::PrintPairRow("2", "CPU user+sys, `kel_main BATCH 9N`, nothing more due (message 12) vs the same anacron run",
+                        Ms(nn.ours) + ninthNote, "anacron " + Ms(nn.peer), nn, 0.9, "median <= 0.90");
+    bench::PrintPairRow("2", "CPU user+sys, `BATCH SN` in a folder holding 8,190 dated + 100 recurring + 1,000 other files",
+                        Ms(snCrowded.ours), "anacron " + Ms(snCrowded.peer), snCrowded, 0.9, "median <= 0.90");
+    bench::PrintPairRow("2", "CPU user+sys, `BATCH 9N` in that folder (the day's search already made)",
+                        Ms(nnCrowded.ours), "anacron " + Ms(nnCrowded.peer), nnCrowded, 0.9, "median <= 0.90");
+    bench::PrintPairRow("2", "floor: a static read + write + fsync + rename of 476 bytes (the settings save alone) vs anacron",
+                        Ms(saveFloor.ours), "anacron " + Ms(saveFloor.peer), saveFloor, -1, "");
+    bench::PrintPairRow("2", "floor: /bin/true vs anacron", Ms(trueFloor.ours), "anacron " + Ms(trueFloor.peer), trueFloor, -1, "");
+    double wall = bench::MedianOf(walls), extra = bench::MedianOf(beyond);
+    bench::PrintRow("2", "wall time, `BATCH SN`: median; of it, what is not the opening's one-tick wait (54.9 ms)",
+                    Ms(wall) + "; " + Ms(extra), "", -1,
+                    "beyond <= 5 ms", extra >= 0 ? extra <= 0.005 : 0);
+    bench::PrintRow("2", "peak resident memory (ru_maxrss) of those runs: SN / 9N / in the 8,190-file folder vs anacron",
+                    Kb(secondPeak) + " / " + Kb(ninthPeak) + " / " + Kb(crowdedPeak), Kb(peerPeak), -1, "", -1);
 }
 
 // --- 3. The launcher's own peak memory while a batch file runs -----------------------------
@@ -200,11 +241,9 @@ void FigureThree() {
     // Long enough to be seen running: the launcher waits on it as the shell waits on its child.
     WriteFile(folder + "/DAILY.BAT", "sleep 0.3\n", 0755);
     WriteFile(folder + "/sequence.sh", "/bin/sh ./DAILY.BAT\ntrue\n", 0644);
-    std::vector<double> ours, shell;
-    long oursPeak = 0, shellPeak = 0;
     int launcherCode = -2, calls = 0;
     int runs = std::max(3, options.runs / 4);
-    for (int i = 0; i < runs; ++i) {
+    auto launcherPeak = [&] {
         CopyFile(seedSettings, folder + "/KELVARIN.DAT");   // DAILY.BAT is due again
         bench::PtyRun launcher;
         launcher.argv = {folder + "/kelvarin"};
@@ -212,25 +251,23 @@ void FigureThree() {
         launcher.env = kTerminalEnv;
         launcher.pollPeak = true;
         bench::PtyResult l = bench::RunOnPty(launcher);
+        launcherCode = l.exited ? l.exitCode : -1;
+        calls = l.wallSeconds >= 0.3 ? 1 : 0;   // the batch file's 0.3 s were waited for
+        return static_cast<double>(l.peakKb);
+    };
+    auto shellPeak = [&] {
         bench::PtyRun sh;
         sh.argv = {"/bin/sh", "./sequence.sh"};
         sh.directory = folder;
         sh.env = kTerminalEnv;
         sh.pollPeak = true;
-        bench::PtyResult s = bench::RunOnPty(sh);
-        ours.push_back(static_cast<double>(l.peakKb));
-        shell.push_back(static_cast<double>(s.peakKb));
-        oursPeak = std::max(oursPeak, l.peakKb);
-        shellPeak = std::max(shellPeak, s.peakKb);
-        launcherCode = l.exited ? l.exitCode : -1;
-        calls = l.wallSeconds >= 0.3 ? 1 : 0;   // the batch file's 0.3 s were waited for
-    }
-    double o = Median(ours), s = Median(shell);
+        return static_cast<double>(bench::RunOnPty(sh).peakKb);
+    };
+    bench::PairFigure f = bench::MeasurePairs(runs, launcherPeak, shellPeak);
     std::string note = launcherCode == 0 ? "" : " (exit " + std::to_string(launcherCode) + "!)";
     if (!calls) note += " (DAILY.BAT did not run!)";
-    bench::PrintRow("3", "peak resident memory (VmHWM) of the launcher itself while DAILY.BAT runs vs /bin/sh running it",
-                    Kb(static_cast<long>(o)) + note, Kb(static_cast<long>(s)), s > 0 ? o / s : -1, "ratio <= 1.00",
-                    o <= s);
+    bench::PrintPairRow("3", "peak resident memory (VmHWM) of the launcher itself while DAILY.BAT runs vs /bin/sh running it",
+                        Kb(static_cast<long>(f.ours)) + note, Kb(static_cast<long>(f.peer)), f, 1.0, "median <= 1.00");
 }
 
 // --- 4. Bytes to the terminal, and 5. waiting ----------------------------------------------
@@ -403,6 +440,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     bench::SetSpawner(spawner);
+    spawnerFolder = here.substr(0, here.rfind('/') + 1);
     root = bench::MakeTempFolder("programs");
     if (root.empty() || !MakeSeedSettings()) {
         std::fprintf(stderr, "could not make a settings file with kel_main in %s\n", root.c_str());

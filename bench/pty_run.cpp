@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <string_view>
 
 #include "tests/e2e/pty_child.h"
 
@@ -68,13 +70,15 @@ void ReadReport(std::string& text, pid_t& program, PtyResult& result) {
     for (size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
         std::string line = text.substr(0, end);
         int pid = 0, code = 0;
-        long user = 0, system = 0, rss = 0;
+        long user = 0, system = 0, rss = 0, wall = 0;
         if (std::sscanf(line.c_str(), "pid %d", &pid) == 1) {
             program = pid;
-        } else if (std::sscanf(line.c_str(), "exit %d user_us %ld sys_us %ld maxrss_kb %ld", &code, &user, &system, &rss) == 4) {
+        } else if (std::sscanf(line.c_str(), "exit %d user_us %ld sys_us %ld maxrss_kb %ld wall_us %ld", &code, &user,
+                               &system, &rss, &wall) >= 4) {
             result.userSeconds = user / 1e6;
             result.systemSeconds = system / 1e6;
             result.maxRssKb = rss;
+            result.programWallSeconds = wall / 1e6;
         }
     }
 }
@@ -139,6 +143,10 @@ PtyResult RunOnPty(const PtyRun& run) {
             ssize_t got = eof ? 0 : read(master, buffer, sizeof buffer);
             if (got > 0) {
                 result.bytes += static_cast<size_t>(got);
+                // Answered as a terminal would (a request cut between two reads is missed).
+                if (std::string_view(buffer, static_cast<size_t>(got)).find("\x1b[5n") != std::string_view::npos) {
+                    if (write(master, "\x1b[0n", 4) < 0) {}
+                }
                 continue;
             }
             if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) eof = true;   // EIO: the slave side is closed

@@ -27,8 +27,11 @@ struct PtyResult {
     long maxRssKb = 0;                  // ru_maxrss: its peak, or a child's when that was larger
     long peakKb = 0;                    // the program's own VmHWM, last seen before it ended (pollPeak)
     size_t bytes = 0;                   // written to the terminal
+    double programWallSeconds = 0;      // the spawner's own: from its fork to the end of its wait
 };
 
+// A status request (ESC [ 5 n) the program writes is answered at once with ESC [ 0 n, as a
+// terminal answers it.
 // The program is started through kel_bench_spawn (spawn_rusage.cpp), which reports its
 // resource use; `spawner` is that program's path.
 void SetSpawner(const std::string& spawner);

@@ -28,6 +28,14 @@ public:
     // 0 and the first entry, or 2 / 3 (path not found) / 18 (no more files).
     virtual int FindFirst(const char* pattern, uint16_t attributes, FindData& found) = 0;
     virtual int FindNext(FindData& found) = 0;   // 0 or 18 when no entry is left
+    // Names first: the same entries as FindFirst, in the directory's own order, but size, date
+    // and time are 0 and the read-only bit is clear (FindNext goes on in the same way). For
+    // callers that want the details of a few of the names only: they ask ReadDetails for those.
+    virtual int FindFirstName(const char* pattern, uint16_t attributes, FindData& found) = 0;
+    // Name, size, date, time and attributes of the one entry at path (no wildcards), as a
+    // FindFirst with every attribute would report them; 0, or 2 / 3 when it is not there.
+    // Asks no critical-error handler: a failing device reads as a missing entry.
+    virtual int ReadDetails(const char* path, FindData& found) = 0;
 };
 
 }  // namespace platform

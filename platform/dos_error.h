@@ -8,7 +8,7 @@ namespace platform {
 
 // Unscoped on purpose: the numbers travel as int through every service call, are stored in
 // records and are compared with what a DOS program would see.
-enum DosError : int {
+enum DosErrorCode : int {
     kNoError = 0,
     kFileNotFound = 2,
     kPathNotFound = 3,

@@ -14,6 +14,13 @@ void CellScreen::WriteCell(int row, int column, Cell cell) {
     cells_[row][column] = cell;
 }
 
+void CellScreen::FillCells(int row, int column, int count, Cell cell) {
+    if (row < 0 || row >= kScreenRows) return;
+    int first = column < 0 ? 0 : column;
+    int end = column + count > kScreenColumns ? kScreenColumns : column + count;
+    for (int c = first; c < end; ++c) cells_[row][c] = cell;
+}
+
 void CellScreen::SetCursorPosition(int row, int column) {
     cursorRow_ = row;
     cursorColumn_ = column;

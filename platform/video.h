@@ -24,6 +24,10 @@ public:
     // Positions here are the BIOS's: 0-based row 0..24 and column 0..79.
     virtual Cell ReadCell(int row, int column) const = 0;
     virtual void WriteCell(int row, int column, Cell cell) = 0;
+    // count cells of one row from column on, all alike (clearing a rectangle row by row).
+    virtual void FillCells(int row, int column, int count, Cell cell) {
+        for (int i = 0; i < count; ++i) WriteCell(row, column + i, cell);
+    }
     virtual uint16_t CursorShape() const = 0;
     virtual void SetCursorShape(uint16_t shape) = 0;
     virtual int CursorRow() const = 0;
@@ -46,6 +50,7 @@ public:
     CellScreen();
     Cell ReadCell(int row, int column) const override;
     void WriteCell(int row, int column, Cell cell) override;
+    void FillCells(int row, int column, int count, Cell cell) override;
     uint16_t CursorShape() const override { return cursorShape_; }
     void SetCursorShape(uint16_t shape) override { cursorShape_ = shape; }
     int CursorRow() const override { return cursorRow_; }

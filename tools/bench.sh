@@ -7,7 +7,7 @@
 #   tools/bench.sh --quick    fewer repetitions and 3 s idle windows, for a look
 #
 # Installs Debian's anacron and remind when they are missing. The build goes to build-bench/
-# (KEL_BENCH_BUILD overrides); Google Benchmark's own report goes to the log named at the end.
+# (KEL_BENCH_BUILD overrides); the build's and the progress lines go to the log named at the end.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,10 +44,10 @@ if ! { cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKEL_BENCHMARKS=
   exit 1
 fi
 if ((quick)); then
-  scan_flags=(--benchmark_min_time=0.1 --benchmark_repetitions=3)
+  scan_flags=(--pairs=11)
   program_flags=(--runs=7 --idle-seconds=3)
 else
-  scan_flags=(--benchmark_min_time=0.3 --benchmark_repetitions=5)
+  scan_flags=(--pairs=41)
   program_flags=(--runs=21 --idle-seconds=10)
 fi
 
@@ -56,10 +56,9 @@ echo "remind: $($remind -h 2>&1 | sed -n 's/^REMIND \([^ ]*\).*/\1/p' | head -1)
 echo
 printf '| # | Figure | KELVARIN MANAGER | Peer | Ratio | Target | Met |\n|---|---|---|---|---|---|---|\n'
 echo "bench.sh: figure 1, the scan beside remind" >&2
-"$build/bench/kel_bench_scan" --table-only --remind="$remind" --benchmark_enable_random_interleaving=true \
-  "${scan_flags[@]}" 2>>"$log"
+"$build/bench/kel_bench_scan" --table-only --remind="$remind" "${scan_flags[@]}" 2>>"$log"
 echo "bench.sh: figures 2 to 5, the programs on a terminal" >&2
 "$build/bench/kel_bench_programs" --table-only --bin="$build/bin" --anacron="$anacron" "${program_flags[@]}" 2>>"$log"
 echo
-echo "Ratio: ours / the peer's (for figure 4: bytes written / the least the screen change needs)."
-echo "bench.sh: Google Benchmark's report and progress are in $log" >&2
+echo "Ratio: ours / the peer's, as min / median of interleaved pairs (for figure 4: bytes written / the least the screen change needs)."
+echo "bench.sh: the build's output and the progress lines are in $log" >&2

@@ -26,13 +26,12 @@ fi
 # The names are the dates on which the messages are due, MM-DD-YY.APT, in upper case;
 # a "$" stands for any month, day or year.
 name() { date -d "$1" +%m-%d-%y.APT; }
-message() {  # file, date of last write ("now" leaves it to the write), lines...
+message() {  # file, date of last write, lines...
     local file=$demo/$1 when=$2
     shift 2
     printf '%s\n' "$@" >"$file"
-    if [ "$when" != now ]; then
-        touch -d "$(date -d "$when" '+%Y-%m-%d %H:%M:%S')" "$file"
-    fi
+    # Set with utime, from the date command's clock: a faked date reaches the file too.
+    touch -d "$(date -d "$when" '+%Y-%m-%d %H:%M:%S')" "$file"
 }
 today_long=$(date '+%A, %B %-d')
 month=$(date +%m)

@@ -13,6 +13,10 @@ public:
         dirty_ = true;
         CellScreen::WriteCell(row, column, cell);
     }
+    void FillCells(int row, int column, int count, Cell cell) override {
+        dirty_ = true;
+        CellScreen::FillCells(row, column, count, cell);
+    }
     void SetCursorShape(uint16_t shape) override {
         dirty_ = true;
         CellScreen::SetCursorShape(shape);

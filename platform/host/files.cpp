@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -371,7 +372,7 @@ int HostFiles::LockFolder(const char* path, int& handle) {
     if (!ToHost(path, host)) return kPathNotFound;
     std::string folder = FolderOf(host);
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosError(errno);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorOfErrno(errno);
     constexpr int kPollMicroseconds = 10000;
     constexpr int kPolls = 200;
     for (int poll = 0;; ++poll) {
@@ -379,7 +380,7 @@ int HostFiles::LockFolder(const char* path, int& handle) {
         int error = errno;
         if ((error != EWOULDBLOCK && error != EINTR) || poll >= kPolls) {
             close(fd);
-            return error == EWOULDBLOCK ? 5 : DosError(error);
+            return error == EWOULDBLOCK ? kDosAccessDenied : DosErrorOfErrno(error);
         }
         usleep(kPollMicroseconds);
     }
@@ -389,100 +390,219 @@ int HostFiles::LockFolder(const char* path, int& handle) {
     return 0;
 }
 
-int HostDirectorySearch::FindFirst(const char* pattern, uint16_t attributes, FindData& found) {
+namespace {
+
+// The caller's identity for the right to write, read once: the real user and groups, as
+// access(2) takes them.
+struct Caller {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+};
+
+const Caller& TheCaller() {
+    static const Caller caller = [] {
+        Caller c{getuid(), getgid(), {}};
+        int count = getgroups(0, nullptr);
+        if (count > 0) {
+            c.groups.resize(static_cast<size_t>(count));
+            count = getgroups(count, c.groups.data());
+            c.groups.resize(count > 0 ? static_cast<size_t>(count) : 0);
+        }
+        return c;
+    }();
+    return caller;
+}
+
+// From the mode bits: the owner's, the group's or the others' write bit, whichever class the
+// caller is in; root writes whatever the bits say. Access lists are not looked at.
+bool CallerMayWrite(const struct stat& info) {
+    const Caller& caller = TheCaller();
+    if (caller.uid == 0) return true;
+    if (info.st_uid == caller.uid) return (info.st_mode & S_IWUSR) != 0;
+    bool member = info.st_gid == caller.gid ||
+                  std::find(caller.groups.begin(), caller.groups.end(), info.st_gid) != caller.groups.end();
+    return (info.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
+}
+
+// What the name and the entry's type decide: directory, archive (a regular file), system
+// (devices, pipes, sockets: not the user's files), hidden (a dot file).
+uint8_t TypeAttributes(mode_t mode, bool dots, const char* name) {
+    uint8_t attrs = S_ISDIR(mode) ? kAttrDirectory : S_ISREG(mode) ? kAttrArchive : kAttrSystem;
+    if (!dots && name[0] == '.') attrs |= kAttrHidden;
+    return attrs;
+}
+
+bool IsDots(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+
+void CopyName(const char* name, FindData& found) {
+    size_t length = std::min(std::strlen(name), sizeof found.name - 1);
+    std::memcpy(found.name, name, length);
+    found.name[length] = '\0';
+}
+
+bool ReadOnlyFileSystem(int fd) {
+    struct statvfs info;
+    return fstatvfs(fd, &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+}
+
+}  // namespace
+
+HostDirectorySearch::~HostDirectorySearch() {
+    for (auto& [id, search] : searches_) closedir(search.dir);
+}
+
+void HostDirectorySearch::FillDetails(const struct stat& info, bool readOnlyFs, FindData& found) {
+    bool dots = IsDots(found.name);
+    found.attributes = TypeAttributes(info.st_mode, dots, found.name);
+    if (!dots && (readOnlyFs || !CallerMayWrite(info))) found.attributes |= kAttrReadOnly;
+    found.size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint32_t>(std::min<long long>(info.st_size, 0xFFFFFFFFLL));
+    // Files written together share their second; localtime_r is worked once for each.
+    if (info.st_mtime != packedSeconds_) {
+        packedSeconds_ = info.st_mtime;
+        PackDosTime(packedSeconds_, packedDate_, packedTime_);
+    }
+    found.date = packedDate_;
+    found.time = packedTime_;
+}
+
+bool HostDirectorySearch::FolderIsReadOnly(const std::string& directory) {
+    if (directory != readOnlyFolder_) {
+        struct statvfs info;
+        readOnlyFolderFlag_ = statvfs(directory.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+        readOnlyFolder_ = directory;
+    }
+    return readOnlyFolderFlag_;
+}
+
+int HostDirectorySearch::Begin(const char* pattern, uint16_t attributes, bool details, FindData& found) {
     std::string host;
     if (!ToHost(pattern, host)) return kPathNotFound;
     size_t slash = host.rfind('/');
     std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
     std::string namePattern = slash == std::string::npos ? host : host.substr(slash + 1);
     if (namePattern.empty()) return kNoMoreFiles;
-    bool atRoot = NormalizeHostPath(directory[0] == '/' ? directory : CurrentHostDirectory() + "/" + directory) == "/";
+    // A plain name is looked up, not searched for: the folder is not read.
+    bool plain = namePattern.find_first_of("*?") == std::string::npos && namePattern.back() != '.' &&
+                 namePattern != "." && namePattern != "..";
+    if (plain && details) return Lookup(host, directory, attributes, true, found);
 
     Search search;
+    search.attributes = attributes;
+    search.details = details;
+    search.namePattern = std::move(namePattern);
+    search.atRoot = NormalizeHostPath(directory[0] == '/' ? directory : CurrentHostDirectory() + "/" + directory) == "/";
     int result = critical_.Guard(false, [&] {
-        DIR* dir = opendir(directory.c_str());
-        if (!dir) return errno == ENOENT ? ENOTDIR : errno;
-        search.entries.clear();
-        // The file's own times come from stat by path: libraries preloaded to shift the clock
-        // (faketime) shift the times stat and lstat report, and not fstatat's. Only the write
-        // check is made relative to the open directory.
-        int at = dirfd(dir);
-        std::string path = directory + "/";
-        size_t directoryLength = path.size();
-        // Files written together share their second; localtime_r is worked once for each.
-        long long packedSeconds = -1;
-        uint16_t packedDate = 0, packedTime = 0;
-        while (struct dirent* entry = readdir(dir)) {
-            const char* name = entry->d_name;
-            bool dots = std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
-            if (dots && atRoot) continue;   // the root directory has no "." or ".." on DOS
-            if (!MatchesDosPattern(namePattern, name)) continue;
-            struct stat info;
-            path.resize(directoryLength);
-            path += name;
-            if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0) continue;
-            uint8_t attrs = 0;
-            if (S_ISDIR(info.st_mode)) attrs |= kAttrDirectory;
-            else if (S_ISREG(info.st_mode)) attrs |= kAttrArchive;
-            else attrs |= kAttrSystem;   // devices, pipes, sockets: not the user's files
-            if (!dots && name[0] == '.') attrs |= kAttrHidden;
-            // Hidden, system and directory entries only when the caller asked for them.
-            if (attrs & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~attributes) continue;
-            // As access(2) does: the real user's right to write, which the mode bits alone do
-            // not tell (root, ACLs, read-only mounts).
-            if (!dots && faccessat(at, name, W_OK, 0) != 0) attrs |= kAttrReadOnly;
-            Entry e{name, attrs, 0, 0, static_cast<uint32_t>(std::min<long long>(info.st_size, 0xFFFFFFFFLL))};
-            if (S_ISDIR(info.st_mode)) e.size = 0;
-            if (info.st_mtime != packedSeconds) {
-                packedSeconds = info.st_mtime;
-                PackDosTime(packedSeconds, packedDate, packedTime);
-            }
-            e.date = packedDate;
-            e.time = packedTime;
-            search.entries.push_back(std::move(e));
-        }
-        closedir(dir);
+        search.dir = opendir(directory.c_str());
+        if (!search.dir) return errno == ENOENT ? ENOTDIR : errno;
         return 0;
     });
-    if (result != 0) {
-        if (result == kFileNotFound) result = kPathNotFound;
-        return result;
+    if (result != 0) return result == kFileNotFound ? kPathNotFound : result;
+    // Once per folder, not a second call per file.
+    search.readOnlyFs = ReadOnlyFileSystem(dirfd(search.dir));
+    readOnlyFolder_ = directory;
+    readOnlyFolderFlag_ = search.readOnlyFs;
+    while (searches_.size() >= kMaxSearches) {
+        closedir(searches_.begin()->second.dir);
+        searches_.erase(searches_.begin());
     }
-    // Directory order on Linux is the file system's hash order: give a stable one instead.
-    std::sort(search.entries.begin(), search.entries.end(),
-              [](const Entry& a, const Entry& b) { return a.name < b.name; });
-    if (search.entries.empty()) {
-        // A name without wildcards that is not there is "file not found", as DOS has it.
-        int error = namePattern.find_first_of("*?") == std::string::npos ? kFileNotFound : kNoMoreFiles;
-        critical_.SetLastError(error);
-        return error;
-    }
-    while (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());
     int id = nextId_++;
     searches_[id] = std::move(search);
-    return Deliver(id, found);
+    result = Deliver(id, found);
+    if (result == kNoMoreFiles && plain) {
+        // A name without wildcards that is not there is "file not found", as DOS has it.
+        critical_.SetLastError(kFileNotFound);
+        return kFileNotFound;
+    }
+    return result;
+}
+
+int HostDirectorySearch::Lookup(const std::string& host, const std::string& directory, uint16_t attributes,
+                                bool guarded, FindData& found) {
+    struct stat info;
+    auto call = [&] {
+        if (fstatat(AT_FDCWD, host.c_str(), &info, 0) == 0 ||
+            fstatat(AT_FDCWD, host.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            return 0;
+        }
+        return ErrnoOf(host);
+    };
+    int result = guarded ? critical_.Guard(false, call) : DosErrorOfErrno(call());
+    if (result != 0) return result;
+    size_t slash = host.rfind('/');
+    CopyName(slash == std::string::npos ? host.c_str() : host.c_str() + slash + 1, found);
+    FillDetails(info, FolderIsReadOnly(directory), found);
+    found.searchId = -1;
+    // Hidden, system and directory entries only when the caller asked for them.
+    if (found.attributes & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~attributes) {
+        if (guarded) critical_.SetLastError(kFileNotFound);
+        return kFileNotFound;
+    }
+    return 0;
+}
+
+int HostDirectorySearch::FindFirst(const char* pattern, uint16_t attributes, FindData& found) {
+    return Begin(pattern, attributes, true, found);
+}
+
+int HostDirectorySearch::FindFirstName(const char* pattern, uint16_t attributes, FindData& found) {
+    return Begin(pattern, attributes, false, found);
 }
 
 int HostDirectorySearch::FindNext(FindData& found) { return Deliver(found.searchId, found); }
+
+int HostDirectorySearch::ReadDetails(const char* path, FindData& found) {
+    std::string host;
+    if (!ToHost(path, host)) return kPathNotFound;
+    size_t slash = host.rfind('/');
+    std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
+    return Lookup(host, directory, 0xFFFF, false, found);
+}
 
 int HostDirectorySearch::Deliver(int id, FindData& found) {
     auto it = searches_.find(id);
     if (it == searches_.end()) return kNoMoreFiles;
     Search& search = it->second;
-    if (search.next >= search.entries.size()) {
-        searches_.erase(it);
-        critical_.SetLastError(kNoMoreFiles);
-        return kNoMoreFiles;
+    int at = dirfd(search.dir);
+    // In the directory's own order, as DOS gives it: the callers sort what they keep.
+    while (struct dirent* entry = readdir(search.dir)) {
+        const char* name = entry->d_name;
+        bool dots = IsDots(name);
+        if (dots && search.atRoot) continue;   // the root directory has no "." or ".." on DOS
+        if (!MatchesDosPattern(search.namePattern, name)) continue;
+        struct stat info;
+        bool known = false;
+        mode_t type = 0;
+        switch (entry->d_type) {
+        case DT_DIR: type = S_IFDIR; break;
+        case DT_REG: type = S_IFREG; break;
+        case DT_LNK:
+        case DT_UNKNOWN: break;   // what a link names, or a file system that does not say
+        default: type = S_IFIFO; break;   // devices, pipes, sockets
+        }
+        if (search.details || type == 0) {
+            if (fstatat(at, name, &info, 0) != 0 && fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            type = info.st_mode & S_IFMT;
+            known = true;
+        }
+        uint8_t attrs = TypeAttributes(type, dots, name);
+        if (attrs & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~search.attributes) continue;
+        CopyName(name, found);
+        found.searchId = id;
+        if (search.details && known) {
+            FillDetails(info, search.readOnlyFs, found);
+        } else {
+            found.attributes = attrs;
+            found.size = 0;
+            found.date = 0;
+            found.time = 0;
+        }
+        return 0;
     }
-    const Entry& entry = search.entries[search.next++];
-    std::memset(found.name, 0, sizeof found.name);
-    std::strncpy(found.name, entry.name.c_str(), sizeof found.name - 1);
-    found.attributes = entry.attributes;
-    found.time = entry.time;
-    found.date = entry.date;
-    found.size = entry.size;
-    found.searchId = id;
-    return 0;
+    closedir(search.dir);
+    searches_.erase(it);
+    critical_.SetLastError(kNoMoreFiles);
+    return kNoMoreFiles;
 }
 
 int HostDrives::GetCurrentDirectory(int drive, char* out, int size) {

@@ -2,6 +2,7 @@
 // Files, directory search, drives and the critical-error vector over POSIX, in the DOS view
 // (one drive, C:, the host's root).
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -104,27 +105,40 @@ private:
     std::map<int, std::string> folderLocks_;            // lock handle -> the folder's host path
 };
 
+// Streams the folder: names come from readdir with the entry's type, and a file is asked for
+// its size, date and mode (fstatat on the open directory) only when the caller wants them.
 class HostDirectorySearch : public DirectorySearch {
 public:
     explicit HostDirectorySearch(HostCriticalErrors& critical) : critical_(critical) {}
+    ~HostDirectorySearch() override;
     int FindFirst(const char* pattern, uint16_t attributes, FindData& found) override;
     int FindNext(FindData& found) override;
+    int FindFirstName(const char* pattern, uint16_t attributes, FindData& found) override;
+    int ReadDetails(const char* path, FindData& found) override;
 
 private:
-    struct Entry {
-        std::string name;
-        uint8_t attributes;
-        uint16_t time, date;
-        uint32_t size;
-    };
     struct Search {
-        std::vector<Entry> entries;
-        size_t next = 0;
+        DIR* dir = nullptr;
+        std::string namePattern;
+        uint16_t attributes = 0;
+        bool atRoot = false;
+        bool details = true;
+        bool readOnlyFs = false;   // the folder's file system is mounted read-only
     };
+    int Begin(const char* pattern, uint16_t attributes, bool details, FindData& found);
+    int Lookup(const std::string& host, const std::string& directory, uint16_t attributes, bool guarded,
+               FindData& found);
     int Deliver(int id, FindData& found);
+    void FillDetails(const struct stat& info, bool readOnlyFs, FindData& found);
+    // The read-only flag of the folder's file system, kept from its last search.
+    bool FolderIsReadOnly(const std::string& directory);
     HostCriticalErrors& critical_;
     std::map<int, Search> searches_;
     int nextId_ = 1;
+    std::string readOnlyFolder_;
+    bool readOnlyFolderFlag_ = false;
+    long long packedSeconds_ = -1;
+    uint16_t packedDate_ = 0, packedTime_ = 0;
 };
 
 class HostDrives : public Drives {

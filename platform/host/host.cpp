@@ -119,23 +119,26 @@ void PollConsoleShift() {
     if (consoleShift) consoleShift->Poll();
 }
 
-// The login terminal as the launcher found it. A main program killed outright (SIGKILL, or a
-// crash its handlers could not reach) leaves raw mode, mouse reporting and a hidden cursor
-// behind; a child that ended normally left the terminal as it meant to (a batch file's own
-// stty stays).
+// The login terminal as the launcher found it. A batch file can leave it in raw mode, on the
+// alternate screen, with mouse reporting on or the cursor hidden, and a main program killed
+// outright (SIGKILL, or a crash its handlers could not reach) leaves its own modes behind:
+// either way the next program, and in the end the login shell, gets it back as it was. A main
+// program that ended normally put the terminal back itself, and its screen stays.
 struct LoginTerminal {
     int fd = -1;
     struct termios modes {};
-    std::string leave;
+    std::string leave;            // mouse reporting off, plain colours, the cursor shown
+    std::string leaveAlternate;   // the normal screen
 };
 LoginTerminal* login = nullptr;
 
-void RestoreLoginTerminal() {
-    if (!login) return;
+void RestoreLoginTerminal(bool batchFile, bool signalled) {
+    if (!login || !(batchFile || signalled)) return;
+    if (batchFile) (void)!write(login->fd, login->leaveAlternate.data(), login->leaveAlternate.size());
     (void)!write(login->fd, login->leave.data(), login->leave.size());
     tcsetattr(login->fd, TCSADRAIN, &login->modes);
     // What the terminal still sends for the dead program (mouse reports) is nobody's input.
-    tcflush(login->fd, TCIFLUSH);
+    if (signalled) tcflush(login->fd, TCIFLUSH);
 }
 
 void OnLauncherInterrupt(int) {
@@ -240,6 +243,7 @@ void StartLauncher(int argc, char** argv) {
         if (tcgetattr(fd, &login->modes) == 0) {
             TerminalInfo info = ReadTerminalInfo(fd);
             login->leave = terminal::LeaveSequence(info, info.mouse);
+            login->leaveAlternate = info.leaveAlternateScreen;
         } else {
             delete login;
             login = nullptr;
@@ -262,6 +266,7 @@ void StartLauncher(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
     sigaction(SIGINT, &action, nullptr);
+    PassEndingSignalsToChildren();
 }
 
 }  // namespace platform::host

@@ -9,8 +9,10 @@ namespace platform::host {
 void StartMainProgram(int argc, char** argv);
 
 // The launcher: a plain program that writes to standard output and hands the terminal to its
-// children untouched. Ctrl+C (SIGINT) and, on the Linux console, both Shift keys reach the
-// installed keyboard hook while a child runs.
+// children untouched; after every batch file (and a child killed by a signal) it puts the
+// terminal back as it found it. Ctrl+C (SIGINT) and, on the Linux console, both Shift keys
+// reach the installed keyboard hook while a child runs; SIGTERM and SIGHUP are passed on to
+// the child, and the launcher ends by them once the child has ended.
 void StartLauncher(int argc, char** argv);
 
 // The locale from the environment, as setlocale(LC_ALL, "") sets its character set and date

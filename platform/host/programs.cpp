@@ -62,7 +62,84 @@ std::string Join(const std::string& directory, const std::string& name) {
     return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
+// The child being waited for (set and cleared only while the ending signals are blocked) and
+// the ending signal passed on to it (0: none), for the signal handler.
+volatile sig_atomic_t runningChild = 0;
+volatile sig_atomic_t endingSignal = 0;
+bool passEndingSignals = false;
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP};
+
+sigset_t EndingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kEndingSignals) sigaddset(&set, sig);
+    return set;
+}
+
+// The default action of the signal, now: the program ends as the signal ends it.
+[[noreturn]] void EndBy(int sig) {
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+// A launcher that leads its process group (the login shell's job) passes the signal on to
+// the whole group, so that what the batch file started itself ends too; the signal that
+// comes back to the launcher is its own. Otherwise only the child is told.
+void OnEndingSignal(int sig) {
+    if (runningChild == 0) EndBy(sig);
+    if (endingSignal != 0) return;
+    int saved = errno;
+    endingSignal = sig;
+    pid_t group = getpgrp();
+    kill(group == getpid() ? -group : static_cast<pid_t>(runningChild), sig);
+    errno = saved;
+}
+
+// The signal passed on to the child, or one that came since and waits blocked; 0 when none.
+int EndingSignalCame() {
+    if (endingSignal) return endingSignal;
+    sigset_t pending;
+    if (!passEndingSignals || sigpending(&pending) != 0) return 0;
+    for (int sig : kEndingSignals)
+        if (sigismember(&pending, sig)) return sig;
+    return 0;
+}
+
+// Blocks the ending signals for the scope (when they are passed on at all), so that the
+// child's pid and its end are never half seen by the handler.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        if (!passEndingSignals) return;
+        sigset_t set = EndingSignals();
+        sigprocmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~EndingSignalsHeld() {
+        if (passEndingSignals) sigprocmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_{};
+};
+
 }  // namespace
+
+void PassEndingSignalsToChildren() {
+    passEndingSignals = true;
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : kEndingSignals) sigaddset(&action.sa_mask, sig);
+    action.sa_flags = SA_RESTART;   // the wait carries on until the child has ended
+    for (int sig : kEndingSignals) sigaction(sig, &action, nullptr);
+}
 
 int StartError(int error) {
     switch (error) {
@@ -166,7 +243,12 @@ int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return StartError(errno);
     if (hooks_.beforeChild) hooks_.beforeChild();
-    pid_t child = fork();
+    pid_t child;
+    {
+        EndingSignalsHeld held;
+        child = fork();
+        if (child > 0) runningChild = child;
+    }
     if (child < 0) {
         int forkError = errno;
         close(report[0]);
@@ -190,22 +272,31 @@ int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int
     while ((got = read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {}
     close(report[0]);
 
-    int status = 0;
+    // The child's end is seen without reaping it: until it is reaped its pid is nobody
+    // else's, so a signal passed on meanwhile cannot reach another process.
     for (;;) {
+        siginfo_t info{};
         if (hooks_.whileWaiting) {
             hooks_.whileWaiting();
-            pid_t done = waitpid(child, &status, WNOHANG);
-            if (done == child) break;
+            int done = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT | WNOHANG);
+            if (done == 0 && info.si_pid == child) break;
             if (done < 0 && errno != EINTR) break;
             usleep(50000);   // the console's shift state is only seen by asking
             continue;
         }
-        pid_t done = waitpid(child, &status, 0);
-        if (done == child || (done < 0 && errno != EINTR)) break;
+        int done = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
+        if (done == 0 || errno != EINTR) break;
     }
+    // From here to the end an ending signal waits, so that the terminal is put back first.
+    EndingSignalsHeld held;
+    runningChild = 0;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (hooks_.afterChild) hooks_.afterChild();
-    if (got == static_cast<ssize_t>(sizeof execError)) return StartError(execError);
-    if (WIFSIGNALED(status) && hooks_.afterSignalledChild) hooks_.afterSignalledChild();
+    bool started = got != static_cast<ssize_t>(sizeof execError);
+    if (started && hooks_.afterChildEnded) hooks_.afterChildEnded(EndsWithBat(found), WIFSIGNALED(status));
+    if (int sig = EndingSignalCame()) EndBy(sig);
+    if (!started) return StartError(execError);
     if (WIFSIGNALED(status)) exitCode = 128 + WTERMSIG(status);
     else if (WIFEXITED(status)) exitCode = WEXITSTATUS(status);
     return 0;

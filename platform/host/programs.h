@@ -15,7 +15,8 @@ public:
         void (*beforeChild)() = nullptr;   // the main program shows its screen and hands the terminal over
         void (*afterChild)() = nullptr;    // ... and takes it back
         void (*whileWaiting)() = nullptr;  // the launcher on the Linux console reads the shift state
-        void (*afterSignalledChild)() = nullptr;   // the launcher puts back the terminal the child could not
+        // The launcher puts back the terminal a batch file or a killed child left changed.
+        void (*afterChildEnded)(bool batchFile, bool signalled) = nullptr;
     };
     explicit HostPrograms(Hooks hooks) : hooks_(hooks) {}
     int Run(const char* program, const ProgramArgument* arguments, int count, int& exitCode) override;
@@ -23,6 +24,13 @@ public:
 private:
     Hooks hooks_;
 };
+
+// SIGTERM and SIGHUP while a child runs are passed on to it (to the program's whole process
+// group when the program leads it: the job a shell started); once the child has ended (and the
+// hooks have put the terminal back) the program ends by that signal, as it would have without
+// a child. Without a child they end the program at once. For the launcher, which must not
+// leave a batch file running without its parent.
+void PassEndingSignalsToChildren();
 
 // The host file to run for a DOS-view program name: the DOS search (.COM, .EXE, .BAT when the
 // name has no extension; in the named directory, or on PATH alone for a bare name), then the

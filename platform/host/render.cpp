@@ -1,5 +1,7 @@
 #include "platform/host/render.h"
 
+#include <cstring>
+
 #include <cstdio>
 
 #include "platform/cp437.h"
@@ -162,6 +164,8 @@ std::string ScreenRenderer::Update(const CellScreen& screen) {
     bool blinking = screen.Blinking();
     for (int row = 0; row < kScreenRows; ++row) {
         const Cell* cells = screen.Row(row);
+        // Most rows of a flush are as shown: one comparison of the row passes them by.
+        if (valid_ && std::memcmp(cells, shown_[row], sizeof shown_[row]) == 0) continue;
         for (int column = 0; column < kScreenColumns; ++column) {
             Cell cell = cells[column];
             Cell& shown = shown_[row][column];

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <time.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -185,16 +186,42 @@ void TakeBack() {
     repaint = 1;
 }
 
+// The terminal answers in order: once it has answered a status request sent after the mouse
+// switch-off, every answer before it has come and the input can be thrown away. A terminal
+// that does not answer is given kAnswerBoundMs. Safe in a signal handler.
+static void DrainAnswers() {
+    constexpr char kStatusRequest[] = "\x1b[5n";   // answered with ESC [ 0 n (or 3 n)
+    constexpr long kAnswerBoundMs = 50;
+    WriteRaw(kStatusRequest, sizeof kStatusRequest - 1);
+    tcdrain(fd);
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    int matched = 0;   // bytes of ESC [ digit n seen so far
+    for (;;) {
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long left = kAnswerBoundMs - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+        struct pollfd wait {fd, POLLIN, 0};
+        if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) <= 0) return;
+        char scratch[256];
+        ssize_t got = read(fd, scratch, sizeof scratch);
+        if (got <= 0) return;
+        for (ssize_t i = 0; i < got; ++i) {
+            char c = scratch[i];
+            if (matched == 3 && c == 'n') return;
+            if (c == '\x1b') matched = 1;
+            else if (matched == 1 && c == '[') matched = 2;
+            else if (matched == 2 && (c == '0' || c == '3')) matched = 3;
+            else matched = 0;
+        }
+    }
+}
+
 void Restore() {
     if (!programMode || restored) return;
     if (!handedOver) {
         WriteRaw(leaveString, leaveLength);
-        // Let the terminal answer the mouse switch-off before the input is thrown away.
-        tcdrain(fd);
-        struct pollfd wait {fd, POLLIN, 0};
-        char scratch[256];
-        for (int rounds = 0; rounds < 10 && poll(&wait, 1, 20) > 0; ++rounds)
-            if (read(fd, scratch, sizeof scratch) <= 0) break;
+        DrainAnswers();
     }
     handedOver = 0;
     RestoreNow();

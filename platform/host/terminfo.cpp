@@ -51,6 +51,7 @@ TerminalInfo ReadTerminalInfo(int fd) {
     if (!info.known) {
         // No entry: the xterm forms, which the decoder knows anyway, and eight colours.
         info.mouse = xtermFamily;
+        if (xtermFamily) info.leaveAlternateScreen = "\x1b[?1049l";
         return info;
     }
     int colours = tigetnum(const_cast<char*>("colors"));
@@ -67,6 +68,7 @@ TerminalInfo ReadTerminalInfo(int fd) {
         info.hideCursor = civis;
         info.showCursor = cnorm;
     }
+    info.leaveAlternateScreen = Capability("rmcup");
     info.lineDrawingOn = Capability("smacs");
     info.lineDrawingOff = Capability("rmacs");
     info.acsc = Capability("acsc");

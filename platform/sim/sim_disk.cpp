@@ -496,6 +496,40 @@ int SimDisk::LockFolder(const char* path, int& handle) {
 
 // ---- Directory search ------------------------------------------------------------------
 
+// A names-first search leaves the details to ReadDetails.
+static void KeepNameOnly(platform::FindData& found) {
+    found.size = 0;
+    found.date = 0;
+    found.time = 0;
+    found.attributes &= static_cast<uint8_t>(~kAttrReadOnly);
+}
+
+int SimDisk::FindFirstName(const char* pattern, uint16_t attributes, platform::FindData& found) {
+    int error = FindFirst(pattern, attributes, found);
+    if (error != 0) return error;
+    searches_[found.searchId].namesOnly = true;
+    KeepNameOnly(found);
+    return 0;
+}
+
+int SimDisk::ReadDetails(const char* path, platform::FindData& found) {
+    Path resolved = Resolve(path, false);
+    if (resolved.error || resolved.names.empty()) return platform::kPathNotFound;
+    std::string wanted = resolved.names.back();
+    if (HasWildcard(wanted)) return platform::kFileNotFound;
+    for (size_t i = 0; i + 1 < resolved.names.size(); ++i) resolved.names[i] = ShortName(resolved.names[i]);
+    Node* directory = FindParent(resolved);
+    if (!directory) return platform::kPathNotFound;
+    std::string fcb = FcbForm(wanted);
+    for (const auto& child : directory->children) {
+        if (!(child->attributes & kAttrVolume) && FcbForm(child->name) == fcb) {
+            found = EntryOf(child->name, *child);
+            return 0;
+        }
+    }
+    return platform::kFileNotFound;
+}
+
 int SimDisk::FindFirst(const char* pattern, uint16_t attributes, platform::FindData& found) {
     Path resolved = Resolve(pattern, false);
     if (resolved.error) return Fail(platform::kPathNotFound);
@@ -539,6 +573,7 @@ int SimDisk::FindNext(platform::FindData& found) {
     int id = found.searchId;
     found = search.entries[search.next++];
     found.searchId = id;
+    if (search.namesOnly) KeepNameOnly(found);
     return 0;
 }
 

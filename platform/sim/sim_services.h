@@ -205,6 +205,8 @@ public:
     // Directory search
     int FindFirst(const char* pattern, uint16_t attributes, platform::FindData& found) override;
     int FindNext(platform::FindData& found) override;
+    int FindFirstName(const char* pattern, uint16_t attributes, platform::FindData& found) override;
+    int ReadDetails(const char* path, platform::FindData& found) override;
     // Drives
     int CurrentDrive() override { return currentDrive; }
     void SelectDrive(int drive) override;
@@ -283,6 +285,7 @@ private:
         int drive;
         std::vector<platform::FindData> entries;
         size_t next = 0;
+        bool namesOnly = false;
     };
     // Asks the critical-error handler while a failure is armed on the call; 0 when the call
     // may go on, else the error the call returns after Fail.

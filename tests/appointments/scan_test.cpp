@@ -122,6 +122,7 @@ TEST_F(ScanTest, HiddenAndReadOnlyFilesAreListedWithTheirAttributes) {
     AddMessage("03-02-93.APT", platform::kAttrSystem);
     ASSERT_EQ(ScanAppointments(ScanMode::Search), 2);
     ASSERT_EQ(SpecificDateCatalogue.Count(), 2);
+    for (int i = 0; i < 2; ++i) CompleteRecord(SpecificDateCatalogue.Records()[i]);
     EXPECT_EQ(SpecificDateCatalogue.Records()[0].attributes, platform::kAttrHidden | platform::kAttrReadOnly);
     EXPECT_EQ(SpecificDateCatalogue.Records()[1].attributes, platform::kAttrSystem);
 }

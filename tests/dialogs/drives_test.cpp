@@ -259,6 +259,10 @@ public:
         found = entries[next++];
         return 0;
     }
+    int FindFirstName(const char* pattern, uint16_t attributes, platform::FindData& found) override {
+        return FindFirst(pattern, attributes, found);
+    }
+    int ReadDetails(const char*, platform::FindData&) override { return 2; }
     void Add(const char* name, uint8_t attributes, uint32_t size = 0) {
         platform::FindData data;
         std::snprintf(data.name, sizeof data.name, "%s", name);

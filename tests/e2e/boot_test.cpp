@@ -101,6 +101,28 @@ protected:
         EXPECT_FALSE(session.MouseReportingOn());
     }
 
+    // No such process, or one that has ended and waits to be reaped.
+    static bool Ended(pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string pidField, name, state;
+        if (!(stat >> pidField >> name >> state)) return true;
+        return state == "Z";
+    }
+    static void ExpectModesAsAtStart(PtySession& session) {
+        struct termios before = session.InitialModes(), after = session.SlaveModes();
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+        EXPECT_EQ(after.c_oflag, before.c_oflag);
+        EXPECT_EQ(after.c_cflag, before.c_cflag);
+        EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+        EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+    }
+    // A fresh folder as SetUp makes it, for a test that runs more than one login.
+    void TearDownFolder() {
+        folder_.reset();
+        SetUp();
+    }
+
     std::unique_ptr<e2e::TempDir> folder_;
 };
 
@@ -235,6 +257,62 @@ TEST_F(BootTest, CtrlCDuringABatchFileEndsTheSequenceAndTheLauncherGoesOn) {
     EXPECT_EQ(Word(settings, 2), 0x9271);   // DAILY.BAT counts as run
     EXPECT_EQ(Word(settings, 4), 0);
     ExpectTerminalBack(session);
+}
+
+// A signal to the launcher alone (as a logout's kill or a closed session's SIGHUP gives it)
+// while DAILY.BAT runs: the batch file gets it too and is waited for, the terminal is put back,
+// and the launcher ends by the signal, as it would with no child running.
+TEST_F(BootTest, ASignalToTheLauncherEndsTheBatchFileFirst) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        TearDownFolder();
+        folder_->Write("DAILY.BAT",
+                       "echo $$ > \"${0%/*}/daily.pid\"; stty raw -echo; printf '\\033[?25l'; sleep 30\n");
+        PtySession session;
+        ASSERT_TRUE(session.Start(Login())) << session.LastError();
+        ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
+        session.SendKey(Key::Enter);
+        pid_t daily = 0, sleep = 0;
+        ASSERT_TRUE(session.WaitUntil(
+            [&] {
+                if (Read("daily.pid").empty()) return false;
+                daily = std::stoi(Read("daily.pid"));
+                sleep = ChildOf(daily);
+                return sleep > 0 && !session.CursorVisible();
+            },
+            kRunMs, "DAILY.BAT running its sleep"));
+        ASSERT_EQ(ChildOf(session.Pid()), daily);
+        session.Signal(sig);
+        int exitCode = -1, signal = 0;
+        ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+        EXPECT_EQ(signal, sig);
+        // Gone, with what it started, not left running without its parent. The batch file
+        // was waited for; its own child ends beside it.
+        EXPECT_TRUE(Ended(daily));
+        EXPECT_TRUE(session.WaitUntil([&] { return Ended(sleep); }, kRunMs, "the batch file's sleep ended"));
+        EXPECT_EQ(session.Output().find(kAbnormalEnd), std::string::npos);
+        ExpectModesAsAtStart(session);
+        EXPECT_TRUE(session.CursorVisible());
+    }
+}
+
+// Whatever a batch file does to the terminal, the next program and the login shell get it as
+// the launcher found it: modes, the normal screen, the cursor, no mouse reports.
+TEST_F(BootTest, ABatchFileCannotLeaveTheTerminalChanged) {
+    folder_->Write("DAILY.BAT", "stty raw -echo; printf '\\033[?1049h\\033[?25l\\033[?1000h'\n");
+    PtySession session;
+    ASSERT_TRUE(session.Start(Login())) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
+    session.SendKey(Key::Enter);
+    int exitCode = -1, signal = 0;
+    ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(signal, 0);
+    EXPECT_TRUE(session.ScreenContains(kAllDone)) << session.Screen();
+    ExpectModesAsAtStart(session);
+    EXPECT_FALSE(session.AltScreen());
+    EXPECT_TRUE(session.CursorVisible());
+    EXPECT_FALSE(session.MouseReportingOn());
 }
 
 TEST_F(BootTest, ALoginWithoutATerminalStartsNothing) {

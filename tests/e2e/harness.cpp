@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 #include <vterm.h>
 
 #include <cerrno>
@@ -138,6 +139,15 @@ std::string TempDir::Read(std::string_view name) const {
 void TempDir::Write(std::string_view name, std::string_view content) const {
     std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
     out.write(content.data(), std::streamsize(content.size()));
+}
+
+bool TempDir::SetTime(std::string_view name, const char* localTime) const {
+    struct tm when {};
+    if (strptime(localTime, "%Y-%m-%d %H:%M:%S", &when) == nullptr) return false;
+    when.tm_isdst = -1;
+    struct utimbuf times;
+    times.actime = times.modtime = mktime(&when);
+    return utime(File(name).c_str(), &times) == 0;
 }
 
 bool ProgramBuilt(std::string_view program) {
@@ -289,6 +299,8 @@ bool PtySession::Start(const LaunchOptions& options) {
         // Programs it starts go on from its clock instead of starting again at fakeTime,
         // as on a real machine (the launcher's later calls come later in the day).
         setEnv("FAKETIME_DONT_RESET", "1");
+        // File times stay real: the tests set the ones they look at.
+        setEnv("NO_FAKE_STAT", "1");
         // Only the calendar is faked: poll() time-outs and the program's own intervals run
         // on the real monotonic clock.
         setEnv("DONT_FAKE_MONOTONIC", "1");

@@ -43,6 +43,9 @@ public:
     std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
     std::string Read(std::string_view name) const;  // empty when missing
     void Write(std::string_view name, std::string_view content) const;
+    // Sets the file's time of last write to a local time "YYYY-MM-DD HH:MM:SS", with utime:
+    // the programs under a faked date read the real file times.
+    bool SetTime(std::string_view name, const char* localTime) const;
 
 private:
     std::string path_;

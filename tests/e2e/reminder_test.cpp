@@ -67,7 +67,10 @@ protected:
         for (const char* program : {"viewer", "editor"}) {
             fs::permissions(folder_->File(program), fs::perms::owner_all, fs::perm_options::add);
         }
-        for (const char* name : kMarchMessages) folder_->Write(name, std::string("Message ") + name + "\n");
+        for (const char* name : kMarchMessages) {
+            folder_->Write(name, std::string("Message ") + name + "\n");
+            ASSERT_TRUE(folder_->SetTime(name, kMonday));
+        }
         WriteSettings(folder_->File("editor"), folder_->File("viewer"), "-x 'two words' ;$(id)");
     }
 

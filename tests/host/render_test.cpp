@@ -155,7 +155,7 @@ TEST(NarrowGlyphs, LineDrawingWhereTheTerminalHasIt) {
     SetNarrowGlyphs(style, "qqxxllkkmmjj", NoLocale);
     EXPECT_EQ(style.glyphs[0xC4].bytes, "q");
     EXPECT_TRUE(style.glyphs[0xC9].lineDrawing);
-    EXPECT_EQ(style.glyphs['A'].bytes, "A");
+    EXPECT_EQ(style.glyphs[uint8_t{'A'}].bytes, "A");
     EXPECT_EQ(style.glyphs[0x82].bytes, "e");   // é without the locale's help
     EXPECT_EQ(style.glyphs[0xC5].bytes, "+");   // the cross is not in this acsc
 

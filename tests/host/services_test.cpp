@@ -350,16 +350,21 @@ TEST_F(FileServices, FindFirstAndNextOnHostNames) {
     MakeFile(".hidden.APT");
     mkdir((host_ + "/SUB.APT").c_str(), 0755);
     FindData found;
-    std::string names;
-    for (int result = search.FindFirst(Dos("*.APT").c_str(), 0, found); result == 0; result = search.FindNext(found))
-        names += std::string(found.name) + ";";
-    EXPECT_EQ(names, "$$-15-$$.APT;03-15-93.APT;");
-
-    names.clear();
+    // The host gives the directory's own order; the names are compared sorted.
+    auto listing = [&](const char* pattern, uint16_t attributes, bool withAttributes) {
+        std::vector<std::string> names;
+        for (int result = search.FindFirst(Dos(pattern).c_str(), attributes, found); result == 0;
+             result = search.FindNext(found))
+            names.push_back(std::string(found.name) + (withAttributes ? ":" + std::to_string(found.attributes) : ""));
+        std::sort(names.begin(), names.end());
+        std::string joined;
+        for (const auto& name : names) joined += name + ";";
+        return joined;
+    };
+    EXPECT_EQ(listing("*.APT", 0, false), "$$-15-$$.APT;03-15-93.APT;");
     uint16_t all = kAttrHidden | kAttrSystem | kAttrDirectory;
-    for (int result = search.FindFirst(Dos("*.*").c_str(), all, found); result == 0; result = search.FindNext(found))
-        names += std::string(found.name) + ":" + std::to_string(found.attributes) + ";";
-    EXPECT_EQ(names, "$$-15-$$.APT:32;.:16;..:16;.hidden.APT:34;03-15-93.APT:32;SUB.APT:16;notes.apt:32;");
+    EXPECT_EQ(listing("*.*", all, true),
+              "$$-15-$$.APT:32;..:16;.:16;.hidden.APT:34;03-15-93.APT:32;SUB.APT:16;notes.apt:32;");
 
     EXPECT_EQ(search.FindFirst(Dos("*.XYZ").c_str(), 0, found), 18);
     EXPECT_EQ(search.FindFirst(Dos("NONE.XYZ").c_str(), 0, found), 2);
@@ -378,6 +383,42 @@ TEST_F(FileServices, FindFirstAndNextOnHostNames) {
     ASSERT_EQ(search.FindFirst("C:\\*.*", kAttrDirectory, found), 0);
     do EXPECT_STRNE(found.name, ".");
     while (search.FindNext(found) == 0);
+}
+
+// Names first, then the details of the names wanted: the same entries and details as a
+// whole search; the right to write comes from the mode bits and who asks.
+TEST_F(FileServices, NamesFirstThenDetails) {
+    MakeFile("03-15-93.APT", "12345", 0444);
+    MakeFile("$$-15-$$.APT", "1", 0644);
+    mkdir((host_ + "/SUB.APT").c_str(), 0755);
+    symlink("03-15-93.APT", (host_ + "/LINK.APT").c_str());
+    std::vector<std::string> names;
+    FindData found, whole;
+    uint16_t all = kAttrHidden | kAttrSystem | kAttrDirectory;
+    for (int result = search.FindFirstName(Dos("*.APT").c_str(), all, found); result == 0;
+         result = search.FindNext(found)) {
+        names.push_back(found.name);
+        EXPECT_EQ(found.size + found.date + found.time, 0u) << found.name;
+        EXPECT_EQ(found.attributes & kAttrReadOnly, 0) << found.name;
+        FindData details;
+        ASSERT_EQ(search.ReadDetails(Dos(found.name).c_str(), details), 0);
+        ASSERT_EQ(search.FindFirst(Dos(found.name).c_str(), all, whole), 0);
+        EXPECT_EQ(details.attributes, whole.attributes) << found.name;
+        EXPECT_EQ(found.attributes, whole.attributes & ~kAttrReadOnly) << found.name;
+        EXPECT_EQ(details.size, whole.size);
+        EXPECT_EQ(details.date, whole.date);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"$$-15-$$.APT", "03-15-93.APT", "LINK.APT", "SUB.APT"}));
+
+    ASSERT_EQ(search.ReadDetails(Dos("03-15-93.APT").c_str(), found), 0);
+    EXPECT_EQ(found.size, 5u);
+    // Root writes whatever the bits say; anyone else not past 0444.
+    EXPECT_EQ(found.attributes, geteuid() == 0 ? kAttrArchive : kAttrArchive | kAttrReadOnly);
+    ASSERT_EQ(search.ReadDetails(Dos("LINK.APT").c_str(), found), 0);
+    EXPECT_EQ(found.size, 5u);   // what the link names
+    EXPECT_EQ(search.ReadDetails(Dos("NONE.APT").c_str(), found), 2);
+    EXPECT_EQ(search.ReadDetails(Dos("NODIR\\A.APT").c_str(), found), 3);
 }
 
 TEST_F(FileServices, DrivesAndDirectories) {

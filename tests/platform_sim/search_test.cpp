@@ -90,6 +90,35 @@ TEST_F(SearchTest, EntriesCarryDateSizeAndAttributes) {
     EXPECT_EQ(DirSearch().FindNext(data), 18);
 }
 
+// A names-first search finds what FindFirst finds, without the details, which ReadDetails
+// gives for one name as FindFirst would.
+TEST_F(SearchTest, NamesFirstAndTheDetailsOfOneName) {
+    pc.AddFile("C:\\T\\DATED.APT", "12345", kAttrReadOnly | kAttrHidden, sim::PackDate(1992, 12, 31));
+    for (uint16_t mask : {0x00, 0x10, 0x27}) {
+        SCOPED_TRACE(mask);
+        platform::FindData full, named;
+        int a = DirSearch().FindFirst("C:\\T\\*.*", mask, full);
+        int b = DirSearch().FindFirstName("C:\\T\\*.*", mask, named);
+        while (a == 0 && b == 0) {
+            EXPECT_STREQ(named.name, full.name);
+            EXPECT_EQ(named.attributes, full.attributes & ~kAttrReadOnly);
+            EXPECT_EQ(named.size + named.date + named.time, 0u);
+            a = DirSearch().FindNext(full);
+            b = DirSearch().FindNext(named);
+        }
+        EXPECT_EQ(a, 18);
+        EXPECT_EQ(b, 18);
+    }
+    platform::FindData data;
+    ASSERT_EQ(DirSearch().ReadDetails("c:\\t\\dated.apt", data), 0);
+    EXPECT_STREQ(data.name, "DATED.APT");
+    EXPECT_EQ(data.size, 5u);
+    EXPECT_EQ(data.date, (12 << 9) | (12 << 5) | 31);
+    EXPECT_EQ(data.attributes, kAttrReadOnly | kAttrHidden);
+    EXPECT_EQ(DirSearch().ReadDetails("C:\\T\\NOFILE.TXT", data), 2);
+    EXPECT_EQ(DirSearch().ReadDetails("C:\\NODIR\\A.TXT", data), 3);
+}
+
 TEST_F(SearchTest, RelativePatternsUseTheCurrentDirectory) {
     ASSERT_EQ(DriveSystem().ChangeDirectory("T\\SUB"), 0);
     EXPECT_EQ(Found("..\\A*.*", 0), "A.B AB.TXT ABC.TX");
