@@ -3,6 +3,7 @@
 #include "dialogs/help_topics.h"
 #include "settings/settings_record.h"
 #include "tests/tui/toolkit_fixture.h"
+#include "tui/toolkit_state.h"
 
 namespace {
 
@@ -95,13 +96,13 @@ TEST_F(MessageBoxes, OkAndCancel) {
 }
 
 TEST_F(MessageBoxes, WithATopicTheBoxGrowsAHelpButton) {
-    CurrentHelpTopic = TopicOf(Topic::ConfirmDate);
+    session::help.currentHelpTopic = TopicOf(Topic::ConfirmDate);
     pc.PushKeyAt(pc.Ticks() + 5, 0x1C0D);
     EXPECT_EQ(AskOkCancel(TitleOf(Topic::ConfirmDate)), 13);
     EXPECT_EQ(Seen(Row15), Blanks(20) + "├" + Repeat("─", 38) + "┤" + Blanks(20));
     EXPECT_EQ(Slice(Seen(Row16), 44, 15), " < F1 - Help > ");   // column w + 28 = 44
     EXPECT_EQ(Seen(Row17), Blanks(20) + "└" + Repeat("─", 38) + "┘" + Blanks(20));
-    EXPECT_EQ(CurrentHelpTopic, TopicOf(Topic::ConfirmDate));   // the box never changes it
+    EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::ConfirmDate));   // the box never changes it
 }
 
 // With the focus on Help, Enter and F1 both open the help; either way the focus is back on the
@@ -111,7 +112,7 @@ TEST_F(MessageBoxes, TabPutsTheFocusOnHelpAndEnterOrF1OpensIt) {
         SCOPED_TRACE(helpKey);
         shots.clear();
         colours.clear();
-        CurrentHelpTopic = TopicOf(Topic::ConfirmDate);
+        session::help.currentHelpTopic = TopicOf(Topic::ConfirmDate);
         clock.probe = [this] {
             shots.push_back({pc.RowText(4), pc.RowText(13), pc.RowText(16)});
             colours.push_back({Bg(13, 35), Bg(16, 45)});
@@ -120,7 +121,7 @@ TEST_F(MessageBoxes, TabPutsTheFocusOnHelpAndEnterOrF1OpensIt) {
         KeysFrom(pc.Ticks() + 5, {0x0F09, helpKey, 0x011B, 0x1C0D});
         EXPECT_EQ(ShowNotice(TitleOf(Topic::ConfirmDate)), 13);
         ASSERT_GE(shots.size(), 4u);
-        const MessageColours& c = MessageBoxColours;
+        const MessageColours& c = session::colours.messageBox;
         EXPECT_EQ(colours[0][0], c.activeBg);    // Ok current
         EXPECT_EQ(colours[0][1], c.passiveBg);
         EXPECT_EQ(colours[1][0], c.passiveBg);   // after Tab: Help has the focus
@@ -128,14 +129,14 @@ TEST_F(MessageBoxes, TabPutsTheFocusOnHelpAndEnterOrF1OpensIt) {
         EXPECT_NE(shots[2][0].find(" CONFIRM THE DATE "), std::string::npos);   // the help window
         EXPECT_EQ(colours.back()[0], c.activeBg);    // back on the choices
         EXPECT_EQ(colours.back()[1], c.passiveBg);
-        EXPECT_EQ(CurrentHelpTopic, TopicOf(Topic::ConfirmDate));
+        EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::ConfirmDate));
     }
 }
 
 TEST_F(MessageBoxes, HOrF1OpenTheHelpAndTheBoxStaysOpen) {
     for (uint16_t key : {0x2368, 0x3B00}) {
         shots.clear();
-        CurrentHelpTopic = TopicOf(Topic::DeleteThisFile);
+        session::help.currentHelpTopic = TopicOf(Topic::DeleteThisFile);
         KeysFrom(pc.Ticks() + 5, {key, 0x011B, 0x1C0D});
         EXPECT_EQ(AskTopic(Topic::DeleteThisFile), 13);
         ASSERT_GE(shots.size(), 3u);
@@ -147,8 +148,8 @@ TEST_F(MessageBoxes, HOrF1OpenTheHelpAndTheBoxStaysOpen) {
 TEST_F(MessageBoxes, TopicNoticesShowThePointerAndTheTitle) {
     pc.PushKeyAt(pc.Ticks() + 5, 0x1C0D);
     ShowTopicNotice(Topic::NoAppointmentsToday);
-    EXPECT_EQ(CurrentHelpTopic, TopicOf(Topic::NoAppointmentsToday));
-    EXPECT_EQ(PointerState, 1);
+    EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::NoAppointmentsToday));
+    EXPECT_EQ(toolkit::state.pointerState, 1);
     EXPECT_NE(Seen(TextRow).find(" NO APPOINTMENTS TO VIEW FOR TODAY "), std::string::npos);
 }
 
