@@ -60,7 +60,7 @@ message "\$\$-\$\$-\$\$.APT" '20 days ago' \
 # Run once a day at login by the launcher, through /bin/sh (or $COMSPEC when set). It waits,
 # so that its lines can be read before the reminder's screen comes.
 cat >"$demo/DAILY.BAT" <<'EOF'
-echo "DAILY.BAT: the demo folder's daily batch file, run at the first login of the day."
+echo "DAILY.BAT: the demo folder's daily batch file, run at the day's first login."
 echo "DAILY.BAT: it only prints these lines; your own daily jobs would go here."
 echo "DAILY.BAT: the reminder follows in two seconds."
 sleep 2
