@@ -9,7 +9,9 @@
 #include "settings/dates.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
+#include "tui/buttons.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
 int MakeFileFocus = 0;
@@ -53,17 +55,19 @@ constexpr int kTitleColumn = 36;
 constexpr int kBoxTop = 6, kBoxBottom = 18;
 constexpr int kFirstRow = 7, kLastRow = 15;
 constexpr int kChoiceRow = 17;
-constexpr int kButtonRow = 20, kOkColumn = 24, kEscColumn = 32, kHelpColumn = 50;
-constexpr int kStatusRow = 25, kStatusEscColumn = 63;
+constexpr int kButtonRow = 20;
 constexpr int kVisibleRows = kLastRow - kFirstRow + 1;
 
 constexpr const char* kTitle = " Make File ";
 constexpr const char* kStatus = "Enter - choose, Enter(OK) - ready, Esc - cancel, F1 - help";
-constexpr const char* kOkButton = " < OK > ";
 constexpr const char* kEscButton = " < ^Esc^ - cancel > ";
-constexpr const char* kHelpButton = " < ^F1^ - help > ";
+constexpr ButtonPlace kButtons[] = {
+    {FocusOk, 24, " < OK > ", 25, 31},
+    {FocusEsc, 32, kEscButton, 32, 49},
+    {FocusHelp, 50, " < ^F1^ - help > ", 50, 64},
+};
 
-const ColourScheme& Colours() { return Settings.colours; }
+const ColourScheme& Colours() { return session::settings.colours; }
 
 // A provider formatting its list's current choice also shows it on row 17, so that row follows
 // the selection while the list runs.
@@ -103,15 +107,11 @@ void DrawPassive() {
         const ChoiceList& choice = kLists[i];
         DrawList(Rect{kFirstRow, choice.rowsLeft, kLastRow, choice.rowsRight}, choice.list->selected, choice.list->top, choice.list->lastIndex + 1, choice.provider, ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.mousePassiveFg, c.mousePassiveBg}, ScrollBar);
     }
-    bool ok = MakeFileFocus == FocusOk;
-    WriteText(kButtonRow, kOkColumn, ok ? c.optionActiveFg : c.optionPassiveFg, ok ? c.optionActiveBg : c.optionPassiveBg,
-              kOkButton);
-    bool esc = MakeFileFocus == FocusEsc;
-    WriteMarkup(kButtonRow, kEscColumn, esc ? c.optionActiveFg : c.optionPassiveFg,
-                esc ? c.optionActiveBg : c.optionPassiveBg, c.optionActiveFg, kEscButton);
-    bool help = MakeFileFocus == FocusHelp;
-    WriteMarkup(kButtonRow, kHelpColumn, help ? c.optionActiveFg : c.optionPassiveFg,
-                help ? c.optionActiveBg : c.optionPassiveBg, c.optionActiveFg, kHelpButton);
+    DrawButtonRow(kButtonRow, kButtons, [&](const ButtonPlace& button) {
+        bool active = MakeFileFocus == button.focus;
+        return ButtonLook{active ? c.optionActiveFg : c.optionPassiveFg, active ? c.optionActiveBg : c.optionPassiveBg,
+                          c.optionActiveFg};
+    });
 }
 
 Step FromList(int result) {
@@ -165,7 +165,7 @@ Step NextStep() {
 
 Step FromHitTest() {
     if (MouseHitTest(ScreenId::MakeFile) == 0) return Step::Stay;
-    switch (ActionCode) {
+    switch (session::screen.actionCode) {
     case KeyEnter: return Step::Make;
     case ResultCancel: return Step::Cancel;
     case ResultMenuBar: return Step::SwitchCommand;
@@ -193,7 +193,7 @@ void ComposeQuestion(char* text, int size) {
 int Make() {
     char question[64];
     ComposeQuestion(question, sizeof question);
-    CurrentHelpTopic = TopicOf(Topic::ConfirmDate);
+    session::help.currentHelpTopic = TopicOf(Topic::ConfirmDate);
     if (MessageBox(question, 1) != KeyEnter) {
         MakeFileFocus = FocusMonth;
         return 1;
@@ -240,8 +240,8 @@ void YearRow(char* text, int index) {
 }
 
 int MakeFileHitTest() {
-    int row = MouseState.row;
-    int column = MouseState.column;
+    int row = toolkit::state.mouseState.row;
+    int column = toolkit::state.mouseState.column;
     if (row >= kFirstRow && row <= kLastRow) {
         int target = -1;
         if (column >= 20 && column <= 32) target = FocusMonth;
@@ -249,24 +249,23 @@ int MakeFileHitTest() {
         if (column >= 50 && column <= 62) target = FocusYear;
         if (target >= 0) {
             MakeFileFocus = target;
-            MouseState.clickKind = 1;   // the list takes the same click
+            toolkit::state.mouseState.clickKind = 1;   // the list takes the same click
         }
         return 0;
     }
     if (row == kButtonRow) {
-        if (column >= 25 && column <= 31) {
+        switch (ButtonFocusAt(kButtons, column)) {
+        case FocusOk:
             if (MakeFileFocus <= FocusOk) {
-                ActionCode = KeyEnter;
+                session::screen.actionCode = KeyEnter;
                 return 1;
             }
             MakeFileFocus = FocusOk;
             return 0;
+        case FocusEsc: session::screen.actionCode = ResultCancel; return 1;
+        case FocusHelp: ShowHelp(); break;
+        default: break;
         }
-        if (column >= 32 && column <= 49) {
-            ActionCode = ResultCancel;
-            return 1;
-        }
-        if (column >= 50 && column <= 64) ShowHelp();
     }
     return 0;
 }
@@ -277,7 +276,7 @@ int MakeFileDialog() {
     for (;;) {
         if (drawWhole) DrawFrame();
         drawWhole = false;
-        CurrentHelpTopic = TopicOf(Topic::MakeFile);
+        session::help.currentHelpTopic = TopicOf(Topic::MakeFile);
         BoundDayList();
         if (redraw) DrawPassive();
         redraw = true;

@@ -9,6 +9,7 @@
 #include "dialogs/settings_notices.h"
 #include "main/screen_frame.h"
 #include "platform/program_folder.h"
+#include "platform/dos_error.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "tui/events.h"
@@ -20,15 +21,6 @@ namespace {
 constexpr uint16_t kEveryAttribute = 0x3F;
 
 constexpr int kGreen = 2, kCyan = 3, kYellow = 14, kBlack = 0;
-
-// Error numbers of a program start and of a deletion.
-constexpr int kNotFound = 2;
-constexpr int kTailTooLong = 7;
-constexpr int kNotExecutable = 8;
-constexpr int kNoMemory = 12;
-constexpr int kAccessDenied = 13;
-constexpr int kAccessDeniedDos = 5;
-constexpr int kInvalid = 22;
 
 struct KindTexts {
     const char* label;   // header row 1
@@ -49,11 +41,11 @@ struct ProgramChoice {
 
 void TakeChoice(ProgramKind kind, ProgramChoice& choice) {
     if (kind == ProgramKind::Editor) {
-        CopyFieldText(Settings.editorName, choice.name, sizeof choice.name);
-        CopyFieldText(Settings.editorOptions, choice.options, sizeof choice.options);
+        CopyFieldText(session::settings.editorName, choice.name, sizeof choice.name);
+        CopyFieldText(session::settings.editorOptions, choice.options, sizeof choice.options);
     } else {
-        CopyFieldText(Settings.viewerName, choice.name, sizeof choice.name);
-        CopyFieldText(Settings.viewerOptions, choice.options, sizeof choice.options);
+        CopyFieldText(session::settings.viewerName, choice.name, sizeof choice.name);
+        CopyFieldText(session::settings.viewerOptions, choice.options, sizeof choice.options);
     }
 }
 
@@ -80,11 +72,11 @@ void DrawHeader(ProgramKind kind, const ProgramChoice& choice, const char* name)
 
 int StartProgram(ProgramKind kind, const ProgramChoice& choice, const char* name) {
     DrawHeader(kind, choice, name);
-    if (Snapshot.mousePresent != 0) {
+    if (session::screen.snapshot.mousePresent != 0) {
         HidePointer();
         RemoveMouseHandler();
     }
-    SetCursorShape(Snapshot.cursorShape);
+    SetCursorShape(session::screen.snapshot.cursorShape);
     const char* messagePath = ProgramFile(name);
     // The path is one word whatever it holds; the options are split into words as a command
     // line would be. Nothing goes through a shell.
@@ -92,9 +84,9 @@ int StartProgram(ProgramKind kind, const ProgramChoice& choice, const char* name
     int exitCode = 0;   // the program's own exit code is not looked at
     int error = ProgramStarter().Run(choice.name, arguments, 2, exitCode);
 
-    Snapshot.cursorShape = HideCursor();
-    Snapshot.mousePresent = MouseReset();
-    if (Snapshot.mousePresent != 0) {
+    session::screen.snapshot.cursorShape = HideCursor();
+    session::screen.snapshot.mousePresent = MouseReset();
+    if (session::screen.snapshot.mousePresent != 0) {
         InstallMouseHandler(kMouseHandlerEvents, MouseHandler);
         ShowPointer();
     }
@@ -104,11 +96,11 @@ int StartProgram(ProgramKind kind, const ProgramChoice& choice, const char* name
 
 Topic StartFailure(int error) {
     switch (error) {
-    case kNotFound:
-    case kNotExecutable:
-    case kInvalid: return Topic::CantExecute;
-    case kTailTooLong: return Topic::CommandTooLong;
-    case kNoMemory: return Topic::NotEnoughMemoryToRun;
+    case platform::kFileNotFound:
+    case platform::kNotExecutable:
+    case platform::kInvalidArgument: return Topic::CantExecute;
+    case platform::kArgumentListTooLong: return Topic::CommandTooLong;
+    case platform::kNoMemory: return Topic::NotEnoughMemoryToRun;
     default: return Topic::UnrecognizedError;
     }
 }
@@ -117,10 +109,10 @@ int DeleteFile(const char* path) {
     int error = FileSystem().Delete(path);
     if (error == 0) return 1;
     switch (error) {
-    case kNotFound: ShowTopicNotice(Topic::FileDoesntExist); break;
+    case platform::kFileNotFound: ShowTopicNotice(Topic::FileDoesntExist); break;
     // A refusal may arrive as DOS's 5 as well as the C library's 13: the same read-only file.
-    case kAccessDenied:
-    case kAccessDeniedDos: ShowTopicNotice(Topic::FileCantBeDeleted); break;
+    case platform::kAccessDenied:
+    case platform::kDosAccessDenied: ShowTopicNotice(Topic::FileCantBeDeleted); break;
     default: ShowTopicNotice(Topic::UnrecognizedError); break;
     }
     return 0;

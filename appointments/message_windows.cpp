@@ -1,5 +1,6 @@
 #include "appointments/message_windows.h"
 
+#include <array>
 #include <cstdio>
 
 #include "appointments/message_program.h"
@@ -8,7 +9,9 @@
 #include "settings/dates.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
+#include "tui/buttons.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
 namespace {
@@ -47,19 +50,28 @@ constexpr int kLeftBoxLeft = 6, kLeftBoxRight = 40, kRightBoxLeft = 41, kRightBo
 constexpr int kLeftRowsLeft = 7, kLeftRowsRight = 39, kRightRowsLeft = 42, kRightRowsRight = 74;
 constexpr int kLastListRow = 18;
 constexpr int kTodayBoxTop = 6, kTodayBoxBottom = 8, kTodayRow = 7, kTodayColumn = 8;
-constexpr int kButtonRow = 21, kEnterColumn = 7, kEscColumn = 43, kHelpColumn = 61;
-constexpr int kStatusRow = 25, kStatusEscColumn = 63;
+constexpr int kButtonRow = 21;
 constexpr int kCountRow = 19;
 
 constexpr const char* kTodayTitle = " Message for Today! ";
 constexpr const char* kRightTitle = " Multi-Date Messages ";
 constexpr const char* kNoMessageText = "No message found.";
 constexpr const char* kEscButton = " < ^Esc^ - cancel > ";
-constexpr const char* kHelpButton = " < ^F1^ - help > ";
+// The Enter button has no focus of its own: it acts for the list or the message that has it.
+constexpr int kEnterButton = kFocusCount;
 
 const MessageLayout& LayoutOf(ScanMode mode) { return kLayouts[mode == ScanMode::Search ? 0 : 1]; }
 
-const ColourScheme& Colours() { return Settings.colours; }
+// The Enter button's text is the mode's own.
+std::array<ButtonPlace, 3> ButtonsOf(ScanMode mode) {
+    return {{
+        {kEnterButton, 7, LayoutOf(mode).enterButton, 7, 22},
+        {FocusEsc, 43, kEscButton, 43, 60},
+        {FocusHelp, 61, " < ^F1^ - help > ", 61, 75},
+    }};
+}
+
+const ColourScheme& Colours() { return session::settings.colours; }
 
 const char* MonthText(int month) { return month < 20 ? MonthNames[month] : MonthNames[13]; }
 
@@ -141,14 +153,13 @@ void DrawCount(const ListRecord& list, int endColumn) {
 void DrawButtons(ScanMode mode) {
     const ColourScheme& c = Colours();
     bool enterActs = MessagesFocus <= FocusRight;
-    WriteMarkup(kButtonRow, kEnterColumn, c.optionPassiveFg, c.optionPassiveBg,
-                enterActs ? c.optionActiveFg : c.optionPassiveFg, LayoutOf(mode).enterButton);
-    bool esc = MessagesFocus == FocusEsc;
-    WriteMarkup(kButtonRow, kEscColumn, esc ? c.optionActiveFg : c.optionPassiveFg,
-                esc ? c.optionActiveBg : c.optionPassiveBg, c.optionActiveFg, kEscButton);
-    bool help = MessagesFocus == FocusHelp;
-    WriteMarkup(kButtonRow, kHelpColumn, help ? c.optionActiveFg : c.optionPassiveFg,
-                help ? c.optionActiveBg : c.optionPassiveBg, c.optionActiveFg, kHelpButton);
+    DrawButtonRow(kButtonRow, ButtonsOf(mode), [&](const ButtonPlace& button) {
+        if (button.focus == kEnterButton)
+            return ButtonLook{c.optionPassiveFg, c.optionPassiveBg, enterActs ? c.optionActiveFg : c.optionPassiveFg};
+        bool active = MessagesFocus == button.focus;
+        return ButtonLook{active ? c.optionActiveFg : c.optionPassiveFg, active ? c.optionActiveBg : c.optionPassiveBg,
+                          c.optionActiveFg};
+    });
 }
 
 Step FromList(int result) {
@@ -203,7 +214,7 @@ Step NextStep(ScanMode mode) {
 
 Step FromHitTest(ScanMode mode) {
     if (MouseHitTest(LayoutOf(mode).screen) == 0) return Step::Stay;
-    switch (ActionCode) {
+    switch (session::screen.actionCode) {
     case KeyEnter: return Step::Act;
     case ResultCancel: return Step::Close;
     case ResultMenuBar: return Step::SwitchCommand;
@@ -232,7 +243,7 @@ int Act(ScanMode mode) {
     switch (ScanAppointments(mode)) {
     case 0:
         // Nothing left: the main menu scans again and shows its notice over this window.
-        MainScreenState = 0;
+        session::screen.mainScreenState = 0;
         return 0;
     case 1:
         // The lists would show only part of the directory: say so, as the main menu does,
@@ -288,11 +299,11 @@ void DrawMessageWindows(ScanMode mode) {
 }
 
 int MessageWindowsHitTest(ScanMode mode) {
-    int row = MouseState.row;
-    int column = MouseState.column;
+    int row = toolkit::state.mouseState.row;
+    int column = toolkit::state.mouseState.column;
     if (mode == ScanMode::Search && row == kTodayRow && column >= 7 && column <= 74) {
         if (MessagesFocus == FocusToday) {
-            ActionCode = KeyEnter;
+            session::screen.actionCode = KeyEnter;
             return 1;
         }
         if (TodaysMessage.Exists()) MessagesFocus = FocusToday;
@@ -304,21 +315,20 @@ int MessageWindowsHitTest(ScanMode mode) {
         if (column >= kRightRowsLeft && column <= kRightBoxRight && Available(FocusRight, mode)) target = FocusRight;
         if (target >= 0) {
             MessagesFocus = target;
-            MouseState.clickKind = 1;   // the list takes the same click
+            toolkit::state.mouseState.clickKind = 1;   // the list takes the same click
         }
         return 0;
     }
     if (row == kButtonRow) {
-        if (column >= 7 && column <= 22) {
+        switch (ButtonFocusAt(ButtonsOf(mode), column)) {
+        case kEnterButton:
             if (MessagesFocus > FocusRight) return 0;
-            ActionCode = KeyEnter;
+            session::screen.actionCode = KeyEnter;
             return 1;
+        case FocusEsc: session::screen.actionCode = ResultCancel; return 1;
+        case FocusHelp: ShowHelp(); break;
+        default: break;
         }
-        if (column >= 43 && column <= 60) {
-            ActionCode = ResultCancel;
-            return 1;
-        }
-        if (column >= 61 && column <= 75) ShowHelp();
     }
     return 0;
 }
@@ -329,7 +339,7 @@ int ShowMessageWindows(ScanMode mode) {
         if (drawWhole) DrawFrame(mode);
         drawWhole = false;
         // Set on every pass: the questions after a program run change it.
-        CurrentHelpTopic = TopicOf(LayoutOf(mode).topic);
+        session::help.currentHelpTopic = TopicOf(LayoutOf(mode).topic);
         DrawMessageWindows(mode);
         Step step = NextStep(mode);
         if (step == Step::HitTest) step = FromHitTest(mode);

@@ -26,13 +26,13 @@ constexpr int kFindOk = 0;
 // Rows of a list page less one: 8 rows in Search mode, 12 in Appointments mode.
 int LastRowOfPage(ScanMode mode) { return mode == ScanMode::Search ? 7 : 11; }
 
-uint8_t TodayYearCode() { return static_cast<uint8_t>(Today.year - 1990); }
+uint8_t TodayYearCode() { return static_cast<uint8_t>(session::dates.today.year - 1990); }
 
 AppointmentEntry TodayEntry() {
     AppointmentEntry today;
     today.year = TodayYearCode();
-    today.month = Today.month;
-    today.day = Today.day;
+    today.month = session::dates.today.month;
+    today.day = session::dates.today.day;
     return today;
 }
 

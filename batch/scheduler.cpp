@@ -14,7 +14,7 @@ constexpr uint16_t kAnyEntry = 0xFFFF;
 }  // namespace
 
 SlotFile TryBatchSlot(BatchSlot& slot) {
-    if (slot == 0) slot = Today.weekday;
+    if (slot == 0) slot = session::dates.today.weekday;
     platform::FindData found;
     if (DirSearch().FindFirst(ProgramFile(BatchFileNames[slot]), kAnyEntry, found) != 0) return SlotFile::Missing;
     return found.size == 0 ? SlotFile::Empty : SlotFile::Due;
@@ -33,17 +33,17 @@ int Due(BatchSlot slot, EmptyBatchFileReport reportEmpty) {
 }  // namespace
 
 int DecideBatch(char c, EmptyBatchFileReport reportEmpty) {
-    const DateStamp today = Today.stamp;
+    const DateStamp today = session::dates.today.stamp;
     const bool firstCall = c == 'S';
     int chosen = 0;
     // A first call that finds one of the first three kinds already run today is a second
     // start of the computer on the same day.
-    if (Settings.dailyDate != today && (chosen = Due(kDailySlot, reportEmpty)) != 0) return chosen;
-    if (firstCall && Settings.dailyDate == today) return 0;
-    if (StampMinusDays(today, 7) > Settings.weeklyDate && (chosen = Due(kWeeklySlot, reportEmpty)) != 0) return chosen;
-    if (firstCall && Settings.weeklyDate == today) return 0;
-    if (Settings.weekdayDate != today && (chosen = Due(0, reportEmpty)) != 0) return chosen;
-    if (firstCall && Settings.weekdayDate == today) return 0;
-    if (StampMinusDays(today, 30) > Settings.monthlyDate) return Due(kMonthlySlot, reportEmpty);
+    if (session::settings.dailyDate != today && (chosen = Due(kDailySlot, reportEmpty)) != 0) return chosen;
+    if (firstCall && session::settings.dailyDate == today) return 0;
+    if (StampMinusDays(today, 7) > session::settings.weeklyDate && (chosen = Due(kWeeklySlot, reportEmpty)) != 0) return chosen;
+    if (firstCall && session::settings.weeklyDate == today) return 0;
+    if (session::settings.weekdayDate != today && (chosen = Due(0, reportEmpty)) != 0) return chosen;
+    if (firstCall && session::settings.weekdayDate == today) return 0;
+    if (StampMinusDays(today, 30) > session::settings.monthlyDate) return Due(kMonthlySlot, reportEmpty);
     return 0;
 }

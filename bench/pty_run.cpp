@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/e2e/pty_child.h"
+
 namespace bench {
 
 namespace {
@@ -42,12 +44,7 @@ long StatusField(pid_t pid, const char* field) {
 std::string spawner;
 
 [[noreturn]] void StartChild(const PtyRun& run, int slave, int report) {
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
-    dup2(slave, 0);
-    dup2(slave, 1);
-    dup2(slave, 2);
-    if (slave > 2) close(slave);
+    e2e::BecomePtyChild(slave);
     dup2(report, 3);
     if (report != 3) close(report);
     if (!run.directory.empty() && chdir(run.directory.c_str()) != 0) _exit(126);

@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
 
     static bench::HostScanServices services;
     services.Install();
-    bench::CivilDate today{Today.year, Today.month, Today.day};
+    bench::CivilDate today{session::dates.today.year, session::dates.today.month, session::dates.today.day};
 
     data.root = bench::MakeTempFolder("scan");
     if (data.root.empty()) {

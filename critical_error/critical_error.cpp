@@ -7,7 +7,9 @@
 #include "platform/platform.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
+#include "tui/buttons.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
 // The spellings are the program's own; users have seen them for years.
@@ -94,16 +96,11 @@ constexpr int kMinHalfWidth = 23;
 constexpr int kButtonRow = kTop + 4;
 constexpr int kHelpRow = kTop + 7;
 
-struct CriticalButton {
-    const char* text;
-    int column;
-    int firstColumn;   // the click area on the button row
-    int lastColumn;
-};
-constexpr CriticalButton kButtons[3] = {
-    {" < ^R^etry > ", 17, 17, 27},
-    {" < ^A^bort (exit to DOS) > ", 28, 28, 52},
-    {" < ^F^ail > ", 53, 53, 62},
+// The focus of a button is its answer less one: 0 Retry, 1 Abort, 2 Fail.
+constexpr ButtonPlace kButtons[3] = {
+    {0, 17, " < ^R^etry > ", 17, 27},
+    {1, 28, " < ^A^bort (exit to DOS) > ", 28, 52},
+    {2, 53, " < ^F^ail > ", 53, 62},
 };
 constexpr char kHelpButton[] = " < ^F1^ - ^H^elp > ";
 
@@ -119,22 +116,21 @@ struct CriticalDialog {
 CriticalDialog Dialog;
 
 void DrawButtons() {
-    const MessageColours& c = MessageBoxColours;
+    const MessageColours& c = session::colours.messageBox;
     PointerGuard guard(TokenCritical);
-    for (int i = 0; i < 3; ++i) {
-        bool active = !Dialog.helpFocused && Dialog.selected == i;
-        WriteMarkup(kButtonRow, kButtons[i].column, active ? c.activeFg : c.passiveFg,
-                    active ? c.activeBg : c.passiveBg, c.hotKeyFg, kButtons[i].text);
-    }
+    DrawButtonRow(kButtonRow, kButtons, [&](const ButtonPlace& button) {
+        bool active = !Dialog.helpFocused && Dialog.selected == button.focus;
+        return ButtonLook{active ? c.activeFg : c.passiveFg, active ? c.activeBg : c.passiveBg, c.hotKeyFg};
+    });
     WriteMarkup(kHelpRow, Dialog.halfWidth + 29, Dialog.helpFocused ? c.activeFg : c.passiveFg,
                 Dialog.helpFocused ? c.activeBg : c.passiveBg, c.hotKeyFg, kHelpButton);
 }
 
 void OpenCriticalHelp() {
-    HelpTopic saved = CurrentHelpTopic;
-    CurrentHelpTopic = TopicOf(Topic::CriticalDosError);
+    HelpTopic saved = session::help.currentHelpTopic;
+    session::help.currentHelpTopic = TopicOf(Topic::CriticalDosError);
     ShowHelp();
-    CurrentHelpTopic = saved;
+    session::help.currentHelpTopic = saved;
     Dialog.answer = 0;
     Dialog.helpFocused = false;
 }
@@ -163,26 +159,24 @@ void ActOnKey(uint16_t key) {
 
 // A click on a button selects it; a click on the selected one answers it.
 void ActOnClick() {
-    int row = MouseState.row;
-    int column = MouseState.column;
-    if (MouseState.buttons == 8) {
+    int row = toolkit::state.mouseState.row;
+    int column = toolkit::state.mouseState.column;
+    if (toolkit::state.mouseState.buttons == 8) {
         OpenCriticalHelp();
         return;
     }
-    if (MouseState.buttons != 2) return;
+    if (toolkit::state.mouseState.buttons != 2) return;
     if (row == kHelpRow && column >= 38 - Dialog.halfWidth && column <= 43 + Dialog.halfWidth) {
         OpenCriticalHelp();
         return;
     }
     if (row != kButtonRow) return;
-    for (int i = 0; i < 3; ++i) {
-        if (column < kButtons[i].firstColumn || column > kButtons[i].lastColumn) continue;
-        if (Dialog.selected == i) {
-            Dialog.answer = i + 1;
-        } else {
-            Dialog.selected = i;
-        }
-        return;
+    int chosen = ButtonFocusAt(kButtons, column);
+    if (chosen < 0) return;
+    if (Dialog.selected == chosen) {
+        Dialog.answer = chosen + 1;
+    } else {
+        Dialog.selected = chosen;
     }
 }
 
@@ -193,7 +187,7 @@ int CriticalErrorHandler(uint16_t deviceError, uint16_t errorCode, uint16_t devi
     const char* message = CriticalErrorMessages[CriticalMessageIndex(deviceError, errorCode, deviceAttributes)];
     int half = static_cast<int>((std::strlen(message) + 1) / 2);
     Dialog.halfWidth = half > kMinHalfWidth ? half : kMinHalfWidth;
-    const MessageColours& c = MessageBoxColours;
+    const MessageColours& c = session::colours.messageBox;
     int w = Dialog.halfWidth;
     ScreenSave* save = OpenWindow(Rect{kTop, 37 - w, kTop + 8, 44 + w}, c.windowFg, c.windowBg, 1, MessageSaveArea(), SaveUnder | Shadow | Explode);
     WriteText(kTop + 2, 41 - half, c.textFg, c.windowBg, message);
@@ -203,14 +197,14 @@ int CriticalErrorHandler(uint16_t deviceError, uint16_t errorCode, uint16_t devi
     Dialog.answer = 0;
     // Keys typed before the failure are not answers to it.
     while (Keys().KeyWaiting()) Keys().ReadKey();
-    MouseState.clickKind = 0;
+    toolkit::state.mouseState.clickKind = 0;
 
     while (Dialog.answer == 0) {
         DrawButtons();
         if (Keys().KeyWaiting()) {
             ActOnKey(Keys().ReadKey());
-        } else if (MouseState.clickKind != 0) {
-            MouseState.clickKind = 0;
+        } else if (toolkit::state.mouseState.clickKind != 0) {
+            toolkit::state.mouseState.clickKind = 0;
             ActOnClick();
         } else {
             Ticks().WaitForInput(platform::kNoDeadline);

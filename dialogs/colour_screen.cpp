@@ -9,8 +9,10 @@
 #include "settings/settings.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
+#include "tui/buttons.h"
 #include "tui/menus.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
 namespace {
@@ -37,6 +39,7 @@ constexpr int kLabelColumn = 43;
 constexpr int kFirstLabelRow = 5;
 constexpr int kLabelCount = 15;
 constexpr int kButtonRow = 21;
+constexpr int kStatusOkColumn = 67;   // its Esc hint is " < Esc - ok > ", shorter than the others'
 
 constexpr char kStatus[] = "\x18\x19\x1B\x1A - move, Tab - next field, Enter - change color, F1 - help";
 constexpr char kFgd[] = " <Fgd> ";
@@ -134,17 +137,15 @@ const Page kPages[2] = {
     {kHelpEntries, sizeof kHelpEntries / sizeof kHelpEntries[0], kHelpLabels},
 };
 
-struct ButtonText {
-    int column;
-    const char* text;
-    bool alwaysHot;   // else its hot letter shows only while a button has the focus
+constexpr ButtonPlace kButtons[4] = {
+    {FocusNextWindow, 19, " < ^N^ext window > ", 19, 35},
+    {FocusOk, 36, " < ^Esc^ - ok > ", 36, 49},
+    {FocusUndo, 50, " < ^U^ndo > ", 50, 59},
+    {FocusHelp, 60, " < ^F1^ - help > ", 60, 75},
 };
-const ButtonText kButtons[4] = {
-    {19, " < ^N^ext window > ", false},
-    {36, " < ^Esc^ - ok > ", true},
-    {50, " < ^U^ndo > ", false},
-    {60, " < ^F1^ - help > ", true},
-};
+// Esc and F1 work from the grid too, so their hot letters always show; the others only while
+// a button has the focus.
+bool AlwaysHot(int focus) { return focus == FocusOk || focus == FocusHelp; }
 
 // The screen's working state, shared with its mouse hit-test.
 struct ColourScreenState {
@@ -155,7 +156,7 @@ struct ColourScreenState {
 };
 ColourScreenState State;
 
-uint8_t& SchemeByte(std::size_t offset) { return reinterpret_cast<uint8_t*>(&Settings.colours)[offset]; }
+uint8_t& SchemeByte(std::size_t offset) { return reinterpret_cast<uint8_t*>(&session::settings.colours)[offset]; }
 
 // The step counts on as a signed byte: 16..127 wrap to 0 at once, 128..255 count up to 255 first.
 void StepColour(uint8_t& colour) {
@@ -164,7 +165,7 @@ void StepColour(uint8_t& colour) {
 }
 
 void DrawMenuSample() {
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     WriteText(6, 7, c.menuHotKeyFg, c.menuPassiveBg, " Search ");
     WriteText(6, 15, c.menuPassiveFg, c.menuPassiveBg, "Appointments ");
     WriteText(6, 28, c.menuHotKeyFg, c.menuOptionsBg, " Make ");
@@ -180,7 +181,7 @@ void DrawMenuSample() {
 }
 
 void DrawWindowSample() {
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     OpenWindow(Rect{9, 8, 15, 38}, c.windowFg, c.windowBg, 0, nullptr, Shadow);
     OpenWindow(Rect{10, 10, 14, 22}, c.windowFg, c.windowBg, 0, nullptr, 0);
     OpenWindow(Rect{10, 23, 14, 36}, c.windowFg, c.windowBg, 0, nullptr, 0);
@@ -200,7 +201,7 @@ void DrawWindowSample() {
 }
 
 void DrawHelpSample() {
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     OpenWindow(Rect{8, 9, 16, 37}, c.helpWindowFg, c.helpWindowBg, 0, nullptr, Shadow);
     WriteText(8, 18, c.helpWindowBg, c.helpWindowFg, " Help title ");
     WriteText(9, 10, c.helpWindowFg, c.helpWindowBg, "Help text");
@@ -241,12 +242,11 @@ void DrawLabels() {
 
 void DrawButtons() {
     bool onButton = State.focus != FocusGrid;
-    for (int i = 0; i < 4; ++i) {
-        bool focused = State.focus == i + 1;
-        bool hot = kButtons[i].alwaysHot || onButton;
-        WriteMarkup(kButtonRow, kButtons[i].column, focused ? kCurrentFg : kEntryFg, focused ? kCurrentBg : kFrameBg,
-                    hot ? kCurrentFg : kEntryFg, kButtons[i].text);
-    }
+    DrawButtonRow(kButtonRow, kButtons, [&](const ButtonPlace& button) {
+        bool focused = State.focus == button.focus;
+        bool hot = AlwaysHot(button.focus) || onButton;
+        return ButtonLook{focused ? kCurrentFg : kEntryFg, focused ? kCurrentBg : kFrameBg, hot ? kCurrentFg : kEntryFg};
+    });
 }
 
 void DrawOpening() {
@@ -254,7 +254,7 @@ void DrawOpening() {
     OpenWindow(Rect{4, 5, 22, 75}, kFrameFg, kFrameBg, 1, nullptr, Shadow | Explode);
     WriteText(4, 37, kFrameFg, kFrameBg, " Colors ");
     OpenWindow(Rect{5, 6, 19, 41}, kFrameFg, kFrameBg, 0, nullptr, 0);
-    WriteMarkup(25, 67, kEntryFg, kFrameBg, kCurrentFg, " < ^Esc^ - ok > ");
+    WriteMarkup(kStatusRow, kStatusOkColumn, kEntryFg, kFrameBg, kCurrentFg, " < ^Esc^ - ok > ");
 }
 
 // What a pass asks for, besides an entry index (0 and up).
@@ -311,7 +311,7 @@ int GridAction() {
 
 int MouseAction() {
     if (MouseHitTest(ScreenId::Colours) == 0) return ActNone;
-    switch (ActionCode) {
+    switch (session::screen.actionCode) {
         case ResultMenuBar: return ActMenuBar;
         case ResultCancel: return ActOk;
         case kActionNextWindow: return ActNextWindow;
@@ -330,7 +330,7 @@ int ColourScreen() {
         if (State.redraw & RedrawLabels) DrawLabels();
         if (State.redraw & RedrawButtons) DrawButtons();
         State.redraw = 0;
-        CurrentHelpTopic = TopicOf(Topic::Colors);
+        session::help.currentHelpTopic = TopicOf(Topic::Colors);
 
         int action = State.focus == FocusGrid ? GridAction() : ButtonAction();
         if (action == ActMouse) action = MouseAction();
@@ -380,27 +380,21 @@ int ColourScreen() {
 }
 
 int ColourScreenHitTest() {
-    int row = MouseState.row;
-    int column = MouseState.column;
+    int row = toolkit::state.mouseState.row;
+    int column = toolkit::state.mouseState.column;
     if (row >= 6 && row <= 19 && column >= kFgColumn && column <= 74) {
         State.focus = FocusGrid;
         State.redraw = RedrawButtons | RedrawLabels;
-        MouseState.clickKind = 1;   // the grid takes the same click
+        toolkit::state.mouseState.clickKind = 1;   // the grid takes the same click
         return 0;
     }
     if (row != kButtonRow) return 0;
-    if (column >= 19 && column <= 35) {
-        ActionCode = kActionNextWindow;
-        return 1;
+    switch (ButtonFocusAt(kButtons, column)) {
+    case FocusNextWindow: session::screen.actionCode = kActionNextWindow; return 1;
+    case FocusOk: session::screen.actionCode = ResultCancel; return 1;
+    case FocusUndo: session::screen.actionCode = kActionUndo; return 1;
+    case FocusHelp: ShowHelp(); break;
+    default: break;
     }
-    if (column >= 36 && column <= 49) {
-        ActionCode = ResultCancel;
-        return 1;
-    }
-    if (column >= 50 && column <= 59) {
-        ActionCode = kActionUndo;
-        return 1;
-    }
-    if (column >= 60 && column <= 75) ShowHelp();
     return 0;
 }

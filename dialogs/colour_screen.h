@@ -5,7 +5,7 @@
 // 1 when left with OK, 0 after a click on another command of the main menu bar.
 int ColourScreen();
 
-// The screen's own mouse regions (ScreenId 5), asked by MouseHitTest after the common ones:
+// The screen's own mouse regions (ScreenId::Colours), asked by MouseHitTest after the common ones:
 // 1 with ActionCode set (Next window, OK, Undo), 0 otherwise (focus moved to the grid with the
 // click delivered again, help shown, or nothing hit).
 int ColourScreenHitTest();

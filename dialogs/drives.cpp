@@ -4,6 +4,7 @@
 
 #include "dialogs/help_topics.h"
 #include "dialogs/message_box.h"
+#include "platform/dos_error.h"
 #include "platform/platform.h"
 
 namespace {
@@ -13,7 +14,6 @@ constexpr int kNoDriveMap = 0x80;
 constexpr uint8_t kVerifyTimeout = 3;  // the BIOS status that is not worth a retry
 constexpr int kVerifyTries = 3;
 constexpr uint8_t kFloppyUnset = 0xFF;
-constexpr int kFailedOnCriticalError = 83;   // extended error after Fail in the dialog
 // Find First over every entry but the volume label and directories.
 constexpr uint16_t kAnyFileAttributes = 0x27;
 
@@ -195,13 +195,13 @@ int SelectPhantomFloppy(char letter, int prompt) {
     uint8_t wanted = static_cast<uint8_t>(letter - 'A');
     if (single == wanted) return 2;
     if (prompt != 0) {
-        HelpTopic saved = CurrentHelpTopic;
-        CurrentHelpTopic = TopicOf(Topic::DosPhantomDrive);
+        HelpTopic saved = session::help.currentHelpTopic;
+        session::help.currentHelpTopic = TopicOf(Topic::DosPhantomDrive);
         char text[sizeof kPhantomPrompt];
         std::memcpy(text, kPhantomPrompt, sizeof text);
         text[kPhantomLetterAt] = letter;
         int answer = AskOkCancel(text);
-        CurrentHelpTopic = saved;
+        session::help.currentHelpTopic = saved;
         if (answer == 27) return 3;
     }
     DriveSystem().SetSingleFloppyByte(wanted);
@@ -284,7 +284,7 @@ int ApplySearchSpec(char* spec, char* pattern, char* chosen) {
         return kSpecDriveError;
     }
     if (drives.ChangeDirectory(full) == 0) return kSpecDirectory;
-    if (drives.ExtendedError() == kFailedOnCriticalError) return kSpecDriveError;
+    if (drives.ExtendedError() == platform::kFailedOnCriticalError) return kSpecDriveError;
     if (TestDriveReady(UpperLetter(full[0]) - 'A' + 1) != 0) return kSpecDriveError;
 
     int noted = 0;

@@ -12,7 +12,9 @@
 #include "settings/settings.h"
 #include "tui/events.h"
 #include "tui/line_editor.h"
+#include "tui/buttons.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
 int EditorViewerFocus = 0;
@@ -44,15 +46,10 @@ constexpr char kNoName[] = "no name";
 constexpr char kNoOptions[] = "no options";
 constexpr uint16_t kEveryAttribute = 0x3F;
 
-struct ButtonText {
-    int focus;
-    int column;
-    const char* text;
-};
-constexpr ButtonText kButtons[] = {
-    {FocusOk, 28, " < OK > "},
-    {FocusCancel, 36, " < ^Esc^ - cancel > "},
-    {FocusHelp, 54, " < ^F1^ - help > "},
+constexpr ButtonPlace kButtons[] = {
+    {FocusOk, 28, " < OK > ", 29, 35},
+    {FocusCancel, 36, " < ^Esc^ - cancel > ", 36, 53},
+    {FocusHelp, 54, " < ^F1^ - help > ", 54, 67},
 };
 
 // The texts of the two variants: editor first.
@@ -71,7 +68,7 @@ struct Working {
 };
 
 void DrawFrame(const Variant& variant) {
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     OpenWindow(Rect{4, 11, 21, 69}, c.windowFg, c.windowBg, 1, nullptr, Shadow | Explode);
     OpenWindow(Rect{6, 13, 12, 67}, c.windowFg, c.windowBg, 1, nullptr, 0);
     OpenWindow(Rect{14, 13, 18, 67}, c.windowFg, c.windowBg, 0, nullptr, 0);
@@ -81,25 +78,25 @@ void DrawFrame(const Variant& variant) {
 }
 
 void DrawField(int row, const char* text, const char* empty) {
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     char shown[kFieldWidth + 1];
     std::snprintf(shown, sizeof shown, "%-*.*s", kFieldWidth, kFieldWidth, text[0] != '\0' ? text : empty);
     WriteText(row, kFieldColumn, c.windowFg, c.windowBg, shown);
 }
 
 void DrawControls(const Working& work) {
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     int focus = EditorViewerFocus;
     if (focus != FocusName) DrawField(kNameRow, work.name, kNoName);
     if (focus != FocusOptions) DrawField(kOptionsRow, work.options, kNoOptions);
     bool searchActive = focus == FocusSearch;
     WriteMarkup(kSearchRow, kSearchColumn, searchActive ? c.optionActiveFg : c.optionPassiveFg,
                 searchActive ? c.optionActiveBg : c.optionPassiveBg, c.optionActiveFg, kSearchButton);
-    for (const ButtonText& button : kButtons) {
+    DrawButtonRow(kButtonRow, kButtons, [&](const ButtonPlace& button) {
         bool active = focus == button.focus;
-        WriteMarkup(kButtonRow, button.column, active ? c.optionActiveFg : c.optionPassiveFg,
-                    active ? c.optionActiveBg : c.optionPassiveBg, c.optionActiveFg, button.text);
-    }
+        return ButtonLook{active ? c.optionActiveFg : c.optionPassiveFg, active ? c.optionActiveBg : c.optionPassiveBg,
+                          c.optionActiveFg};
+    });
 }
 
 bool IsKey(EventCode event, uint8_t scan) { return IsExtended(event) && ScanOf(event) == scan; }
@@ -144,7 +141,7 @@ Action FieldAction(int result) {
 }
 
 Action NextAction(Working& work) {
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     switch (EditorViewerFocus) {
         case FocusName:
             return FieldAction(EditLine(kNameRow, kFieldColumn, c.optionActiveFg, c.optionActiveBg, work.name,
@@ -163,36 +160,36 @@ void StoreText(char* field, std::size_t size, const char* text) {
 }
 
 void ShowNotEnoughMemory() {
-    CurrentHelpTopic = TopicOf(Topic::NotEnoughMemory);
+    session::help.currentHelpTopic = TopicOf(Topic::NotEnoughMemory);
     ShowNotice(TitleOf(Topic::NotEnoughMemory));
 }
 
 }  // namespace
 
 int EditorViewerDialog(int editor) {
-    char* nameField = editor ? Settings.editorName : Settings.viewerName;
-    char* optionsField = editor ? Settings.editorOptions : Settings.viewerOptions;
+    char* nameField = editor ? session::settings.editorName : session::settings.viewerName;
+    char* optionsField = editor ? session::settings.editorOptions : session::settings.viewerOptions;
     Working work;
     // A loaded file's fields need not end in a NUL within their size.
-    CopyFieldText(editor ? Settings.editorName : Settings.viewerName, work.name, sizeof work.name);
-    CopyFieldText(editor ? Settings.editorOptions : Settings.viewerOptions, work.options, sizeof work.options);
+    CopyFieldText(editor ? session::settings.editorName : session::settings.viewerName, work.name, sizeof work.name);
+    CopyFieldText(editor ? session::settings.editorOptions : session::settings.viewerOptions, work.options, sizeof work.options);
     EditorViewerFocus = FocusName;
     DrawFrame(kVariants[editor ? 1 : 0]);
 
     for (;;) {
-        const ColourScheme& c = Settings.colours;
+        const ColourScheme& c = session::settings.colours;
         ShowStatus(kStatus);
-        WriteMarkup(25, 63, c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, kEscHint);
-        CurrentHelpTopic = TopicOf(Topic::SetNameAndOption);
+        WriteMarkup(kStatusRow, kStatusEscColumn, c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, kEscHint);
+        session::help.currentHelpTopic = TopicOf(Topic::SetNameAndOption);
         DrawControls(work);
 
         Action action = NextAction(work);
         if (action == ActMouse) {
             if (MouseHitTest(ScreenId::EditorViewer) == 0) continue;
-            if (ActionCode == ResultMenuBar) return 0;
-            if (ActionCode == ResultCancel) action = ActCancel;
-            else if (ActionCode == kActionAccept) action = ActAccept;
-            else if (ActionCode == kActionSearch) action = ActSearch;
+            if (session::screen.actionCode == ResultMenuBar) return 0;
+            if (session::screen.actionCode == ResultCancel) action = ActCancel;
+            else if (session::screen.actionCode == kActionAccept) action = ActAccept;
+            else if (session::screen.actionCode == kActionSearch) action = ActSearch;
             else continue;
         }
         int& focus = EditorViewerFocus;
@@ -234,27 +231,24 @@ int EditorViewerDialog(int editor) {
 }
 
 int EditorViewerHitTest() {
-    int row = MouseState.row;
-    int column = MouseState.column;
+    int row = toolkit::state.mouseState.row;
+    int column = toolkit::state.mouseState.column;
     if (row == kButtonRow) {
-        if (column >= 29 && column <= 35) {
-            ActionCode = kActionAccept;
-            return 1;
+        switch (ButtonFocusAt(kButtons, column)) {
+        case FocusOk: session::screen.actionCode = kActionAccept; return 1;
+        case FocusCancel: session::screen.actionCode = ResultCancel; return 1;
+        case FocusHelp: ShowHelp(); break;
+        default: break;
         }
-        if (column >= 36 && column <= 53) {
-            ActionCode = ResultCancel;
-            return 1;
-        }
-        if (column >= 54 && column <= 67) ShowHelp();
         return 0;
     }
     if ((row == kNameRow || row == kOptionsRow) && column >= kFieldColumn && column < kFieldColumn + kFieldWidth) {
         EditorViewerFocus = row == kNameRow ? FocusName : FocusOptions;
-        MouseState.clickKind = 1;   // the field's editor takes the same click
+        toolkit::state.mouseState.clickKind = 1;   // the field's editor takes the same click
         return 0;
     }
     if (row == kSearchRow && column >= kSearchColumn && column <= 66) {
-        ActionCode = kActionSearch;
+        session::screen.actionCode = kActionSearch;
         return 1;
     }
     return 0;

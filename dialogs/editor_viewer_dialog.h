@@ -10,7 +10,7 @@ extern int EditorViewerFocus;
 // cancelled or out of memory), 0 after a click on another command of the main menu bar.
 int EditorViewerDialog(int editor);
 
-// The dialog's own mouse regions (ScreenId 3), asked by MouseHitTest after the common ones:
+// The dialog's own mouse regions (ScreenId::EditorViewer), asked by MouseHitTest after the common ones:
 // 1 with ActionCode set (Accept 13, Cancel ResultCancel, Search 1), 0 otherwise (focus moved
 // with the click delivered again, help shown, or nothing hit).
 int EditorViewerHitTest();

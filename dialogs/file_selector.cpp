@@ -10,7 +10,9 @@
 #include "tui/events.h"
 #include "tui/line_editor.h"
 #include "tui/lists.h"
+#include "tui/buttons.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
 namespace {
@@ -55,15 +57,10 @@ constexpr ListPlace kLists[3] = {
     {FocusFiles, 33, 75, 34, "Files", PageArrows},
 };
 
-struct ButtonPlace {
-    int focus;
-    int column;
-    const char* text;
-};
 constexpr ButtonPlace kButtons[3] = {
-    {FocusOk, 28, " < ^Enter^ - ok > "},
-    {FocusCancel, 44, " < ^Esc^ - cancel > "},
-    {FocusHelp, 62, " < ^F1^ - help > "},
+    {FocusOk, 28, " < ^Enter^ - ok > ", 28, 43},
+    {FocusCancel, 44, " < ^Esc^ - cancel > ", 44, 61},
+    {FocusHelp, 62, " < ^F1^ - help > ", 62, 76},
 };
 
 // Directory paths can be longer on the host than a DOS path; the dialog keeps them whole.
@@ -87,8 +84,8 @@ struct Selector {
 };
 Selector State;
 
-bool PointerShown() { return PointerState != 0; }
-bool HasTopic() { return CurrentHelpTopic != nullptr; }
+bool PointerShown() { return toolkit::state.pointerState != 0; }
+bool HasTopic() { return session::help.currentHelpTopic != nullptr; }
 
 bool Skipped(int focus) {
     if (focus == FocusDirectories) return State.directories.last < 0;
@@ -167,15 +164,13 @@ void DrawStatic(const char* title) {
 
 void DrawButtons() {
     const SelectorColours& c = *State.colours;
-    for (const ButtonPlace& button : kButtons) {
+    DrawButtonRow(kButtonRow, kButtons, [&](const ButtonPlace& button) {
         bool active = State.focus == button.focus;
-        int fg = active ? c.activeFg : c.windowFg;
-        int bg = active ? c.activeBg : c.windowBg;
-        int hot = c.hotKeyFg;
-        if (button.focus == FocusOk && (State.focus == FocusCancel || State.focus == FocusHelp)) hot = c.windowFg;
-        if (button.focus == FocusHelp && !HasTopic()) fg = bg = hot = c.hideBg;
-        WriteMarkup(kButtonRow, button.column, fg, bg, hot, button.text);
-    }
+        ButtonLook look{active ? c.activeFg : c.windowFg, active ? c.activeBg : c.windowBg, c.hotKeyFg};
+        if (button.focus == FocusOk && (State.focus == FocusCancel || State.focus == FocusHelp)) look.hotFg = c.windowFg;
+        if (button.focus == FocusHelp && !HasTopic()) look = ButtonLook{c.hideBg, c.hideBg, c.hideBg};
+        return look;
+    });
 }
 
 void Draw() {
@@ -213,28 +208,25 @@ bool InList(int column, int first, int last) { return column >= first && column 
 
 void FocusList(int focus) {
     State.focus = focus;
-    MouseState.clickKind = 1;   // the list takes the same click
+    toolkit::state.mouseState.clickKind = 1;   // the list takes the same click
 }
 
 // 1 when the click was used up here; 0 when State.action says what it asks for.
 int HitTest() {
-    int row = MouseState.row;
-    int column = MouseState.column;
+    int row = toolkit::state.mouseState.row;
+    int column = toolkit::state.mouseState.column;
     if (row == kSearchRow && InList(column, 20, 76)) {
         State.focus = FocusSearch;
         State.action = kNone;
         return 0;
     }
     if (row == kButtonRow) {
-        if (InList(column, 28, 43)) {
-            State.action = kApply;
-            return 0;
+        switch (ButtonFocusAt(kButtons, column)) {
+        case FocusOk: State.action = kApply; return 0;
+        case FocusCancel: State.action = ResultCancel; return 0;
+        case FocusHelp: Help(); break;
+        default: break;
         }
-        if (InList(column, 44, 61)) {
-            State.action = ResultCancel;
-            return 0;
-        }
-        if (InList(column, 62, 76)) Help();
         return 1;
     }
     bool haveDirectories = State.directories.last >= 0;

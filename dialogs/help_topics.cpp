@@ -453,11 +453,11 @@ const char* TitleOf(Topic topic) { return TopicOf(topic)[0]; }
 
 void ShowTopicNotice(Topic topic) {
     ShowPointer();
-    CurrentHelpTopic = TopicOf(topic);
+    session::help.currentHelpTopic = TopicOf(topic);
     ShowNotice(TitleOf(topic));
 }
 
 int AskTopic(Topic topic) {
-    CurrentHelpTopic = TopicOf(topic);
+    session::help.currentHelpTopic = TopicOf(topic);
     return AskOkCancel(TitleOf(topic));
 }

@@ -8,15 +8,17 @@
 #include "tui/lists.h"
 #include "tui/menus.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 
-HelpTopic CurrentHelpTopic = nullptr;
+namespace session {
+HelpState help;
+}  // namespace session
 
 const char* const StandardHelpHeader[] = {
     "             KELVARIN MANAGER v2.0             ",
     " Reminders and start-up batch files. Esc - exit",
     "",
 };
-const char* const* HelpHeaderLines = StandardHelpHeader;
 
 namespace {
 // The message box --------------------------------------------------------------------------
@@ -109,10 +111,10 @@ struct HelpView {
 
 // A left press (or its repeat) at the press position.
 HelpAction PressAction(HelpView& view) {
-    int row = MouseState.row, column = MouseState.column;
+    int row = toolkit::state.mouseState.row, column = toolkit::state.mouseState.column;
     if (row == kHelpBottom && column >= kExitColumn && column <= kExitLast) return Exit;
     // The scroll controls answer only while there is a pointer to aim with.
-    if (PointerState == 0) return NoAction;
+    if (toolkit::state.pointerState == 0) return NoAction;
     if (row == kHelpBottom && column >= kDownIndicator && column <= kDownIndicator + 2) return LineDown;
     if (row == kHelpBottom && column >= kUpIndicator && column <= kUpIndicator + 2) return LineUp;
     if (column != kHelpRight) return NoAction;
@@ -149,7 +151,7 @@ void Perform(HelpView& view, HelpAction action) {
 }
 
 void DrawHelpBody(const HelpView& view, int bodyLines) {
-    const HelpColours& c = HelpWindowColours;
+    const HelpColours& c = session::colours.helpWindow;
     if (view.top < view.lastTop)
         WriteText(kHelpBottom, kDownIndicator, c.mouseFg, c.mouseBg, kDownMark);
     else
@@ -167,7 +169,7 @@ void DrawHelpBody(const HelpView& view, int bodyLines) {
 // Keys come from the BIOS keyboard and clicks from the mouse record: this also runs while the
 // critical-error dialog holds the machine, where the console may not be used.
 HelpAction NextHelpAction(HelpView& view, int& repeat) {
-    MouseStateRecord& m = MouseState;
+    MouseStateRecord& m = toolkit::state.mouseState;
     for (;;) {
         if (Keys().KeyWaiting()) {
             uint16_t key = Keys().ReadKey();
@@ -183,7 +185,7 @@ HelpAction NextHelpAction(HelpView& view, int& repeat) {
             // without a pointer to aim with) it does nothing.
             bool over = m.wheelRow >= kHelpTop && m.wheelRow <= kHelpBottom && m.wheelColumn >= kHelpLeft &&
                         m.wheelColumn <= kHelpRight;
-            if (over && PointerState != 0) return step < 0 ? LineUp : LineDown;
+            if (over && toolkit::state.pointerState != 0) return step < 0 ? LineUp : LineDown;
             continue;
         }
         if (m.clickKind != 0) {
@@ -223,7 +225,7 @@ ScreenSave* MessageSaveArea() { return messageSave.Buffer(); }
 
 int MessageBox(const char* text, int withCancel) {
     SaveTextState(messageState);
-    const MessageColours& c = MessageBoxColours;
+    const MessageColours& c = session::colours.messageBox;
     int length = static_cast<int>(std::strlen(text));
     int half = (length + 1) / 2;
     if (length > kLongestText) {
@@ -231,7 +233,7 @@ int MessageBox(const char* text, int withCancel) {
         half = 16;
     }
     int w = half > 16 ? half : 16;
-    bool help = CurrentHelpTopic != nullptr;
+    bool help = session::help.currentHelpTopic != nullptr;
     int T = kBoxTop;
     OpenWindow(Rect{T, 37 - w, help ? T + 8 : T + 6, 44 + w}, c.windowFg, c.windowBg, help ? 1 : 0, messageSave.Buffer(), SaveUnder | Shadow | Explode);
     WriteText(T + 2, 41 - half, c.textFg, c.windowBg, text);
@@ -262,30 +264,29 @@ int ShowNotice(const char* text) { return MessageBox(text, 0); }
 int AskOkCancel(const char* text) { return MessageBox(text, 1); }
 
 void ShowHelp() {
-    if (!CurrentHelpTopic) return;
+    if (!session::help.currentHelpTopic) return;
     HelpWindow();
 }
 
 void InstallHelpKey() {
-    InstallHelpHook({[] { return CurrentHelpTopic != nullptr; }, ShowHelp});
+    InstallHelpHook({[] { return session::help.currentHelpTopic != nullptr; }, ShowHelp});
 }
 
 void ResetHelpState() {
-    CurrentHelpTopic = nullptr;
-    HelpHeaderLines = StandardHelpHeader;
+    session::help = {};
     InstallHelpKey();
 }
 
 void HelpWindow() {
     // Taking the topic keeps F1 from reopening help inside help.
-    HelpTopic topic = CurrentHelpTopic;
-    CurrentHelpTopic = nullptr;
+    HelpTopic topic = session::help.currentHelpTopic;
+    session::help.currentHelpTopic = nullptr;
     if (!topic) return;
     SaveTextState(helpState);
-    const HelpColours& c = HelpWindowColours;
-    shownHeader = HelpHeaderLines;
+    const HelpColours& c = session::colours.helpWindow;
+    shownHeader = session::help.helpHeaderLines;
     shownTopic = topic;
-    int headerLines = HelpHeaderLines ? CountLines(HelpHeaderLines) : 0;
+    int headerLines = session::help.helpHeaderLines ? CountLines(session::help.helpHeaderLines) : 0;
     if (headerLines > kMaxHeaderLines) headerLines = kMaxHeaderLines;
     // The divider lies just below the header lines.
     int divider = headerLines > 0 ? kHelpBottom - (5 + headerLines) - 1 : 0;
@@ -309,8 +310,8 @@ void HelpWindow() {
     // A button held from before must not repeat here, and the click that opened the help
     // must not act in it: clicks here count by the button pressed, so the right click that
     // opened the window, still pending, would otherwise close it at once.
-    MouseState.eventMask = 0;
-    MouseState.clickKind = 0;
+    toolkit::state.mouseState.eventMask = 0;
+    toolkit::state.mouseState.clickKind = 0;
     int repeat = 0;
     for (;;) {
         DrawHelpBody(view, bodyLines);
@@ -320,5 +321,5 @@ void HelpWindow() {
     }
     RestoreArea(helpSave.Buffer(), 0);
     RestoreTextState(helpState);
-    CurrentHelpTopic = topic;
+    session::help.currentHelpTopic = topic;
 }

@@ -7,13 +7,18 @@
 // to the title entry; nullptr means no topic.
 using HelpTopic = const char* const*;
 
-// The topic F1 shows. The help window clears it while open and puts it back on closing.
-extern HelpTopic CurrentHelpTopic;
-
-// Lines drawn at the top of every help window above a divider, ending with an empty line
-// (at most 12). Start-up sets it to StandardHelpHeader, which is also its start value.
-extern const char* const* HelpHeaderLines;
 extern const char* const StandardHelpHeader[];
+
+namespace session {
+struct HelpState {
+    // The topic F1 shows. The help window clears it while open and puts it back on closing.
+    HelpTopic currentHelpTopic = nullptr;
+    // Lines drawn at the top of every help window above a divider, ending with an empty line
+    // (at most 12). Start-up sets it to StandardHelpHeader, which is also its start value.
+    const char* const* helpHeaderLines = StandardHelpHeader;
+};
+extern HelpState help;
+}  // namespace session
 
 // 13 when Ok was chosen, 27 otherwise (Cancel, Esc).
 int MessageBox(const char* text, int withCancel);

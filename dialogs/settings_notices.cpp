@@ -30,10 +30,10 @@ void ReportSettingsError(int error) {
 
 void LoadSettingsShowingErrors() {
     int error = LoadSettings();
-    if (error != kSettingsOk) ReportSettingsError(error);
+    if (error != platform::kNoError) ReportSettingsError(error);
 }
 
 void SaveSettingsShowingErrors() {
     int error = SaveSettings();
-    if (error != kSettingsOk) ReportSettingsError(error);
+    if (error != platform::kNoError) ReportSettingsError(error);
 }

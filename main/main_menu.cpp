@@ -24,7 +24,7 @@ constexpr const char* kMainMenuStatus = "\x1B\x1A - move,  Hot-key, Enter - choo
 constexpr const char* kHelpStatus = "\x18\x19 - scroll,  Enter, Esc - cancel help";
 
 
-const ColourScheme& Colours() { return Settings.colours; }
+const ColourScheme& Colours() { return session::settings.colours; }
 
 enum class Step { Run, Menu, End };
 
@@ -33,11 +33,11 @@ Step RunScanCommand(ScanMode mode) {
     switch (ScanAppointments(mode)) {
     case 0:
         ShowTopicNotice(mode == ScanMode::Search ? Topic::NoAppointmentsToday : Topic::NoAppointmentMessages);
-        MainMenuItem = CommandQuit;
+        session::screen.mainMenuItem = CommandQuit;
         return Step::Menu;
     case 1:
         ShowTopicNotice(Topic::NotEnoughMemory);
-        MainMenuItem = CommandQuit;
+        session::screen.mainMenuItem = CommandQuit;
         return Step::Menu;
     default:
         return ShowMessageWindows(mode) == 0 ? Step::Run : Step::Menu;
@@ -46,14 +46,14 @@ Step RunScanCommand(ScanMode mode) {
 
 Step RunCommand() {
     int result = 1;
-    switch (MainMenuItem) {
+    switch (session::screen.mainMenuItem) {
     case CommandSearch: return RunScanCommand(ScanMode::Search);
     case CommandAppointments: return RunScanCommand(ScanMode::Appointments);
     case CommandMake: result = MakeFileDialog(); break;
     case CommandViewer: result = EditorViewerDialog(0); break;
     case CommandEditor: result = EditorViewerDialog(1); break;
     case CommandColors: result = ColourScreen(); break;
-    case CommandQuit: MainScreenState = -1; break;
+    case CommandQuit: session::screen.mainScreenState = -1; break;
     case CommandHelp:
         ShowStatus(kHelpStatus);
         ShowHelp();
@@ -64,19 +64,19 @@ Step RunCommand() {
 }
 
 Step RunBar() {
-    if (MainScreenState == -1) return Step::End;
+    if (session::screen.mainScreenState == -1) return Step::End;
     DrawMainScreen();
-    CurrentHelpTopic = TopicOf(Topic::MainMenu);
+    session::help.currentHelpTopic = TopicOf(Topic::MainMenu);
     ShowStatus(kMainMenuStatus);
     const ColourScheme& c = Colours();
     int result;
     do {
-        result = RunMenu(MainMenuItems, kMainMenuItemCount, MenuColours{c.menuOptionsFg, c.menuPassiveBg, 0, c.menuHotKeyFg, c.menuOptionsBg, c.menuHotKeyFg}, Rect{1, 1, 25, 80}, MainMenuItem);
+        result = RunMenu(MainMenuItems, kMainMenuItemCount, MenuColours{c.menuOptionsFg, c.menuPassiveBg, 0, c.menuHotKeyFg, c.menuOptionsBg, c.menuHotKeyFg}, Rect{1, 1, 25, 80}, session::screen.mainMenuItem);
     } while (result == ResultNextField);
     // Esc leaves the current command as it was: it is never a command itself.
-    if (result >= 0 && result < kMainMenuItemCount) MainMenuItem = result;
+    if (result >= 0 && result < kMainMenuItemCount) session::screen.mainMenuItem = result;
     DrawMainScreen();
-    MainScreenState = 0;
+    session::screen.mainScreenState = 0;
     if (result < 0 || result == CommandQuit) return Step::End;
     return Step::Run;
 }
@@ -95,15 +95,15 @@ void RunMainMenu(int autoSearch) {
     if (autoSearch == 1) {
         // Once a day: the date is taken before the scan, so a day with nothing found is not
         // searched again.
-        if (Settings.lastSearchDate == Today.stamp) return;
-        Settings.lastSearchDate = Today.stamp;
+        if (session::settings.lastSearchDate == session::dates.today.stamp) return;
+        session::settings.lastSearchDate = session::dates.today.stamp;
         if (ScanAppointments(ScanMode::Search) == 0) return;
     }
     Step step = Step::Run;
     while (step != Step::End) {
         if (step == Step::Run) {
-            if (MainScreenState != 0) DrawMainScreen();
-            MainScreenState = 1;
+            if (session::screen.mainScreenState != 0) DrawMainScreen();
+            session::screen.mainScreenState = 1;
             FlushEvents();
             step = RunCommand();
         } else {

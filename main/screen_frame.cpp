@@ -8,11 +8,11 @@
 #include "settings/settings_record.h"
 #include "tui/events.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 
-int MainMenuItem = CommandSearch;
-int MainScreenState = 1;
-int ActionCode = 0;
-StartupSnapshot Snapshot;
+namespace session {
+ScreenState screen;
+}  // namespace session
 
 // Columns of row 1 without the carets: Search 1-8, Appointments 9-22, Make 23-28, Viewer 29-36,
 // Editor 37-44, Colors 45-52, Quit 63-68, Help 69-80; 53-62 hold no command.
@@ -52,7 +52,7 @@ void DrawShadeRow(int row, int foreground, int background) {
 }  // namespace
 
 void DrawMainScreen() {
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     if ((GetVideoMode() & 0xFF) != kTextMode) Screen().SetVideoMode(kTextMode);
     // Writing into column 80 of row 25 must never scroll the screen.
     Text().SetWrap(false);
@@ -60,11 +60,11 @@ void DrawMainScreen() {
 
     WriteText(1, kMenuGapFirstColumn, c.menuPassiveBg, c.menuPassiveBg, "          ");
     for (int i = 0; i < kMainMenuItemCount; ++i) {
-        int colour = i == MainMenuItem ? c.menuHotKeyFg : c.menuPassiveFg;
+        int colour = i == session::screen.mainMenuItem ? c.menuHotKeyFg : c.menuPassiveFg;
         WriteMarkup(1, MainMenuItems[i].column, colour, c.menuPassiveBg, colour, MainMenuItems[i].text);
     }
     for (int row = 3; row <= 23; ++row) DrawShadeRow(row, c.mainFieldFg, c.mainFieldBg);
-    DrawShadeRow(25, c.helpStringBg, c.helpStringBg);
+    DrawShadeRow(kStatusRow, c.helpStringBg, c.helpStringBg);
     WriteCentred(2, c.titleFg, c.titleBg, kTitle);
     std::string date = FormatDateLine();
     WriteLine(24, 81 - static_cast<int>(date.size()), c.helpStringFg, c.helpStringBg, date.c_str());
@@ -72,33 +72,30 @@ void DrawMainScreen() {
 }
 
 void ResetFrameState() {
-    MainMenuItem = CommandSearch;
-    MainScreenState = 1;
-    ActionCode = 0;
-    Snapshot = {};
+    session::screen = {};
     for (ScreenHitTest& hitTest : screenHitTests) hitTest = nullptr;
 }
 
 void InstallScreenHitTest(ScreenId screen, ScreenHitTest hitTest) { screenHitTests[static_cast<int>(screen)] = hitTest; }
 
-void ShowStatus(const char* text) { WriteLine(25, 2, Settings.colours.helpStringFg, Settings.colours.helpStringBg, text); }
+void ShowStatus(const char* text) { WriteLine(kStatusRow, 2, session::settings.colours.helpStringFg, session::settings.colours.helpStringBg, text); }
 
 int MouseHitTest(ScreenId screen) {
-    int row = MouseState.row;
-    int column = MouseState.column;
+    int row = toolkit::state.mouseState.row;
+    int column = toolkit::state.mouseState.column;
     if (row == 1) {
-        ActionCode = ResultMenuBar;
+        session::screen.actionCode = ResultMenuBar;
         int command = CommandAtColumn(column);
         if (command == CommandHelp) {
             ShowHelp();
             return 0;
         }
-        if (command == kNoCommand || command == MainMenuItem) return 0;
-        MainMenuItem = command;
+        if (command == kNoCommand || command == session::screen.mainMenuItem) return 0;
+        session::screen.mainMenuItem = command;
         return 1;
     }
-    if (row == 25 && column >= kStatusEscColumn) {
-        ActionCode = ResultCancel;
+    if (row == kStatusRow && column >= kStatusEscColumn) {
+        session::screen.actionCode = ResultCancel;
         return 1;
     }
     ScreenHitTest own = screenHitTests[static_cast<int>(screen)];

@@ -7,14 +7,15 @@
 #include "platform/critical_error.h"
 #include "tui/menus.h"
 
-// The screens whose own regions MouseHitTest knows.
+// The screens whose own regions MouseHitTest knows. The numbers only index the installed
+// hit-tests: nothing stores or compares them.
 enum class ScreenId {
-    SearchMessages = 0,        // message windows in Search mode
-    AppointmentMessages = 1,   // message windows in Appointments mode
-    MakeFile = 2,
-    EditorViewer = 3,
-    Colours = 5,
-    CommonOnly = 6,            // any other screen: the menu bar and the status-row Esc only
+    SearchMessages,        // message windows in Search mode
+    AppointmentMessages,   // message windows in Appointments mode
+    MakeFile,
+    EditorViewer,
+    Colours,
+    CommonOnly,            // any other screen: the menu bar and the status-row Esc only
 };
 
 // Main-menu commands, in the order of the bar.
@@ -33,12 +34,6 @@ constexpr int kMainMenuItemCount = 8;
 // A click on another main-menu command inside a dialog: the dialog closes and returns 0.
 constexpr int ResultMenuBar = -4;
 
-// The current command (0..7): highlighted in the bar and run next.
-extern int MainMenuItem;
-// 1: draw the main screen before the next command; 0: it is drawn; -1: quit.
-extern int MainScreenState;
-// The dialogs' last action or event code; MouseHitTest puts its result here.
-extern int ActionCode;
 
 // The bar's items, in the order of MainCommand.
 extern const MenuItem MainMenuItems[kMainMenuItemCount];
@@ -46,7 +41,8 @@ extern const MenuItem MainMenuItems[kMainMenuItemCount];
 // Row 1 columns 53..62 hold no command.
 constexpr int kMenuGapFirstColumn = 53, kMenuGapLastColumn = 62;
 
-// Where the dialogs show their Esc hint on row 25.
+// The status row, and where the dialogs show their Esc hint on it.
+constexpr int kStatusRow = 25;
 constexpr int kStatusEscColumn = 63;
 
 // The menu bar, the title, the shaded field, the date line and the status row.
@@ -72,7 +68,20 @@ struct StartupSnapshot {
     platform::CriticalErrorHandler previousHandler = nullptr;
     int mousePresent = 0;   // buttons the driver reset reported; 0 = no mouse
 };
-extern StartupSnapshot Snapshot;
+
+// The run's screen state, shared by the main menu and the dialogs it starts.
+namespace session {
+struct ScreenState {
+    // The current command (0..7): highlighted in the bar and run next.
+    int mainMenuItem = CommandSearch;
+    // 1: draw the main screen before the next command; 0: it is drawn; -1: quit.
+    int mainScreenState = 1;
+    // The dialogs' last action or event code; MouseHitTest puts its result here.
+    int actionCode = 0;
+    StartupSnapshot snapshot{};
+};
+extern ScreenState screen;
+}  // namespace session
 
 // The frame's values at their start values; no screen hit-tests installed.
 void ResetFrameState();

@@ -19,7 +19,9 @@
 #include "tui/screen_writing.h"
 #include "tui/windows.h"
 
-int16_t BatchResult = 0;
+namespace session {
+StartupState startup;
+}  // namespace session
 
 const char* const BatchMessages[kBatchResultCount] = {
     " Second call a day.  Exit without batch processing and appointment searching. ",
@@ -122,7 +124,7 @@ void OnInterruptRequest() {
         if (!batchRun) {
             ClearArea(1, 1, platform::kScreenRows, platform::kScreenColumns, 0);
         } else {
-            if (BatchResult != AllDone) BatchResult = UserInterrupted;
+            if (session::startup.batchResult != AllDone) session::startup.batchResult = UserInterrupted;
             DrawBatchScreen();
         }
     }
@@ -143,37 +145,37 @@ void EnsureColourTextMode() {
 // c: what has just run ('0'..'9') or 'S'; q: 'Q' when an interrupt was asked for.
 [[noreturn]] void RunBatch(char c, char q) {
     if (c >= '0' && c <= '6') {
-        Settings.weekdayDate = Today.stamp;   // one date serves all seven weekday files
+        session::settings.weekdayDate = session::dates.today.stamp;   // one date serves all seven weekday files
     } else if (c == '7') {
-        Settings.dailyDate = Today.stamp;
+        session::settings.dailyDate = session::dates.today.stamp;
     } else if (c == '8') {
-        Settings.weeklyDate = Today.stamp;
+        session::settings.weeklyDate = session::dates.today.stamp;
     } else if (c == '9') {
-        Settings.monthlyDate = Today.stamp;
+        session::settings.monthlyDate = session::dates.today.stamp;
     } else if (c != 'S') {
-        BatchResult = CommandLineError;
+        session::startup.batchResult = CommandLineError;
         ShowTopicNotice(Topic::UnexpectedArguments);
     }
 
     if (q == 'Q') {
         RunMainMenu(1);
-        BatchResult = UserInterrupted;
+        session::startup.batchResult = UserInterrupted;
     }
-    if (BatchResult == 0) {
-        if (Settings.searchFirst != 0) {
+    if (session::startup.batchResult == 0) {
+        if (session::settings.searchFirst != 0) {
             RunMainMenu(1);
-            BatchResult = static_cast<int16_t>(DecideBatch(c, ShowEmptyBatchFileNotice));
+            session::startup.batchResult = static_cast<int16_t>(DecideBatch(c, ShowEmptyBatchFileNotice));
         } else {
-            BatchResult = static_cast<int16_t>(DecideBatch(c, ShowEmptyBatchFileNotice));
-            if (BatchResult == 0) RunMainMenu(1);
+            session::startup.batchResult = static_cast<int16_t>(DecideBatch(c, ShowEmptyBatchFileNotice));
+            if (session::startup.batchResult == 0) RunMainMenu(1);
         }
     }
-    if (BatchResult == 0 && c != 'S') BatchResult = AllDone;
+    if (session::startup.batchResult == 0 && c != 'S') session::startup.batchResult = AllDone;
 
     // Drawn after any main-menu run, so that the banner is what stays on the screen while
     // the launcher goes on.
     DrawBatchScreen();
-    ExitProgram(BatchResult <= 10 ? BatchResult : 0);
+    ExitProgram(session::startup.batchResult <= 10 ? session::startup.batchResult : 0);
 }
 
 }  // namespace
@@ -182,15 +184,15 @@ void ShowEmptyBatchFileNotice(BatchSlot slot) {
     char message[64];
     std::snprintf(message, sizeof message, "%s%s", kZeroSizedFile, BatchFileNames[slot]);
     ShowPointer();
-    CurrentHelpTopic = nullptr;
+    session::help.currentHelpTopic = nullptr;
     ShowNotice(message);
 }
 
 void DrawBatchScreen() {
     EnsureColourTextMode();
-    const ColourScheme& colours = Settings.colours;
+    const ColourScheme& colours = session::settings.colours;
     OpenTextBlock(1, 1, colours.batchFrameFg, colours.batchBackground, kBannerLines, Explode);
-    int result = BatchResult >= 0 && BatchResult < kBatchResultCount ? BatchResult : int{CommandLineError};
+    int result = session::startup.batchResult >= 0 && session::startup.batchResult < kBatchResultCount ? session::startup.batchResult : int{CommandLineError};
     WriteText(11, 2, colours.batchMessageFg, colours.batchBackground, BatchMessages[result]);
     ClearArea(kRowBelowBanner, 1, platform::kScreenRows, platform::kScreenColumns, 0);
 }
@@ -212,15 +214,15 @@ void ExitProgram(int code) {
 
 void Shutdown() {
     ReleaseCatalogues();
-    if (Snapshot.mousePresent != 0) {
+    if (session::screen.snapshot.mousePresent != 0) {
         HidePointer();
         RemoveMouseHandler();
     }
-    CriticalErrorVector().Install(Snapshot.previousHandler);
+    CriticalErrorVector().Install(session::screen.snapshot.previousHandler);
     Process().SetInterruptRequestHandler(nullptr);
-    SetCursorShape(Snapshot.cursorShape);
+    SetCursorShape(session::screen.snapshot.cursorShape);
     Text().SetBackground(0);
-    Text().SetTextColour(Snapshot.textColour);
+    Text().SetTextColour(session::screen.snapshot.textColour);
     if (batchRun) {
         Text().SetPosition(kRowBelowBanner, 1);
     } else {
@@ -233,11 +235,11 @@ void Shutdown() {
 
 int KelMain(int argc, char** argv) {
     exitHookCount = 0;
-    BatchResult = 0;
+    session::startup.batchResult = 0;
     batchRun = argc == 3 && std::strcmp(argv[1], "BATCH") == 0;
     interruptTaken = false;
 
-    HelpHeaderLines = StandardHelpHeader;
+    session::help.helpHeaderLines = StandardHelpHeader;
     InstallHelpKey();
     InstallScreenHitTests();
     // The platform's own path of the running program, not argv[0] as given: on Linux that
@@ -251,11 +253,11 @@ int KelMain(int argc, char** argv) {
     // An interactive run owns the display: nothing of what was there before stays beside
     // or below its screen. A batch run's banner goes over the top rows alone.
     if (!batchRun) Screen().ClearDisplay();
-    Snapshot.textColour = Text().TextColour();
-    Snapshot.cursorShape = HideCursor();
-    Snapshot.previousHandler = CriticalErrorVector().Install(CriticalErrorHandler);
-    Snapshot.mousePresent = MouseReset();
-    if (Snapshot.mousePresent != 0) InstallMouseHandler(kMouseHandlerEvents, MouseHandler);
+    session::screen.snapshot.textColour = Text().TextColour();
+    session::screen.snapshot.cursorShape = HideCursor();
+    session::screen.snapshot.previousHandler = CriticalErrorVector().Install(CriticalErrorHandler);
+    session::screen.snapshot.mousePresent = MouseReset();
+    if (session::screen.snapshot.mousePresent != 0) InstallMouseHandler(kMouseHandlerEvents, MouseHandler);
     InstallExitHook(Shutdown);
     Process().SetInterruptRequestHandler(OnInterruptRequest);
 
@@ -268,7 +270,7 @@ int KelMain(int argc, char** argv) {
     InstallExitHook(SaveSettingsShowingErrors);
 
     ReadToday();
-    if (Today.year < kFirstAcceptedYear) {
+    if (session::dates.today.year < kFirstAcceptedYear) {
         ShowTopicNotice(Topic::SystemDateWrong);
         ExitProgram(0);
     }

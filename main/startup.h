@@ -10,7 +10,12 @@
 // The batch branch's outcome: 0..10 are exit codes (slot + 1 for a chosen batch file);
 // 11 interrupted, 12 all done, 13 command-line error all exit with 0.
 constexpr int kBatchResultCount = 14;
-extern int16_t BatchResult;
+namespace session {
+struct StartupState {
+    int16_t batchResult = 0;   // one of the kBatchResultCount outcomes
+};
+extern StartupState startup;
+}  // namespace session
 // The message line of the batch banner for each BatchResult, 78 characters each.
 extern const char* const BatchMessages[kBatchResultCount];
 

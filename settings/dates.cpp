@@ -4,39 +4,40 @@
 
 #include "platform/platform.h"
 
-TodayRecord Today;
-int CountryDateOrder = kOrderUnknown;
+namespace session {
+DateState dates;
+}  // namespace session
 
 DateStamp ReadToday() {
     platform::SystemDate date = SystemCalendar().GetDate();
-    Today.year = static_cast<uint16_t>(date.year);
-    Today.month = static_cast<uint8_t>(date.month);
-    Today.day = static_cast<uint8_t>(date.day);
-    Today.weekday = static_cast<uint8_t>(date.weekday);
-    Today.stamp = PackDateStamp(date.year, date.month, date.day);
-    return Today.stamp;
+    session::dates.today.year = static_cast<uint16_t>(date.year);
+    session::dates.today.month = static_cast<uint8_t>(date.month);
+    session::dates.today.day = static_cast<uint8_t>(date.day);
+    session::dates.today.weekday = static_cast<uint8_t>(date.weekday);
+    session::dates.today.stamp = PackDateStamp(date.year, date.month, date.day);
+    return session::dates.today.stamp;
 }
 
 int ReadCountryDateOrder() {
     int format = SystemCalendar().CountryDateFormat();
-    CountryDateOrder = format < 0 ? kOrderUnknown : (format & 3);
-    return CountryDateOrder;
+    session::dates.countryDateOrder = format < 0 ? kOrderUnknown : (format & 3);
+    return session::dates.countryDateOrder;
 }
 
 std::string FormatDateLine() {
-    const char* weekday = WeekdayNames[Today.weekday % 7];
-    const char* month = MonthNames[Today.month % 20];
+    const char* weekday = WeekdayNames[session::dates.today.weekday % 7];
+    const char* month = MonthNames[session::dates.today.month % 20];
     // Longest: " Wednesday, September 30, 2099 " and a year that fills more than four places.
     char line[64];
-    switch (CountryDateOrder) {
+    switch (session::dates.countryDateOrder) {
     case kOrderDayMonthYear:
-        std::snprintf(line, sizeof line, " %s, %d %s %4d ", weekday, Today.day, month, Today.year);
+        std::snprintf(line, sizeof line, " %s, %d %s %4d ", weekday, session::dates.today.day, month, session::dates.today.year);
         break;
     case kOrderYearMonthDay:
-        std::snprintf(line, sizeof line, " %4d, %s %d, %s ", Today.year, month, Today.day, weekday);
+        std::snprintf(line, sizeof line, " %4d, %s %d, %s ", session::dates.today.year, month, session::dates.today.day, weekday);
         break;
     default:
-        std::snprintf(line, sizeof line, " %s, %s %d, %4d ", weekday, month, Today.day, Today.year);
+        std::snprintf(line, sizeof line, " %s, %s %d, %4d ", weekday, month, session::dates.today.day, session::dates.today.year);
         break;
     }
     return line;

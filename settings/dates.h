@@ -26,9 +26,6 @@ struct TodayRecord {
     DateStamp stamp = 0;
 };
 
-// Filled once by ReadToday; a run that passes midnight keeps its start-up date.
-extern TodayRecord Today;
-
 // Reads the system date into Today and returns its stamp.
 DateStamp ReadToday();
 
@@ -38,7 +35,15 @@ constexpr int kOrderMonthDayYear = 0;
 constexpr int kOrderDayMonthYear = 1;
 constexpr int kOrderYearMonthDay = 2;
 constexpr int kOrderUnknown = 3;
-extern int CountryDateOrder;
+
+namespace session {
+struct DateState {
+    // Filled once by ReadToday; a run that passes midnight keeps its start-up date.
+    TodayRecord today{};
+    int countryDateOrder = kOrderUnknown;
+};
+extern DateState dates;
+}  // namespace session
 
 // Reads the country's date order into CountryDateOrder and returns it.
 int ReadCountryDateOrder();

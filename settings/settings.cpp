@@ -10,16 +10,11 @@ namespace {
 
 constexpr const char* kSettingsFileName = "KELVARIN.DAT";
 
-constexpr int kNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kDosAccessDenied = 5;
-constexpr int kAccessDenied = 13;
-
 // The file system may give DOS's own numbers where the C library's are meant: path not
 // found is ENOENT and access denied EACCES there.
 int AsSettingsError(int error) {
-    if (error == kPathNotFound) return kNotFound;
-    if (error == kDosAccessDenied) return kAccessDenied;
+    if (error == platform::kPathNotFound) return platform::kFileNotFound;
+    if (error == platform::kDosAccessDenied) return platform::kAccessDenied;
     return error;
 }
 
@@ -79,7 +74,7 @@ int ReplaceSettingsFile(const SettingsRecord& record) {
     if (error != 0) return AsSettingsError(error);
     int done = 0;
     int writeError = files.Write(handle, &record, kSettingsFileSize, done);
-    if (writeError != 0 || done != kSettingsFileSize) error = kSettingsBadFile;
+    if (writeError != 0 || done != kSettingsFileSize) error = platform::kBadFile;
     if (error == 0) error = AsSettingsError(files.Commit(handle));
     int closeError = files.Close(handle);
     if (error == 0) error = AsSettingsError(closeError);
@@ -102,16 +97,16 @@ int SaveUnderLock() {
     int error = files.Open(settingsPath, platform::OpenMode::Write, handle);
     if (error == 0) {
         files.Close(handle);
-    } else if (AsSettingsError(error) != kNotFound) {
+    } else if (AsSettingsError(error) != platform::kFileNotFound) {
         return AsSettingsError(error);
     }
 
     SettingsRecord onDisk;
     bool exact = false;
-    if (!ReadCurrentFile(onDisk, exact)) return ReplaceSettingsFile(Settings);
+    if (!ReadCurrentFile(onDisk, exact)) return ReplaceSettingsFile(session::settings);
     SettingsRecord merged = onDisk;
     uint8_t* out = reinterpret_cast<uint8_t*>(&merged);
-    const uint8_t* mine = reinterpret_cast<const uint8_t*>(&Settings);
+    const uint8_t* mine = reinterpret_cast<const uint8_t*>(&session::settings);
     const uint8_t* loaded = reinterpret_cast<const uint8_t*>(&loadedSettings);
     for (const SettingsField& field : kChangeableFields)
         if (std::memcmp(mine + field.offset, loaded + field.offset, field.size) != 0)
@@ -133,7 +128,7 @@ uint8_t SettingsChecksum(const SettingsRecord& record) {
 int LoadSettings() {
     NameBesideProgram(kSettingsFileName, settingsPath);
     platform::Files& files = FileSystem();
-    loadedSettings = Settings;
+    loadedSettings = session::settings;
     int handle = -1;
     int error = files.Open(settingsPath, platform::OpenMode::Read, handle);
     if (error != 0) return AsSettingsError(error);
@@ -141,15 +136,15 @@ int LoadSettings() {
     int done = 0;
     int readError = files.Read(handle, buffer, kSettingsFileSize, done);
     if (readError != 0 || done != kSettingsFileSize) {
-        error = kSettingsBadFile;
+        error = platform::kBadFile;
     } else if (buffer[0] != kSettingsVersion) {
-        error = kIncorrectVersion;
+        error = platform::kIncorrectVersion;
     } else {
         // A bad checksum does not undo the load: the values read stay in use.
-        std::memcpy(&Settings, buffer, kSettingsFileSize);
-        loadedSettings = Settings;
+        std::memcpy(&session::settings, buffer, kSettingsFileSize);
+        loadedSettings = session::settings;
         RefreshWorkingColours();
-        if (SettingsChecksum(Settings) != buffer[1]) error = kSettingsBadFile;
+        if (SettingsChecksum(session::settings) != buffer[1]) error = platform::kBadFile;
     }
     files.Close(handle);
     return error;
@@ -157,7 +152,7 @@ int LoadSettings() {
 
 int SaveSettings() {
     NameBesideProgram(kSettingsFileName, settingsPath);
-    Settings.checksum = SettingsChecksum(Settings);
+    session::settings.checksum = SettingsChecksum(session::settings);
     platform::Files& files = FileSystem();
     // Without the lock (a folder that cannot be read, or another save that does not end) the
     // save goes on: the merge still keeps what the other run wrote before this read.

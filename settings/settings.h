@@ -5,13 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/dos_error.h"
 #include "settings/settings_record.h"
 
-// SettingsError: 0, a file-system error number (2, 13, 22, 24, 28, ...), 9 for a short
-// read, a short write or a bad checksum, or the program's own 86.
-constexpr int kSettingsOk = 0;
-constexpr int kSettingsBadFile = 9;
-constexpr int kIncorrectVersion = 86;
+// SettingsError: kNoError, a file-system error number (2, 13, 22, 24, 28, ...), kBadFile (9)
+// for a short read, a short write or a bad checksum, or the program's own kIncorrectVersion (86).
 
 // Fills Settings from the file; 0 or the SettingsError. The record is left as it was when
 // the file cannot be used. The caller shows the notice (ReportSettingsError).

@@ -2,16 +2,17 @@
 
 #include <cstring>
 
-SettingsRecord Settings;
-MessageColours MessageBoxColours = {15, 4, 14, 15, 4, 15, 0, 10};
-HelpColours HelpWindowColours = {0, 3, 14, 14, 13, 14, 4};
+namespace session {
+SettingsRecord settings;
+WorkingColours colours;
+}  // namespace session
 
 void RefreshWorkingColours() {
-    std::memcpy(&MessageBoxColours, &Settings.colours.messageWindowFg, sizeof MessageBoxColours);
-    std::memcpy(&HelpWindowColours, &Settings.colours.helpWindowFg, sizeof HelpWindowColours);
+    std::memcpy(&session::colours.messageBox, &session::settings.colours.messageWindowFg, sizeof session::colours.messageBox);
+    std::memcpy(&session::colours.helpWindow, &session::settings.colours.helpWindowFg, sizeof session::colours.helpWindow);
 }
 
 void ResetSettingsState() {
-    Settings = SettingsRecord{};
+    session::settings = SettingsRecord{};
     RefreshWorkingColours();
 }

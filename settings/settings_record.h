@@ -93,9 +93,6 @@ static_assert(offsetof(SettingsRecord, editorName) == 57);
 static_assert(offsetof(SettingsRecord, viewerName) == 282);
 static_assert(offsetof(SettingsRecord, spare) == 475);
 
-// The program-wide record, the defaults until LoadSettings replaces them.
-extern SettingsRecord Settings;
-
 // Working copies of the info-message and help-field groups, refreshed only by LoadSettings
 // (once the version is accepted) and by the colour screen's OK.
 struct MessageColours {
@@ -104,8 +101,17 @@ struct MessageColours {
 struct HelpColours {
     uint8_t windowFg, windowBg, highlightFg, mouseFg, mouseBg, exitFg, exitBg;
 };
-extern MessageColours MessageBoxColours;
-extern HelpColours HelpWindowColours;
+
+// The run's settings: the record and the working copies of two of its colour groups.
+namespace session {
+// The program-wide record, the defaults until LoadSettings replaces them.
+extern SettingsRecord settings;
+struct WorkingColours {
+    MessageColours messageBox{15, 4, 14, 15, 4, 15, 0, 10};
+    HelpColours helpWindow{0, 3, 14, 14, 13, 14, 4};
+};
+extern WorkingColours colours;
+}  // namespace session
 void RefreshWorkingColours();
 // Settings at their defaults and the working colours refreshed from them.
 void ResetSettingsState();

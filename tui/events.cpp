@@ -1,9 +1,8 @@
 #include "tui/events.h"
 
 #include "platform/platform.h"
+#include "tui/toolkit_state.h"
 
-MouseStateRecord MouseState = {};
-uint16_t PointerState = 0;
 
 namespace {
 constexpr uint8_t kPressBits = 0x2A;      // left, right or middle pressed
@@ -20,18 +19,18 @@ uint32_t lastFastRepeat = 0;
 }  // namespace
 
 void OpenPointerGuard(uint16_t token) {
-    if (PointerState == 1) {
+    if (toolkit::state.pointerState == 1) {
         HidePointer();
-        PointerState = token;
+        toolkit::state.pointerState = token;
     }
 }
 
 void ClosePointerGuard(uint16_t token) {
-    if (PointerState == token) ShowPointer();
+    if (toolkit::state.pointerState == token) ShowPointer();
 }
 
 void MouseHandler(uint16_t conditions, uint16_t x, uint16_t y) {
-    MouseStateRecord& m = MouseState;
+    MouseStateRecord& m = toolkit::state.mouseState;
     m.repeatState = 0;   // any mouse event ends an auto-repeat
     if (int steps = platform::WheelSteps(conditions)) {
         int wheel = m.wheel + steps;
@@ -68,7 +67,7 @@ void MouseHandler(uint16_t conditions, uint16_t x, uint16_t y) {
 namespace {
 // The tick by which a repeat of the held left button falls due, or kNoDeadline.
 uint32_t RepeatDeadline(RepeatMode mode) {
-    const MouseStateRecord& m = MouseState;
+    const MouseStateRecord& m = toolkit::state.mouseState;
     if (mode == NoRepeat || m.repeatState == 0) return platform::kNoDeadline;
     if (m.repeatState == 1) return m.pressTime + kFirstRepeatTicks + 1;
     if (mode & 2) return m.pressTime + 2;
@@ -77,7 +76,7 @@ uint32_t RepeatDeadline(RepeatMode mode) {
 
 // Makes a click of the held left button when its repeat is due.
 void AutoRepeat(RepeatMode mode) {
-    MouseStateRecord& m = MouseState;
+    MouseStateRecord& m = toolkit::state.mouseState;
     if (mode == NoRepeat || m.clickKind != 0 || m.repeatState == 0) return;
     uint32_t now = ReadTicks();
     uint32_t delay = m.repeatState == 1 ? kFirstRepeatTicks : 1;
@@ -107,7 +106,7 @@ void OpenHelp() {
 }
 
 int TakeWheelStep() {
-    MouseStateRecord& m = MouseState;
+    MouseStateRecord& m = toolkit::state.mouseState;
     if (m.wheel == 0) return 0;
     int step = m.wheel < 0 ? -1 : 1;
     m.wheel = static_cast<int8_t>(m.wheel - step);
@@ -115,7 +114,7 @@ int TakeWheelStep() {
 }
 
 EventCode ReadEvent(RepeatMode mode, WheelEvents wheel) {
-    MouseStateRecord& m = MouseState;
+    MouseStateRecord& m = toolkit::state.mouseState;
     for (;;) {
         if (Keys().ConsoleKeyWaiting()) {
             m.repeatState = 0;
@@ -149,35 +148,35 @@ EventCode ReadEvent(RepeatMode mode, WheelEvents wheel) {
 }
 
 int MouseReset() {
-    MouseState.lastPressTime = 0;
+    toolkit::state.mouseState.lastPressTime = 0;
     int buttons = MouseDriver().Reset();
     if (buttons == 0) return 0;
-    MouseState = {};
+    toolkit::state.mouseState = {};
     return buttons;
 }
 
 void InstallMouseHandler(uint8_t mask, platform::MouseHandlerFn handler) {
     MouseDriver().SetHandler(mask, handler);
-    MouseState.clickKind = 0;
+    toolkit::state.mouseState.clickKind = 0;
 }
 
 void RemoveMouseHandler() { MouseDriver().SetHandler(0, nullptr); }
 
 void ShowPointer() {
     MouseDriver().ShowPointer();
-    PointerState = 1;
+    toolkit::state.pointerState = 1;
 }
 
 void HidePointer() {
     MouseDriver().HidePointer();
-    PointerState = 0;
+    toolkit::state.pointerState = 0;
 }
 
 int ButtonsDown(int mask) { return MouseDriver().ButtonStatus() & mask; }
 
 void FlushEvents() {
     while (Keys().ConsoleKeyWaiting()) Keys().ConsoleReadByte();
-    MouseState = {};
+    toolkit::state.mouseState = {};
 }
 
 uint32_t ReadTicks() { return Ticks().ReadTicks(); }

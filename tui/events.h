@@ -75,11 +75,6 @@ struct MouseStateRecord {
     uint8_t wheelRow;
     uint8_t wheelColumn;
 };
-extern MouseStateRecord MouseState;
-
-// 0 hidden (or no mouse), 1 shown, 2 and up: shown but hidden for the moment by the routine
-// whose token the value holds.
-extern uint16_t PointerState;
 
 // Pointer guard tokens.
 constexpr uint16_t TokenText = 2;       // text output, ClearArea, SaveArea

@@ -5,8 +5,8 @@
 #include "platform/platform.h"
 #include "tui/events.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 
-uint16_t ListEvent = 0;
 
 namespace {
 constexpr uint8_t kUpArrow = 0x18;
@@ -114,7 +114,7 @@ void DrawList(Rect area, int current, int first, int count, RowProvider provider
 }
 
 void ListKey(ListRecord& list, int page) {
-    switch (ScanOf(ListEvent)) {
+    switch (ScanOf(toolkit::state.listEvent)) {
     case ScanHome:
         list.selected = 0;
         list.top = 0;
@@ -151,15 +151,15 @@ void ListKey(ListRecord& list, int page) {
             list.selected = static_cast<uint16_t>(list.selected + page);
         }
         break;
-    case ScanLeft: ListEvent = AsEvent(ResultLeft); break;
-    case ScanRight: ListEvent = AsEvent(ResultRight); break;
+    case ScanLeft: toolkit::state.listEvent = AsEvent(ResultLeft); break;
+    case ScanRight: toolkit::state.listEvent = AsEvent(ResultRight); break;
     default: break;
     }
 }
 
 int ListClick(ListRecord& list, int T, int L, int B, int R, int barActive, int flags) {
-    int row = MouseState.row;
-    int column = MouseState.column;
+    int row = toolkit::state.mouseState.row;
+    int column = toolkit::state.mouseState.column;
     int page = B - T;
     if (barActive && column == R + 1) {
         EventCode key = 0;
@@ -168,7 +168,7 @@ int ListClick(ListRecord& list, int T, int L, int B, int R, int barActive, int f
         else if (row == T) key = ExtendedKey + ScanUp;
         else if (row == B) key = ExtendedKey + ScanDown;
         if (key != 0) {
-            ListEvent = key;
+            toolkit::state.listEvent = key;
             ListKey(list, page);
             return 0;
         }
@@ -193,7 +193,7 @@ int ListClick(ListRecord& list, int T, int L, int B, int R, int barActive, int f
         list.selected = static_cast<uint16_t>(selected < list.lastIndex ? selected : list.lastIndex);
         return 1;
     }
-    if (flags & OutsideClickExits) ListEvent = AsEvent(ResultOutside);
+    if (flags & OutsideClickExits) toolkit::state.listEvent = AsEvent(ResultOutside);
     return 0;
 }
 
@@ -201,8 +201,8 @@ namespace {
 // A wheel step acts as one click on the up or down arrow of the list under the pointer: this
 // list's own, or (when a click outside ends the run) another's, which the dialog hands on.
 void ListWheel(ListRecord& list, int T, int L, int B, int R, int barActive, int flags) {
-    int row = MouseState.wheelRow;
-    int column = MouseState.wheelColumn;
+    int row = toolkit::state.mouseState.wheelRow;
+    int column = toolkit::state.mouseState.wheelColumn;
     const ListPlace own{T, L, B, R};
     const ListPlace* target = nullptr;
     if (own.Holds(row, column)) {
@@ -210,11 +210,11 @@ void ListWheel(ListRecord& list, int T, int L, int B, int R, int barActive, int 
     } else if (flags & OutsideClickExits) {
         target = ShownBarAt(row, column);
     }
-    bool up = ListEvent == EventWheelUp;
-    ListEvent = 0;
+    bool up = toolkit::state.listEvent == EventWheelUp;
+    toolkit::state.listEvent = 0;
     if (!target) return;
-    MouseState.row = static_cast<uint8_t>(up ? target->T : target->B);
-    MouseState.column = static_cast<uint8_t>(target->R + 1);
+    toolkit::state.mouseState.row = static_cast<uint8_t>(up ? target->T : target->B);
+    toolkit::state.mouseState.column = static_cast<uint8_t>(target->R + 1);
     ListClick(list, T, L, B, R, barActive, flags);
 }
 }  // namespace
@@ -245,42 +245,42 @@ int RunList(ListRecord& list, RowProvider provider, const ListColours& colours, 
     ListColours drawn = colours;
     drawn.hotFg = colours.selectedFg;
     uint16_t shape = HideCursor();
-    int barActive = (flags & ScrollBar) && PointerState != 0;
+    int barActive = (flags & ScrollBar) && toolkit::state.pointerState != 0;
     if (flags & ResetPosition) {
         list.selected = 0;
         list.top = 0;
     }
-    ListEvent = 0;
+    toolkit::state.listEvent = 0;
     // The click that moved the focus here also selects the row under it; a double click
     // stays pending so that the next ReadEvent delivers it.
-    if (MouseState.clickKind != 0) {
+    if (toolkit::state.mouseState.clickKind != 0) {
         ListClick(list, T, L, B, R, barActive, flags);
-        if (MouseState.clickKind == 1) MouseState.clickKind = 0;
+        if (toolkit::state.mouseState.clickKind == 1) toolkit::state.mouseState.clickKind = 0;
     }
     RepeatMode repeat = B - T < 13 ? RepeatPerTick : RepeatFast;
     do {
         DrawList(area, list.selected, list.top, list.lastIndex + 1, provider, drawn, flags & (ScrollBar | PageArrows));
         if (flags & DisplayOnly) {
-            ListEvent = AsEvent(ResultCancel);
+            toolkit::state.listEvent = AsEvent(ResultCancel);
             break;
         }
-        ListEvent = ReadEvent(repeat, WheelEvents::Reported);
-        if (IsWheel(ListEvent)) {
+        toolkit::state.listEvent = ReadEvent(repeat, WheelEvents::Reported);
+        if (IsWheel(toolkit::state.listEvent)) {
             ListWheel(list, T, L, B, R, barActive, flags);
-        } else if (IsClick(ListEvent)) {
-            bool doubleClick = EventKind(ListEvent) == 3;
+        } else if (IsClick(toolkit::state.listEvent)) {
+            bool doubleClick = EventKind(toolkit::state.listEvent) == 3;
             if (ListClick(list, T, L, B, R, barActive, flags) == 1 && doubleClick && (flags & DoubleClickChooses))
-                ListEvent = KeyEnter;
-        } else if (IsExtended(ListEvent)) {
+                toolkit::state.listEvent = KeyEnter;
+        } else if (IsExtended(toolkit::state.listEvent)) {
             ListKey(list, B - T);
-        } else if (ListEvent == KeyEsc) {
-            ListEvent = AsEvent(ResultCancel);
-        } else if (ListEvent == KeyTab) {
-            ListEvent = AsEvent(ResultNextField);
-        } else if (ListEvent != KeyEnter && (flags & FirstLetterSearch)) {
-            ListSearch(ListEvent & 0xFF, list, B - T + 1, provider);
+        } else if (toolkit::state.listEvent == KeyEsc) {
+            toolkit::state.listEvent = AsEvent(ResultCancel);
+        } else if (toolkit::state.listEvent == KeyTab) {
+            toolkit::state.listEvent = AsEvent(ResultNextField);
+        } else if (toolkit::state.listEvent != KeyEnter && (flags & FirstLetterSearch)) {
+            ListSearch(toolkit::state.listEvent & 0xFF, list, B - T + 1, provider);
         }
-    } while (ListEvent != KeyEnter && ListEvent < FirstResultCode);
+    } while (toolkit::state.listEvent != KeyEnter && toolkit::state.listEvent < FirstResultCode);
     SetCursorShape(shape);
-    return ListEvent == KeyEnter ? list.selected : static_cast<int16_t>(ListEvent);
+    return toolkit::state.listEvent == KeyEnter ? list.selected : static_cast<int16_t>(toolkit::state.listEvent);
 }

@@ -40,8 +40,6 @@ int RunList(ListRecord& list, RowProvider provider, const ListColours& colours, 
 void DrawList(Rect area, int current, int first, int count, RowProvider provider, const ListColours& colours,
               int flags);
 
-// The event being handled by RunList, which the step operations read and may replace.
-extern uint16_t ListEvent;
 void ListKey(ListRecord& list, int page);
 // 1 when a row was hit.
 int ListClick(ListRecord& list, int T, int L, int B, int R, int barActive, int flags);

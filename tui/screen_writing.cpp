@@ -6,8 +6,8 @@
 #include "platform/platform.h"
 #include "tui/events.h"
 #include "tui/screen_output.h"
+#include "tui/toolkit_state.h"
 
-uint8_t BlinkEnabled = 1;
 
 namespace {
 constexpr uint8_t kCaret = '^';
@@ -18,7 +18,7 @@ void SetColours(int foreground, int background) {
     Text().SetBackground(background & 7);
     // A bright background (8-15) needs attribute bit 7, which only shows as brightness while
     // blinking is off; with blinking on it would blink, so the dark hue is shown instead.
-    if (static_cast<int8_t>(background) > 7 && BlinkEnabled == 0)
+    if (static_cast<int8_t>(background) > 7 && toolkit::state.blinkEnabled == 0)
         Text().SetTextColour(foreground + 16);
     else
         Text().SetTextColour(foreground);
@@ -154,7 +154,7 @@ uint16_t GetVideoMode() {
 }
 
 void SetBlinking(int on) {
-    BlinkEnabled = on ? 1 : 0;
+    toolkit::state.blinkEnabled = on ? 1 : 0;
     Screen().SetBlinking(on != 0);
 }
 

@@ -4,8 +4,6 @@
 // and the cursor and text state a dialog saves and puts back.
 #include <cstdint>
 
-// What attribute bit 7 means: 1 blinking text (the adapter's start state), 0 bright background.
-extern uint8_t BlinkEnabled;
 
 struct TextState {
     uint16_t textColour;        // current foreground, 0-31

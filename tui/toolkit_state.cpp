@@ -1,13 +1,10 @@
 #include "tui/toolkit_state.h"
 
-#include "tui/events.h"
-#include "tui/lists.h"
-#include "tui/screen_writing.h"
+namespace toolkit {
+ToolkitState state;
+}  // namespace toolkit
 
 void ResetToolkitState() {
-    MouseState = {};
-    PointerState = 0;
-    BlinkEnabled = 1;
-    ListEvent = 0;
+    toolkit::state = {};
     InstallHelpHook({});
 }

@@ -1,4 +1,5 @@
 #include "platform/host/dos_view.h"
+#include "platform/dos_error.h"
 
 #include <cerrno>
 
@@ -133,28 +134,28 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
     return MatchPart(p.extension, n.extension);
 }
 
-int DosError(int error) {
+int DosErrorOfErrno(int error) {
     switch (error) {
-    case 0: return 0;
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EBADF: return 9;
+    case 0: return kNoError;
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR: return kPathNotFound;
+    case EBADF: return kBadHandle;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ETXTBSY:
-        return 13;
+        return kAccessDenied;
     case EINVAL:
     case ENAMETOOLONG:
-        return 22;
+        return kInvalidArgument;
     case EMFILE:
     case ENFILE:
-        return 24;
+        return kTooManyOpenFiles;
     case ENOSPC:
     case EDQUOT:
-        return 28;
+        return kNoSpace;
     case EXDEV:
-        return 17;   // not the same device
+        return kNotSameDevice;
     default:
         return error;
     }

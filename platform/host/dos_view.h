@@ -32,7 +32,7 @@ std::vector<std::string> SplitWords(std::string_view text);
 bool MatchesDosPattern(std::string_view pattern, std::string_view name);
 
 // The classic error number of an errno value: 2, 3, 9, 13, 22, 24, 28, or the value itself.
-int DosError(int error);
+int DosErrorOfErrno(int error);
 
 // The country date order (0 MDY, 1 DMY, 2 YMD, -1 unreadable) of a strftime date format.
 int DateOrderOfFormat(std::string_view format);

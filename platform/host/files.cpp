@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos_error.h"
 #include "platform/host/dos_view.h"
 
 namespace platform::host {
@@ -20,9 +21,6 @@ namespace platform::host {
 namespace {
 
 constexpr int kDriveC = 3;        // 1 = A: in the calls that take 0 as the default drive
-constexpr int kInvalidDrive = 15;
-constexpr int kNoMoreFiles = 18;
-constexpr int kPathNotFound = 3;
 constexpr size_t kMaxSearches = 32;   // searches nobody finished are dropped, oldest first
 
 bool IsDriveC(int drive) { return drive == 0 || drive == kDriveC; }
@@ -95,7 +93,7 @@ CriticalErrorHandler HostCriticalErrors::Install(CriticalErrorHandler handler) {
     return previous;
 }
 
-int HostCriticalErrors::DosErrorOf(int error) { return DosError(error); }
+int HostCriticalErrors::DosErrorOf(int error) { return DosErrorOfErrno(error); }
 
 namespace {
 
@@ -206,7 +204,7 @@ int HostFiles::Close(int handle) {
     handles_.erase(handle);
     folderLocks_.erase(handle);   // closing the folder gives its lock up
     // The descriptor is gone whatever close says; only its error is reported.
-    return close(handle) == 0 || errno == EINTR ? 0 : DosError(errno);
+    return close(handle) == 0 || errno == EINTR ? 0 : DosErrorOfErrno(errno);
 }
 
 namespace {
@@ -230,7 +228,13 @@ std::string NameOf(const std::string& host) {
     return slash == std::string::npos ? host : host.substr(slash + 1);
 }
 
-std::string TemporaryPrefix(const std::string& host) { return "." + NameOf(host) + "."; }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) of "." + name + ".".
+std::string TemporaryPrefix(const std::string& host) {
+    std::string prefix(1, '.');
+    prefix += NameOf(host);
+    prefix += '.';
+    return prefix;
+}
 
 bool IsTemporaryName(const std::string& name, const std::string& prefix) {
     if (name.size() != prefix.size() + kTemporaryRandom || name.compare(0, prefix.size(), prefix) != 0) return false;
@@ -275,7 +279,7 @@ int HostFiles::Delete(const char* path) {
     if (temporaries_.count(Absolute(host))) {
         bool ours = StillOurTemporary(host);
         temporaries_.erase(Absolute(host));
-        if (!ours) return 2;
+        if (!ours) return kFileNotFound;
     }
     return critical_.Guard(true, [&] {
         struct stat info;
@@ -290,7 +294,7 @@ int HostFiles::Rename(const char* from, const char* to) {
     // Another program may have put something else under the temporary's name meanwhile:
     // that is never moved over the settings (nor removed by the Delete that follows).
     bool temporary = temporaries_.count(Absolute(hostFrom)) != 0;
-    if (temporary && !StillOurTemporary(hostFrom)) return 2;
+    if (temporary && !StillOurTemporary(hostFrom)) return kFileNotFound;
     int result = critical_.Guard(true, [&] {
         std::string target = hostTo;
         if (int error = FollowLinks(target)) return error;
@@ -364,7 +368,7 @@ int HostFiles::CreateTemporary(const char* beside, char* path, int size, int& ha
         Close(handle);
         temporaries_.erase(Absolute(made));
         unlink(made.c_str());
-        return 22;
+        return kInvalidArgument;
     }
     return 0;
 }
@@ -374,7 +378,7 @@ int HostFiles::LockFolder(const char* path, int& handle) {
     if (!ToHost(path, host)) return kPathNotFound;
     std::string folder = FolderOf(host);
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosError(errno);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorOfErrno(errno);
     constexpr int kPollMicroseconds = 10000;
     constexpr int kPolls = 200;
     for (int poll = 0;; ++poll) {
@@ -382,7 +386,7 @@ int HostFiles::LockFolder(const char* path, int& handle) {
         int error = errno;
         if ((error != EWOULDBLOCK && error != EINTR) || poll >= kPolls) {
             close(fd);
-            return error == EWOULDBLOCK ? 5 : DosError(error);
+            return error == EWOULDBLOCK ? kDosAccessDenied : DosErrorOfErrno(error);
         }
         usleep(kPollMicroseconds);
     }
@@ -499,7 +503,7 @@ int HostDirectorySearch::Begin(const char* pattern, uint16_t attributes, bool de
         if (!search.dir) return errno == ENOENT ? ENOTDIR : errno;
         return 0;
     });
-    if (result != 0) return result == 2 ? kPathNotFound : result;
+    if (result != 0) return result == kFileNotFound ? kPathNotFound : result;
     // Once per folder, not a second call per file.
     search.readOnlyFs = ReadOnlyFileSystem(dirfd(search.dir));
     readOnlyFolder_ = directory;
@@ -513,8 +517,8 @@ int HostDirectorySearch::Begin(const char* pattern, uint16_t attributes, bool de
     result = Deliver(id, found);
     if (result == kNoMoreFiles && plain) {
         // A name without wildcards that is not there is "file not found", as DOS has it.
-        critical_.SetLastError(2);
-        return 2;
+        critical_.SetLastError(kFileNotFound);
+        return kFileNotFound;
     }
     return result;
 }
@@ -529,7 +533,7 @@ int HostDirectorySearch::Lookup(const std::string& host, const std::string& dire
         }
         return ErrnoOf(host);
     };
-    int result = guarded ? critical_.Guard(false, call) : DosError(call());
+    int result = guarded ? critical_.Guard(false, call) : DosErrorOfErrno(call());
     if (result != 0) return result;
     size_t slash = host.rfind('/');
     CopyName(slash == std::string::npos ? host.c_str() : host.c_str() + slash + 1, found);
@@ -537,8 +541,8 @@ int HostDirectorySearch::Lookup(const std::string& host, const std::string& dire
     found.searchId = -1;
     // Hidden, system and directory entries only when the caller asked for them.
     if (found.attributes & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~attributes) {
-        if (guarded) critical_.SetLastError(2);
-        return 2;
+        if (guarded) critical_.SetLastError(kFileNotFound);
+        return kFileNotFound;
     }
     return 0;
 }
@@ -619,14 +623,14 @@ int HostDrives::ChangeDirectory(const char* path) {
     if (!path || !DosToHost(path, host)) return kPathNotFound;
     if (host.empty()) return 0;   // "C:" alone names the current directory
     int result = critical_.Guard(false, [&] { return chdir(host.c_str()) == 0 ? 0 : errno; });
-    return result == 0 || result == 13 ? result : kPathNotFound;
+    return result == 0 || result == kAccessDenied ? result : kPathNotFound;
 }
 
 int HostDrives::ExpandPath(const char* path, char* out, int size) {
     std::string host;
-    if (!path) return 22;
+    if (!path) return kInvalidArgument;
     if (!DosToHost(path, host)) return kInvalidDrive;
-    return CopyOut(HostToDos(host, CurrentHostDirectory()), out, size) ? 0 : 22;
+    return CopyOut(HostToDos(host, CurrentHostDirectory()), out, size) ? 0 : kInvalidArgument;
 }
 
 int HostDrives::IsRemovable(int drive, int& answer) {

@@ -14,11 +14,11 @@
 #include "platform/critical_error.h"
 #include "platform/directory_search.h"
 #include "platform/drives.h"
+#include "platform/dos_error.h"
 #include "platform/files.h"
 
 namespace platform::host {
 
-constexpr int kExtendedErrorFailed = 83;   // DOS: fail on INT 24h
 // Abort in the critical-error dialog ends the program at once, as DOS does, without its exit
 // hooks; above 10, so that the launcher counts it as an abnormal end.
 constexpr int kExitAborted = 255;
@@ -39,7 +39,7 @@ public:
             int answer = Ask(error, writing);
             if (answer == kAnswerRetry) continue;
             if (answer == kAnswerFail) {
-                lastError_ = kExtendedErrorFailed;
+                lastError_ = kFailedOnCriticalError;
                 return FailedDeviceError(error);
             }
             lastError_ = DosErrorOf(error);

@@ -82,7 +82,6 @@ public:
     void WaitForInput(uint32_t deadline) override;
 
 private:
-    void Sleep(uint32_t untilTick);
     InputPump* pump_;   // nullptr in the launcher: nothing to read or show
 };
 

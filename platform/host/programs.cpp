@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos_error.h"
 #include "platform/host/dos_view.h"
 
 extern char** environ;
@@ -143,20 +144,20 @@ void PassEndingSignalsToChildren() {
 int StartError(int error) {
     switch (error) {
     case ENOENT:
-    case ENOTDIR: return 2;
-    case E2BIG: return 7;
+    case ENOTDIR: return kFileNotFound;
+    case E2BIG: return kArgumentListTooLong;
     case ENOEXEC:
     case EACCES:
-    case EPERM: return 8;
+    case EPERM: return kNotExecutable;
     case ENOMEM:
-    case EAGAIN: return 12;
-    default: return 22;
+    case EAGAIN: return kNoMemory;
+    default: return kInvalidArgument;
     }
 }
 
 int FindProgram(const std::string& program, const char* pathVariable, std::string& found) {
     std::string host;
-    if (!DosToHost(program, host) || host.empty() || host.back() == '/') return 2;
+    if (!DosToHost(program, host) || host.empty() || host.back() == '/') return kFileNotFound;
     size_t slash = host.rfind('/');
     std::string directory = slash == std::string::npos ? "" : host.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
@@ -198,8 +199,7 @@ int FindProgram(const std::string& program, const char* pathVariable, std::strin
             if (IsFile(path)) notExecutable = true;
         }
     }
-    if (notExecutable) return 8;
-    return 2;
+    return notExecutable ? kNotExecutable : kFileNotFound;
 }
 
 std::vector<std::string> ChildArguments(const std::string& found, const ProgramArgument* arguments, int count,
@@ -223,7 +223,7 @@ std::vector<std::string> ChildArguments(const std::string& found, const ProgramA
 
 int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int count, int& exitCode) {
     exitCode = 0;
-    if (!program || !*program) return 2;
+    if (!program || !*program) return kFileNotFound;
     std::string found;
     int error = FindProgram(program, std::getenv("PATH"), found);
     if (error) return error;
@@ -235,7 +235,7 @@ int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int
     std::string file = argv[0];
     if (file.find('/') == std::string::npos) {
         std::string located;
-        if (FindProgram(file, std::getenv("PATH"), located) != 0) return 2;
+        if (FindProgram(file, std::getenv("PATH"), located) != 0) return kFileNotFound;
         file = located;
     }
 

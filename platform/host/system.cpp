@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos_error.h"
 #include "platform/host/dos_view.h"
 #include "platform/host/files.h"
 #include "platform/host/terminal.h"
@@ -22,8 +23,6 @@ namespace platform::host {
 
 namespace {
 constexpr size_t kBlockBytes = static_cast<size_t>(kLargestBlockParagraphs) * 16;
-constexpr int kNotEnoughMemory = 8;
-constexpr int kBadBlock = 9;
 }  // namespace
 
 SystemDate HostCalendar::GetDate() {
@@ -59,7 +58,7 @@ int HostMemory::AllocateBlock(uint16_t paragraphs, void*& block, uint16_t& large
 int HostMemory::ResizeBlock(void* block, uint16_t paragraphs, uint16_t& largest) {
     largest = kLargestBlockParagraphs;
     auto it = blocks_.find(block);
-    if (it == blocks_.end()) return kBadBlock;
+    if (it == blocks_.end()) return kBadMemoryBlock;
     if (paragraphs > kLargestBlockParagraphs) return kNotEnoughMemory;
     it->second = paragraphs;
     return 0;
@@ -67,7 +66,7 @@ int HostMemory::ResizeBlock(void* block, uint16_t paragraphs, uint16_t& largest)
 
 int HostMemory::FreeBlock(void* block) {
     auto it = blocks_.find(block);
-    if (it == blocks_.end()) return kBadBlock;
+    if (it == blocks_.end()) return kBadMemoryBlock;
     std::free(block);
     blocks_.erase(it);
     return 0;

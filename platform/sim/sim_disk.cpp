@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/dos_error.h"
 #include "platform/sim/sim_pc.h"
 
 namespace sim {
@@ -15,20 +16,6 @@ using platform::kAttrSystem;
 using platform::kAttrVolume;
 
 namespace {
-
-// DOS error numbers the disk calls return.
-constexpr int kErrFileNotFound = 2;
-constexpr int kErrPathNotFound = 3;
-constexpr int kErrDosAccessDenied = 5;
-constexpr int kErrBadHandle = 9;
-constexpr int kErrAccessDenied = 13;
-constexpr int kErrInvalidDrive = 15;
-constexpr int kErrNotSameDevice = 17;
-constexpr int kErrNoMoreFiles = 18;
-constexpr int kErrInvalid = 22;
-constexpr int kErrTooManyOpen = 24;
-constexpr int kErrNoSpace = 28;
-constexpr int kErrFailOnInt24 = 83;
 
 // A handler that answers Retry for ever would hang the test; a real user gives up sooner.
 constexpr int kMostRetries = 10000;
@@ -142,7 +129,7 @@ SimDisk::Path SimDisk::Resolve(const std::string& path, bool shortenNames) const
     if (path.size() >= 2 && path[1] == ':') {
         char letter = Upper(path[0]);
         if (letter < 'A' || letter > 'Z') {
-            result.error = kErrInvalidDrive;
+            result.error = platform::kInvalidDrive;
             return result;
         }
         result.drive = letter - 'A';
@@ -150,7 +137,7 @@ SimDisk::Path SimDisk::Resolve(const std::string& path, bool shortenNames) const
     }
     const Drive& drive = drives[result.drive];
     if (drive.kind == DriveKind::Missing) {
-        result.error = kErrInvalidDrive;
+        result.error = platform::kInvalidDrive;
         return result;
     }
     if (i >= path.size() || !IsSeparator(path[i])) result.names = drive.current;
@@ -163,7 +150,7 @@ SimDisk::Path SimDisk::Resolve(const std::string& path, bool shortenNames) const
         if (name.empty() || name == ".") continue;
         if (name == "..") {
             if (result.names.empty()) {
-                result.error = kErrPathNotFound;
+                result.error = platform::kPathNotFound;
                 return result;
             }
             result.names.pop_back();
@@ -270,7 +257,7 @@ int SimDisk::Guard(int drive, FsCall call, bool writing) {
             continue;
         }
         if (answer == platform::kAnswerAbort) throw ProgramEnded{kAbortExitCode, true};
-        extendedError = kErrFailOnInt24;
+        extendedError = platform::kFailedOnCriticalError;
         return fault.failError ? fault.failError : 19 + fault.errorCode;
     }
 }
@@ -286,30 +273,30 @@ int SimDisk::NewHandle(const NodePtr& node, int drive, platform::OpenMode mode) 
 
 int SimDisk::Open(const char* path, platform::OpenMode mode, int& handle) {
     Path resolved = Resolve(path);
-    if (resolved.error) return Fail(kErrPathNotFound);
+    if (resolved.error) return Fail(platform::kPathNotFound);
     if (int error = Guard(resolved.drive, FsCall::Open, mode != platform::OpenMode::Read)) return error;
-    if (HasWildcard(path)) return Fail(kErrFileNotFound);
-    if (resolved.names.empty()) return Fail(kErrAccessDenied);
-    if (!FindParent(resolved)) return Fail(kErrPathNotFound);
+    if (HasWildcard(path)) return Fail(platform::kFileNotFound);
+    if (resolved.names.empty()) return Fail(platform::kAccessDenied);
+    if (!FindParent(resolved)) return Fail(platform::kPathNotFound);
     Node* node = Find(resolved);
-    if (!node) return Fail(kErrFileNotFound);
-    if (node->IsDirectory()) return Fail(kErrAccessDenied);
-    if (mode != platform::OpenMode::Read && (node->attributes & kAttrReadOnly)) return Fail(kErrAccessDenied);
-    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(kErrTooManyOpen);
+    if (!node) return Fail(platform::kFileNotFound);
+    if (node->IsDirectory()) return Fail(platform::kAccessDenied);
+    if (mode != platform::OpenMode::Read && (node->attributes & kAttrReadOnly)) return Fail(platform::kAccessDenied);
+    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(platform::kTooManyOpenFiles);
     handle = NewHandle(Shared(node), resolved.drive, mode);
     return 0;
 }
 
 int SimDisk::Create(const char* path, int& handle) {
     Path resolved = Resolve(path);
-    if (resolved.error) return Fail(kErrPathNotFound);
+    if (resolved.error) return Fail(platform::kPathNotFound);
     if (int error = Guard(resolved.drive, FsCall::Create, true)) return error;
-    if (HasWildcard(path) || resolved.names.empty()) return Fail(kErrPathNotFound);
+    if (HasWildcard(path) || resolved.names.empty()) return Fail(platform::kPathNotFound);
     Node* parent = FindParent(resolved);
-    if (!parent) return Fail(kErrPathNotFound);
+    if (!parent) return Fail(platform::kPathNotFound);
     Node* node = ChildNamed(parent, resolved.names.back());
-    if (node && (node->IsDirectory() || (node->attributes & kAttrReadOnly))) return Fail(kErrAccessDenied);
-    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(kErrTooManyOpen);
+    if (node && (node->IsDirectory() || (node->attributes & kAttrReadOnly))) return Fail(platform::kAccessDenied);
+    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(platform::kTooManyOpenFiles);
     NodePtr file;
     if (node) {
         file = Shared(node);
@@ -331,10 +318,10 @@ int SimDisk::Create(const char* path, int& handle) {
 int SimDisk::Read(int handle, void* buffer, int count, int& done) {
     done = 0;
     auto open = handles_.find(handle);
-    if (open == handles_.end()) return Fail(kErrBadHandle);
+    if (open == handles_.end()) return Fail(platform::kBadHandle);
     OpenFile& file = open->second;
-    if (file.mode == platform::OpenMode::Write) return Fail(kErrAccessDenied);
-    if (count < 0) return Fail(kErrInvalid);
+    if (file.mode == platform::OpenMode::Write) return Fail(platform::kAccessDenied);
+    if (count < 0) return Fail(platform::kInvalidArgument);
     if (int error = Guard(file.drive, FsCall::Read, false)) return error;
     const std::string& contents = file.node->contents;
     size_t available = file.position < contents.size() ? contents.size() - file.position : 0;
@@ -348,17 +335,17 @@ int SimDisk::Read(int handle, void* buffer, int count, int& done) {
 int SimDisk::Write(int handle, const void* buffer, int count, int& done) {
     done = 0;
     auto open = handles_.find(handle);
-    if (open == handles_.end()) return Fail(kErrBadHandle);
+    if (open == handles_.end()) return Fail(platform::kBadHandle);
     OpenFile& file = open->second;
-    if (file.mode == platform::OpenMode::Read) return Fail(kErrAccessDenied);
-    if (count < 0) return Fail(kErrInvalid);
+    if (file.mode == platform::OpenMode::Read) return Fail(platform::kAccessDenied);
+    if (count < 0) return Fail(platform::kInvalidArgument);
     if (int error = Guard(file.drive, FsCall::Write, true)) return error;
     std::string& contents = file.node->contents;
     uint64_t& freeBytes = drives[file.drive].freeBytes;
     size_t end = file.position + static_cast<size_t>(count);
     if (count == 0) {
         // DOS: writing nothing cuts (or extends) the file at the position.
-        if (end > contents.size() && end - contents.size() > freeBytes) return Fail(kErrNoSpace);
+        if (end > contents.size() && end - contents.size() > freeBytes) return Fail(platform::kNoSpace);
         freeBytes = freeBytes + contents.size() - end;
         contents.resize(end);
     } else {
@@ -366,7 +353,7 @@ int SimDisk::Write(int handle, const void* buffer, int count, int& done) {
         size_t fits = static_cast<size_t>(count);
         // A full disk takes what fits: a short write, and error 28 when nothing fits.
         if (growth > freeBytes) fits -= static_cast<size_t>(growth - freeBytes);
-        if (fits == 0) return Fail(kErrNoSpace);
+        if (fits == 0) return Fail(platform::kNoSpace);
         if (file.position + fits > contents.size()) {
             freeBytes -= file.position + fits - contents.size();
             contents.resize(file.position + fits);
@@ -383,7 +370,7 @@ int SimDisk::Write(int handle, const void* buffer, int count, int& done) {
 
 int SimDisk::Commit(int handle) {
     auto open = handles_.find(handle);
-    if (open == handles_.end()) return Fail(kErrBadHandle);
+    if (open == handles_.end()) return Fail(platform::kBadHandle);
     if (int error = Guard(open->second.drive, FsCall::Commit, true)) return error;
     ++commits;
     return 0;
@@ -391,7 +378,7 @@ int SimDisk::Commit(int handle) {
 
 int SimDisk::Close(int handle) {
     auto open = handles_.find(handle);
-    if (open == handles_.end()) return Fail(kErrBadHandle);
+    if (open == handles_.end()) return Fail(platform::kBadHandle);
     int drive = open->second.drive;
     handles_.erase(open);
     folderLocks_.erase(handle);
@@ -400,13 +387,13 @@ int SimDisk::Close(int handle) {
 
 int SimDisk::Delete(const char* path) {
     Path resolved = Resolve(path);
-    if (resolved.error) return Fail(kErrPathNotFound);
+    if (resolved.error) return Fail(platform::kPathNotFound);
     if (int error = Guard(resolved.drive, FsCall::Delete, true)) return error;
-    if (HasWildcard(path) || resolved.names.empty()) return Fail(kErrFileNotFound);
-    if (!FindParent(resolved)) return Fail(kErrPathNotFound);
+    if (HasWildcard(path) || resolved.names.empty()) return Fail(platform::kFileNotFound);
+    if (!FindParent(resolved)) return Fail(platform::kPathNotFound);
     Node* node = Find(resolved);
-    if (!node) return Fail(kErrFileNotFound);
-    if (node->IsDirectory() || (node->attributes & kAttrReadOnly)) return Fail(kErrAccessDenied);
+    if (!node) return Fail(platform::kFileNotFound);
+    if (node->IsDirectory() || (node->attributes & kAttrReadOnly)) return Fail(platform::kAccessDenied);
     drives[resolved.drive].freeBytes += node->contents.size();
     temporaries_.erase(node);
     Unlink(node);
@@ -416,21 +403,21 @@ int SimDisk::Delete(const char* path) {
 int SimDisk::Rename(const char* from, const char* to) {
     Path source = Resolve(from);
     Path target = Resolve(to);
-    if (source.error || target.error) return Fail(kErrPathNotFound);
-    if (source.drive != target.drive) return Fail(kErrNotSameDevice);
+    if (source.error || target.error) return Fail(platform::kPathNotFound);
+    if (source.drive != target.drive) return Fail(platform::kNotSameDevice);
     if (int error = Guard(source.drive, FsCall::Rename, true)) return error;
-    if (HasWildcard(from) || HasWildcard(to)) return Fail(kErrFileNotFound);
-    if (source.names.empty() || target.names.empty()) return Fail(kErrAccessDenied);
-    if (!FindParent(source)) return Fail(kErrPathNotFound);
+    if (HasWildcard(from) || HasWildcard(to)) return Fail(platform::kFileNotFound);
+    if (source.names.empty() || target.names.empty()) return Fail(platform::kAccessDenied);
+    if (!FindParent(source)) return Fail(platform::kPathNotFound);
     Node* node = Find(source);
-    if (!node) return Fail(kErrFileNotFound);
+    if (!node) return Fail(platform::kFileNotFound);
     Node* targetParent = FindParent(target);
-    if (!targetParent) return Fail(kErrPathNotFound);
+    if (!targetParent) return Fail(platform::kPathNotFound);
     Node* existing = ChildNamed(targetParent, target.names.back());
     if (existing == node) return 0;
-    if (existing && (existing->IsDirectory() || (existing->attributes & kAttrReadOnly))) return Fail(kErrAccessDenied);
+    if (existing && (existing->IsDirectory() || (existing->attributes & kAttrReadOnly))) return Fail(platform::kAccessDenied);
     // DOS renames a directory only where it stands.
-    if (node->IsDirectory() && targetParent != node->parent) return Fail(kErrAccessDenied);
+    if (node->IsDirectory() && targetParent != node->parent) return Fail(platform::kAccessDenied);
     if (existing) {
         drives[target.drive].freeBytes += existing->contents.size();
         Unlink(existing);
@@ -448,10 +435,10 @@ int SimDisk::Rename(const char* from, const char* to) {
 
 int SimDisk::CreateTemporary(const char* beside, char* path, int size, int& handle) {
     Path resolved = Resolve(beside);
-    if (resolved.error || resolved.names.empty() || HasWildcard(beside)) return Fail(kErrPathNotFound);
+    if (resolved.error || resolved.names.empty() || HasWildcard(beside)) return Fail(platform::kPathNotFound);
     if (int error = Guard(resolved.drive, FsCall::Create, true)) return error;
     Node* parent = FindParent(resolved);
-    if (!parent) return Fail(kErrPathNotFound);
+    if (!parent) return Fail(platform::kPathNotFound);
     std::string name = resolved.names.back();
     std::string prefix = name.substr(0, name.find('.')) + ".$";
     auto isTemporary = [&](const NodePtr& child) {
@@ -469,7 +456,7 @@ int SimDisk::CreateTemporary(const char* beside, char* path, int size, int& hand
             Unlink(leftover);
         }
     }
-    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(kErrTooManyOpen);
+    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(platform::kTooManyOpenFiles);
     for (int n = 0; n < 100; ++n) {
         char digits[3] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10), '\0'};
         std::string candidate = prefix + digits;
@@ -477,7 +464,7 @@ int SimDisk::CreateTemporary(const char* beside, char* path, int size, int& hand
         std::string full = std::string(1, static_cast<char>('A' + resolved.drive)) + ":";
         for (size_t i = 0; i + 1 < resolved.names.size(); ++i) full += "\\" + resolved.names[i];
         full += "\\" + candidate;
-        if (size <= 0 || full.size() >= static_cast<size_t>(size)) return Fail(kErrInvalid);
+        if (size <= 0 || full.size() >= static_cast<size_t>(size)) return Fail(platform::kInvalidArgument);
         auto file = std::make_shared<Node>();
         file->name = candidate;
         file->parent = parent;
@@ -490,16 +477,16 @@ int SimDisk::CreateTemporary(const char* beside, char* path, int size, int& hand
         handle = NewHandle(file, resolved.drive, platform::OpenMode::ReadWrite);
         return 0;
     }
-    return Fail(kErrAccessDenied);
+    return Fail(platform::kAccessDenied);
 }
 
 int SimDisk::LockFolder(const char* path, int& handle) {
     Path resolved = Resolve(path);
-    if (resolved.error || resolved.names.empty()) return Fail(kErrPathNotFound);
+    if (resolved.error || resolved.names.empty()) return Fail(platform::kPathNotFound);
     Node* parent = FindParent(resolved);
-    if (!parent) return Fail(kErrPathNotFound);
-    if (folderLockHeldElsewhere) return Fail(kErrDosAccessDenied);
-    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(kErrTooManyOpen);
+    if (!parent) return Fail(platform::kPathNotFound);
+    if (folderLockHeldElsewhere) return Fail(platform::kDosAccessDenied);
+    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(platform::kTooManyOpenFiles);
     NodePtr folder = parent == drives[resolved.drive].root.get() ? drives[resolved.drive].root : Shared(parent);
     handle = NewHandle(folder, resolved.drive, platform::OpenMode::Read);
     folderLocks_.insert(handle);
@@ -527,12 +514,12 @@ int SimDisk::FindFirstName(const char* pattern, uint16_t attributes, platform::F
 
 int SimDisk::ReadDetails(const char* path, platform::FindData& found) {
     Path resolved = Resolve(path, false);
-    if (resolved.error || resolved.names.empty()) return kErrPathNotFound;
+    if (resolved.error || resolved.names.empty()) return platform::kPathNotFound;
     std::string wanted = resolved.names.back();
-    if (HasWildcard(wanted)) return kErrFileNotFound;
+    if (HasWildcard(wanted)) return platform::kFileNotFound;
     for (size_t i = 0; i + 1 < resolved.names.size(); ++i) resolved.names[i] = ShortName(resolved.names[i]);
     Node* directory = FindParent(resolved);
-    if (!directory) return kErrPathNotFound;
+    if (!directory) return platform::kPathNotFound;
     std::string fcb = FcbForm(wanted);
     for (const auto& child : directory->children) {
         if (!(child->attributes & kAttrVolume) && FcbForm(child->name) == fcb) {
@@ -540,18 +527,18 @@ int SimDisk::ReadDetails(const char* path, platform::FindData& found) {
             return 0;
         }
     }
-    return kErrFileNotFound;
+    return platform::kFileNotFound;
 }
 
 int SimDisk::FindFirst(const char* pattern, uint16_t attributes, platform::FindData& found) {
     Path resolved = Resolve(pattern, false);
-    if (resolved.error) return Fail(kErrPathNotFound);
+    if (resolved.error) return Fail(platform::kPathNotFound);
     if (int error = Guard(resolved.drive, FsCall::FindFirst, false)) return error;
-    if (resolved.names.empty()) return Fail(kErrPathNotFound);
+    if (resolved.names.empty()) return Fail(platform::kPathNotFound);
     std::string wanted = resolved.names.back();
     for (size_t i = 0; i + 1 < resolved.names.size(); ++i) resolved.names[i] = ShortName(resolved.names[i]);
     Node* directory = FindParent(resolved);
-    if (!directory) return Fail(kErrPathNotFound);
+    if (!directory) return Fail(platform::kPathNotFound);
 
     std::string fcbPattern = FcbForm(wanted);
     Search search{resolved.drive, {}, 0};
@@ -564,7 +551,7 @@ int SimDisk::FindFirst(const char* pattern, uint16_t attributes, platform::FindD
         consider("..", *directory->parent);
     }
     for (const auto& child : directory->children) consider(child->name, *child);
-    if (search.entries.empty()) return Fail(HasWildcard(wanted) ? kErrNoMoreFiles : kErrFileNotFound);
+    if (search.entries.empty()) return Fail(HasWildcard(wanted) ? platform::kNoMoreFiles : platform::kFileNotFound);
 
     int id = nextSearch_++;
     found = search.entries[0];
@@ -576,12 +563,12 @@ int SimDisk::FindFirst(const char* pattern, uint16_t attributes, platform::FindD
 
 int SimDisk::FindNext(platform::FindData& found) {
     auto running = searches_.find(found.searchId);
-    if (running == searches_.end()) return Fail(kErrNoMoreFiles);
+    if (running == searches_.end()) return Fail(platform::kNoMoreFiles);
     Search& search = running->second;
     if (int error = Guard(search.drive, FsCall::FindNext, false)) return error;
     if (search.next >= search.entries.size()) {
         searches_.erase(running);
-        return Fail(kErrNoMoreFiles);
+        return Fail(platform::kNoMoreFiles);
     }
     int id = found.searchId;
     found = search.entries[search.next++];
@@ -598,42 +585,42 @@ void SimDisk::SelectDrive(int drive) {
 
 int SimDisk::GetCurrentDirectory(int drive, char* out, int size) {
     int index = drive == 0 ? currentDrive : drive - 1;
-    if (index < 0 || index >= 26 || drives[index].kind == DriveKind::Missing) return Fail(kErrInvalidDrive);
+    if (index < 0 || index >= 26 || drives[index].kind == DriveKind::Missing) return Fail(platform::kInvalidDrive);
     if (int error = Guard(index, FsCall::GetCurrentDirectory, false)) return error;
-    if (!CopyOut(Joined(drives[index].current), out, size)) return Fail(kErrInvalid);
+    if (!CopyOut(Joined(drives[index].current), out, size)) return Fail(platform::kInvalidArgument);
     return 0;
 }
 
 int SimDisk::ChangeDirectory(const char* path) {
     Path resolved = Resolve(path);
-    if (resolved.error || !*path) return Fail(kErrPathNotFound);
+    if (resolved.error || !*path) return Fail(platform::kPathNotFound);
     if (int error = Guard(resolved.drive, FsCall::ChangeDirectory, false)) return error;
     Node* node = Find(resolved);
-    if (!node || !node->IsDirectory()) return Fail(kErrPathNotFound);
+    if (!node || !node->IsDirectory()) return Fail(platform::kPathNotFound);
     drives[resolved.drive].current = resolved.names;
     return 0;
 }
 
 int SimDisk::ExpandPath(const char* path, char* out, int size) {
-    if (!*path) return Fail(kErrPathNotFound);
+    if (!*path) return Fail(platform::kPathNotFound);
     Path resolved = Resolve(path, false);
     if (resolved.error) return Fail(resolved.error);
     if (int error = Guard(resolved.drive, FsCall::ExpandPath, false)) return error;
     std::string full = std::string(1, static_cast<char>('A' + resolved.drive)) + ":\\" + Joined(resolved.names);
-    if (!CopyOut(full, out, size)) return Fail(kErrInvalid);
+    if (!CopyOut(full, out, size)) return Fail(platform::kInvalidArgument);
     return 0;
 }
 
 int SimDisk::IsRemovable(int drive, int& answer) {
     int index = drive == 0 ? currentDrive : drive - 1;
-    if (index < 0 || index >= 26 || drives[index].kind == DriveKind::Missing) return Fail(kErrInvalidDrive);
+    if (index < 0 || index >= 26 || drives[index].kind == DriveKind::Missing) return Fail(platform::kInvalidDrive);
     answer = drives[index].kind == DriveKind::Removable ? 0 : 1;
     return 0;
 }
 
 int SimDisk::LogicalDriveMap(int drive, int& map) {
     int index = drive == 0 ? currentDrive : drive - 1;
-    if (index < 0 || index >= 26 || drives[index].kind == DriveKind::Missing) return Fail(kErrInvalidDrive);
+    if (index < 0 || index >= 26 || drives[index].kind == DriveKind::Missing) return Fail(platform::kInvalidDrive);
     if (drives[index].mapError) return Fail(drives[index].mapError);
     // One floppy drive serves as A: and B:; the map names the letter it is now (1 = A:).
     map = floppies == 1 && index <= 1 ? (singleFloppy == 1 ? 2 : 1) : 0;

@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/dos_error.h"
 #include "platform/sim/sim_pc.h"
 
 namespace sim {
@@ -13,8 +14,6 @@ namespace {
 // how much of it is free.
 constexpr uint32_t kArenaParagraphs = 0x10000;
 constexpr uint32_t kFreshFreeParagraphs = 600 * 1024 / 16;
-constexpr int kErrInsufficientMemory = 8;
-constexpr int kErrBadBlock = 9;
 constexpr uint8_t kFreshMemoryByte = 0xCD;   // what a new block holds: not zeros the logic could rely on
 
 uint16_t Clamp16(uint32_t value) { return static_cast<uint16_t>(value > 0xFFFF ? 0xFFFF : value); }
@@ -88,7 +87,7 @@ int SimMemory::AllocateBlock(uint16_t paragraphs, void*& block, uint16_t& larges
     if (start == UINT32_MAX) {
         block = nullptr;
         largest = Clamp16(LargestFree());
-        return kErrInsufficientMemory;
+        return platform::kNotEnoughMemory;
     }
     block = arena_ + start * 16;
     largest = paragraphs;
@@ -97,12 +96,12 @@ int SimMemory::AllocateBlock(uint16_t paragraphs, void*& block, uint16_t& larges
 
 int SimMemory::ResizeBlock(void* block, uint16_t paragraphs, uint16_t& largest) {
     uint32_t start = StartOf(block);
-    if (start == UINT32_MAX || blocks_[start].heap) return kErrBadBlock;
+    if (start == UINT32_MAX || blocks_[start].heap) return platform::kBadMemoryBlock;
     auto next = blocks_.upper_bound(start);
     uint32_t room = (next == blocks_.end() ? (limit_ > start ? limit_ : start) : next->first) - start;
     if (Footprint(paragraphs) > room) {
         largest = Clamp16(room);
-        return kErrInsufficientMemory;
+        return platform::kNotEnoughMemory;
     }
     blocks_[start].size = paragraphs;
     largest = paragraphs;
@@ -111,7 +110,7 @@ int SimMemory::ResizeBlock(void* block, uint16_t paragraphs, uint16_t& largest) 
 
 int SimMemory::FreeBlock(void* block) {
     uint32_t start = StartOf(block);
-    if (start == UINT32_MAX || blocks_[start].heap) return kErrBadBlock;
+    if (start == UINT32_MAX || blocks_[start].heap) return platform::kBadMemoryBlock;
     blocks_.erase(start);
     return 0;
 }

@@ -142,7 +142,6 @@ public:
     bool PointerShown() const { return mouse_.pointerLevel >= 0; }
     int ShowPointerCalls() const { return mouse_.showCalls; }
     int HidePointerCalls() const { return mouse_.hideCalls; }
-    int MouseResets() const { return mouse_.resets; }
     platform::MouseHandlerFn MouseHandler() const { return mouse_.handler; }
     uint16_t MouseHandlerMask() const { return mouse_.mask; }
     bool MouseEventsLeft() const { return clock_.EventsScheduled(); }
@@ -152,7 +151,6 @@ public:
     void AdvanceTicks(uint32_t count);                     // delivers the events that fall due
     uint32_t Ticks() const { return clock_.ticks; }
     int TickWaits() const { return clock_.tickWaits; }     // WaitUntilTick calls that advanced
-    int InputWaits() const { return clock_.inputWaits; }
     int BeepCount() const { return clock_.beeps; }
 
     // ---- Calendar ---------------------------------------------------------------------
@@ -166,7 +164,6 @@ public:
     void SetVerifyStatuses(int unit, std::initializer_list<uint8_t> statuses);
     int VerifyCalls(int unit) const;
     int DiskResets() const { return disk_.diskResets; }
-    int BufferFlushes() const { return disk_.bufferFlushes; }
     uint8_t SingleFloppy() const { return disk_.singleFloppy; }
     void SetSingleFloppy(uint8_t value) { disk_.singleFloppy = value; }
     void SetDriveMapError(char letter, int error);         // LogicalDriveMap fails with error
@@ -231,12 +228,8 @@ public:
 
     // The services themselves, for tests that call an interface directly.
     SimKeyboard& Keyboard() { return keyboard_; }
-    SimMouse& MouseService() { return mouse_; }
     SimClock& ClockService() { return clock_; }
     SimDisk& Disk() { return disk_; }
-    SimMemory& MemoryService() { return memory_; }
-    SimPrograms& ProgramService() { return programs_; }
-    SimEnvironment& EnvironmentService() { return environment_; }
 
 private:
     platform::CellScreen screen_;

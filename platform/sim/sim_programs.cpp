@@ -1,14 +1,11 @@
 // The simulated program start: the DOS search for the program, the command tail, and a
 // recorder in place of the child, answered by the test.
+#include "platform/dos_error.h"
 #include "platform/sim/sim_pc.h"
 
 namespace sim {
 
 namespace {
-constexpr int kErrFileNotFound = 2;
-constexpr int kErrTailTooLong = 7;
-constexpr int kErrNotExecutable = 8;
-constexpr int kErrInvalid = 22;
 constexpr size_t kLongestTail = 125;   // the PSP holds 127 bytes: length, text, carriage return
 
 const char* const kSearchExtensions[] = {".COM", ".EXE", ".BAT"};
@@ -83,14 +80,14 @@ std::string SimPrograms::Search(const std::string& program) {
 
 int SimPrograms::Run(const char* program, const platform::ProgramArgument* arguments, int count, int& exitCode) {
     exitCode = 0;
-    if (!program || !*program || count < 0) return kErrInvalid;
+    if (!program || !*program || count < 0) return platform::kInvalidArgument;
     ProgramRun run;
     run.program = program;
     run.resolvedPath = Search(program);
-    if (run.resolvedPath.empty()) return kErrFileNotFound;
+    if (run.resolvedPath.empty()) return platform::kFileNotFound;
     std::string extension = run.resolvedPath.substr(run.resolvedPath.find_last_of("\\") + 1);
     extension = extension.find('.') == std::string::npos ? "" : extension.substr(extension.find('.'));
-    if (extension != ".COM" && extension != ".EXE" && extension != ".BAT") return kErrNotExecutable;
+    if (extension != ".COM" && extension != ".EXE" && extension != ".BAT") return platform::kNotExecutable;
 
     std::vector<std::string> words;
     std::string joined;
@@ -104,13 +101,13 @@ int SimPrograms::Run(const char* program, const platform::ProgramArgument* argum
     }
     if (EndsWith(run.resolvedPath, ".BAT")) {
         const char* comspec = environment_->GetVariable("COMSPEC");
-        if (!comspec || !*comspec) return kErrNotExecutable;
+        if (!comspec || !*comspec) return platform::kNotExecutable;
         run.throughCommandInterpreter = true;
         run.commandInterpreter = UpperText(comspec);
         words.insert(words.begin(), {"/c", run.resolvedPath});
         joined = " /c " + run.resolvedPath + joined;
     }
-    if (joined.size() > kLongestTail) return kErrTailTooLong;
+    if (joined.size() > kLongestTail) return platform::kArgumentListTooLong;
     run.arguments = words;
     run.commandTail = joined;
     run.environment = environment_->variables;

@@ -38,7 +38,7 @@ protected:
         Choose(0, 0, 0);
         MonthList.top = DayList.top = YearList.top = 0;
         MakeFileFocus = 0;
-        MainMenuItem = CommandMake;
+        session::screen.mainMenuItem = CommandMake;
         DrawMainScreen();
     }
     static void Choose(int month, int day, int year) {
@@ -60,11 +60,11 @@ TEST_F(MakeFileTest, FirstOpeningMakesTheAnyDateMessage) {
     EXPECT_EQ(pc.Text(17, 21, 10), "multimonth");
     EXPECT_EQ(pc.Text(17, 37, 8), "multiday");
     EXPECT_EQ(pc.Text(17, 51, 10), " multiyear");
-    EXPECT_EQ(pc.CellAt(17, 21).fg, Settings.colours.optionPassiveFg);
-    EXPECT_EQ(pc.CellAt(17, 21).bg, Settings.colours.optionPassiveBg);
+    EXPECT_EQ(pc.CellAt(17, 21).fg, session::settings.colours.optionPassiveFg);
+    EXPECT_EQ(pc.CellAt(17, 21).bg, session::settings.colours.optionPassiveBg);
     EXPECT_EQ(pc.Text(20, 24, 8), " < OK > ");
     EXPECT_EQ(pc.Text(25, 2, 58), "Enter - choose, Enter(OK) - ready, Esc - cancel, F1 - help");
-    EXPECT_EQ(pc.CellAt(7, 21).bg, Settings.colours.optionActiveBg);   // the Month list runs
+    EXPECT_EQ(pc.CellAt(7, 21).bg, session::settings.colours.optionActiveBg);   // the Month list runs
 
     // Enter walks Month, Day, Year to OK; OK asks first.
     Keys({sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter});
@@ -159,7 +159,7 @@ TEST_F(MakeFileTest, KeysMoveTheFocus) {
         EXPECT_TRUE(Waits());
         EXPECT_EQ(MakeFileFocus, c.to);
         // Each button shows whether it has the focus.
-        const ColourScheme& colours = Settings.colours;
+        const ColourScheme& colours = session::settings.colours;
         for (int button = 3; button <= 5; ++button) {
             const int column[] = {25, 33, 51};
             EXPECT_EQ(pc.CellAt(20, column[button - 3]).bg,
@@ -207,10 +207,10 @@ TEST_F(MakeFileTest, Mouse) {
         int row, column, result, command;
     } cases[] = {{20, 40, 1, CommandMake}, {25, 65, 1, CommandMake}, {1, 30, 0, CommandViewer}};
     for (const auto& c : cases) {
-        MainMenuItem = CommandMake;
+        session::screen.mainMenuItem = CommandMake;
         ClickAt(c.row, c.column);
         EXPECT_EQ(MakeFileDialog(), c.result);
-        EXPECT_EQ(MainMenuItem, c.command);
+        EXPECT_EQ(session::screen.mainMenuItem, c.command);
     }
 }
 

@@ -19,10 +19,10 @@ protected:
 
 TEST_F(MessageProgramTest, HeaderAndHandOverWhileTheProgramRuns) {
     AddMessage("03-15-93.APT");
-    SetProgram(Settings.viewerOptions, "-x two");
+    SetProgram(session::settings.viewerOptions, "-x two");
     ASSERT_EQ(ScanAppointments(ScanMode::Search), 2);
     DrawMainScreen();
-    Snapshot.cursorShape = 0x0D0E;
+    session::screen.snapshot.cursorShape = 0x0D0E;
 
     struct Piece {
         int row, column;
@@ -77,7 +77,7 @@ TEST_F(MessageProgramTest, HeaderAndHandOverWhileTheProgramRuns) {
     EXPECT_EQ(settingsFile[0], 21);
     // Taken back: the shape the program left is kept for the next one, the cursor hidden, the
     // mouse handler installed again and the main screen drawn.
-    EXPECT_EQ(Snapshot.cursorShape, 0x0405);
+    EXPECT_EQ(session::screen.snapshot.cursorShape, 0x0405);
     EXPECT_TRUE(pc.CursorHidden());
     EXPECT_NE(pc.MouseHandler(), nullptr);
     EXPECT_EQ(pc.MouseHandlerMask(), 0xFE);   // the buttons and the wheel

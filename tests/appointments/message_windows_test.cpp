@@ -83,14 +83,14 @@ TEST_F(MessageWindowsTest, SearchWindowLayout) {
     EXPECT_EQ(pc.Text(25, 2, 49), "Tab - next field, Enter - view message, F1 - help");
     EXPECT_EQ(pc.Text(25, 63, 18), " < Esc - cancel > ");
     // Today's line has the focus.
-    EXPECT_EQ(pc.CellAt(7, 8).fg, Settings.colours.optionActiveFg);
-    EXPECT_EQ(pc.CellAt(7, 8).bg, Settings.colours.optionActiveBg);
-    EXPECT_EQ(pc.CellAt(11, 8).bg, Settings.colours.optionPassiveBg);
-    EXPECT_EQ(pc.CellAt(21, 9).fg, Settings.colours.optionActiveFg);   // the E of Enter acts
+    EXPECT_EQ(pc.CellAt(7, 8).fg, session::settings.colours.optionActiveFg);
+    EXPECT_EQ(pc.CellAt(7, 8).bg, session::settings.colours.optionActiveBg);
+    EXPECT_EQ(pc.CellAt(11, 8).bg, session::settings.colours.optionPassiveBg);
+    EXPECT_EQ(pc.CellAt(21, 9).fg, session::settings.colours.optionActiveFg);   // the E of Enter acts
     // Neither list has the focus: their scroll marks are passive.
-    EXPECT_EQ(pc.CellAt(11, 40).fg, Settings.colours.mousePassiveFg);
-    EXPECT_EQ(pc.CellAt(11, 75).fg, Settings.colours.mousePassiveFg);
-    EXPECT_EQ(pc.CellAt(11, 75).bg, Settings.colours.mousePassiveBg);
+    EXPECT_EQ(pc.CellAt(11, 40).fg, session::settings.colours.mousePassiveFg);
+    EXPECT_EQ(pc.CellAt(11, 75).fg, session::settings.colours.mousePassiveFg);
+    EXPECT_EQ(pc.CellAt(11, 75).bg, session::settings.colours.mousePassiveBg);
 }
 
 TEST_F(MessageWindowsTest, AppointmentsWindowLayout) {
@@ -105,10 +105,10 @@ TEST_F(MessageWindowsTest, AppointmentsWindowLayout) {
     EXPECT_EQ(pc.Text(7, 42, 33), "     ?????  5, ????        13    ");
     EXPECT_EQ(pc.Text(21, 7, 16), "< Enter - edit >");
     EXPECT_EQ(pc.Text(25, 2, 49), "Tab - next field, Enter - edit message, F1 - help");
-    EXPECT_EQ(pc.CellAt(7, 8).bg, Settings.colours.optionActiveBg);   // the left list runs
-    EXPECT_EQ(pc.CellAt(7, 40).fg, Settings.colours.mouseActiveFg);
-    EXPECT_EQ(pc.CellAt(7, 40).bg, Settings.colours.mousePassiveBg);
-    EXPECT_EQ(pc.CellAt(7, 75).fg, Settings.colours.mousePassiveFg);
+    EXPECT_EQ(pc.CellAt(7, 8).bg, session::settings.colours.optionActiveBg);   // the left list runs
+    EXPECT_EQ(pc.CellAt(7, 40).fg, session::settings.colours.mouseActiveFg);
+    EXPECT_EQ(pc.CellAt(7, 40).bg, session::settings.colours.mousePassiveBg);
+    EXPECT_EQ(pc.CellAt(7, 75).fg, session::settings.colours.mousePassiveFg);
 }
 
 struct FocusCase {
@@ -148,7 +148,7 @@ TEST_F(MessageWindowsTest, FocusRing) {
         EXPECT_TRUE(RunsOutOfInput([&] { Show(c.mode); }));
         EXPECT_EQ(MessagesFocus, c.focus);
         // The buttons show where the focus is; Enter's hot key lights while Enter acts.
-        const ColourScheme& colours = Settings.colours;
+        const ColourScheme& colours = session::settings.colours;
         EXPECT_EQ(pc.CellAt(21, 9).fg, c.focus <= 2 ? colours.optionActiveFg : colours.optionPassiveFg);
         EXPECT_EQ(pc.CellAt(21, 44).bg, c.focus == 3 ? colours.optionActiveBg : colours.optionPassiveBg);
         EXPECT_EQ(pc.CellAt(21, 62).bg, c.focus == 4 ? colours.optionActiveBg : colours.optionPassiveBg);
@@ -185,10 +185,10 @@ TEST_F(MessageWindowsTest, CancelKeepsTheMessage) {
 TEST_F(MessageWindowsTest, DeletingTheLastMessageHandsBackToTheMainMenu) {
     AddMessage("03-15-93.APT");
     Keys({sim::kKeyEnter, sim::kKeyEnter});
-    MainScreenState = 1;
+    session::screen.mainScreenState = 1;
     EXPECT_EQ(Show(ScanMode::Search), 0);
     EXPECT_FALSE(Exists("03-15-93.APT"));
-    EXPECT_EQ(MainScreenState, 0);
+    EXPECT_EQ(session::screen.mainScreenState, 0);
 }
 
 // Tests that look at a question first run until the question waits for its answer, then
@@ -275,7 +275,7 @@ TEST_F(MessageWindowsTest, DoubleClickOpensARowAndTheMenuBarSwitches) {
 
     ClickAt(1, 24);   // Make, on the menu bar
     EXPECT_EQ(Show(ScanMode::Search), 0);
-    EXPECT_EQ(MainMenuItem, CommandMake);
+    EXPECT_EQ(session::screen.mainMenuItem, CommandMake);
     EXPECT_EQ(pc.BlocksHeld(), 0);
 }
 
@@ -308,13 +308,13 @@ TEST_F(MessageWindowsTest, ClicksOnTodaysLineAndTheButtons) {
 
 TEST_F(MessageWindowsTest, ViewerNotSetAsksForItsName) {
     AddMessage("03-15-93.APT");
-    Settings.viewerName[0] = '\0';
+    session::settings.viewerName[0] = '\0';
     Keys({sim::kKeyEnter});
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
     EXPECT_TRUE(ScreenShows(" SET THE VIEWER'S NAME! "));
 
     Keys({sim::kKeyEnter, sim::kKeyEsc});
-    MainScreenState = 1;
+    session::screen.mainScreenState = 1;
     EXPECT_EQ(Show(ScanMode::Search), 0);
     EXPECT_TRUE(pc.Runs().empty());
 }

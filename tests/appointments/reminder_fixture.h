@@ -30,8 +30,8 @@ protected:
         pc.SetDate(1993, 3, 15);
         ReadToday();
         ReadCountryDateOrder();
-        SetProgram(Settings.viewerName, "VIEW.EXE");
-        SetProgram(Settings.editorName, "EDIT.EXE");
+        SetProgram(session::settings.viewerName, "VIEW.EXE");
+        SetProgram(session::settings.editorName, "EDIT.EXE");
         pc.AddFile("C:\\KELVARIN\\VIEW.EXE", "MZ");
         pc.AddFile("C:\\KELVARIN\\EDIT.EXE", "MZ");
         pc.AddFile("C:\\KELVARIN\\KELVARIN.DAT", std::string(476, '\0'));
@@ -41,7 +41,7 @@ protected:
         SpecificDateList.selected = SpecificDateList.top = 0;
         MultiDateList.selected = MultiDateList.top = 0;
         MessagesFocus = 0;
-        Snapshot.mousePresent = MouseReset();
+        session::screen.snapshot.mousePresent = MouseReset();
         InstallMouseHandler(0x7E, MouseHandler);
         ShowPointer();
     }

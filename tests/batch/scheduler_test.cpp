@@ -55,10 +55,10 @@ protected:
     }
     // What the main program records when the launcher reports the slot's digit.
     void Record(char c) {
-        if (c >= '0' && c <= '6') Settings.weekdayDate = Today.stamp;
-        if (c == '7') Settings.dailyDate = Today.stamp;
-        if (c == '8') Settings.weeklyDate = Today.stamp;
-        if (c == '9') Settings.monthlyDate = Today.stamp;
+        if (c >= '0' && c <= '6') session::settings.weekdayDate = session::dates.today.stamp;
+        if (c == '7') session::settings.dailyDate = session::dates.today.stamp;
+        if (c == '8') session::settings.weeklyDate = session::dates.today.stamp;
+        if (c == '9') session::settings.monthlyDate = session::dates.today.stamp;
     }
     // The exit code of one call: slot + 1, or 0 when nothing was chosen.
     int Decide(char c) {
@@ -80,19 +80,19 @@ TEST_F(SchedulerTest, OneBootRunsEachKindOnceInOrder) {
         c = static_cast<char>('0' + answer - 1);
     }
     EXPECT_EQ(answers, (std::vector<int>{8, 9, 4, 10, 0}));
-    for (DateStamp date : {Settings.dailyDate, Settings.weeklyDate, Settings.weekdayDate, Settings.monthlyDate})
+    for (DateStamp date : {session::settings.dailyDate, session::settings.weeklyDate, session::settings.weekdayDate, session::settings.monthlyDate})
         EXPECT_EQ(date, 0x9271);
 }
 
 TEST_F(SchedulerTest, TheFirstCallOfASecondBootStopsAtAKindAlreadyRunToday) {
     AddAllBatchFiles();
-    Settings.dailyDate = Today.stamp;
+    session::settings.dailyDate = session::dates.today.stamp;
     EXPECT_EQ(Decide('S'), 0);   // stops at once, WEEKLY.BAT due or not
     EXPECT_EQ(Decide('7'), 9);   // a later call of the same boot goes on
 
     SetUp();
     AddBatchFiles({kMonthlySlot});   // no DAILY.BAT, no WEEKLY.BAT
-    Settings.weekdayDate = Today.stamp;
+    session::settings.weekdayDate = session::dates.today.stamp;
     EXPECT_EQ(Decide('S'), 0);   // MONTHLY.BAT is due but the boot is a second one
     EXPECT_EQ(Decide('3'), 10);
 }
@@ -102,7 +102,7 @@ TEST_F(SchedulerTest, MissingFilesAreSkippedWithoutAWord) {
     EXPECT_EQ(Decide('S'), 0);
     AddBatchFiles({kMonthlySlot});
     EXPECT_EQ(Decide('S'), 10);
-    EXPECT_EQ(Settings.dailyDate, 0);   // the scheduler records nothing itself
+    EXPECT_EQ(session::settings.dailyDate, 0);   // the scheduler records nothing itself
 }
 
 TEST_F(SchedulerTest, TheWeekdaySlotIsTodaysFile) {
@@ -147,7 +147,7 @@ TEST_F(SchedulerTest, WeeklyAndMonthlyFilesFollowTheStampArithmetic) {
             SCOPED_TRACE(testing::Message() << BatchFileNames[kind.slot] << " " << c.name);
             SetUp();
             AddBatchFiles({kind.slot});
-            Settings.*kind.date = PackDateStamp(c.storedYear, c.storedMonth, c.storedDay);
+            session::settings.*kind.date = PackDateStamp(c.storedYear, c.storedMonth, c.storedDay);
             SetToday(c.notYear, c.notMonth, c.notDay);
             EXPECT_EQ(Decide('7'), 0);
             SetToday(c.dueYear, c.dueMonth, c.dueDay);
@@ -158,37 +158,37 @@ TEST_F(SchedulerTest, WeeklyAndMonthlyFilesFollowTheStampArithmetic) {
 TEST_F(SchedulerTest, AClockSetBackRunsDailyAndWeekdayFilesButWaitsForTheOthers) {
     AddAllBatchFiles();
     DateStamp later = PackDateStamp(1993, 4, 2);
-    Settings.dailyDate = later;
-    Settings.weeklyDate = later;
-    Settings.weekdayDate = later;
-    Settings.monthlyDate = later;
+    session::settings.dailyDate = later;
+    session::settings.weeklyDate = later;
+    session::settings.weekdayDate = later;
+    session::settings.monthlyDate = later;
     EXPECT_EQ(Decide('S'), 8);   // DAILY.BAT: any other date is due
-    Settings.dailyDate = Today.stamp;
+    session::settings.dailyDate = session::dates.today.stamp;
     EXPECT_EQ(Decide('7'), 4);   // WEEKLY.BAT not due, the weekday file is
-    Settings.weekdayDate = Today.stamp;
+    session::settings.weekdayDate = session::dates.today.stamp;
     EXPECT_EQ(Decide('3'), 0);   // nor MONTHLY.BAT
 
     SetToday(1993, 4, 9);        // 2 April + 7 days: not yet
-    Settings.dailyDate = Settings.weekdayDate = Today.stamp;
+    session::settings.dailyDate = session::settings.weekdayDate = session::dates.today.stamp;
     EXPECT_EQ(Decide('7'), 0);
     SetToday(1993, 4, 10);
-    Settings.dailyDate = Settings.weekdayDate = Today.stamp;
+    session::settings.dailyDate = session::settings.weekdayDate = session::dates.today.stamp;
     EXPECT_EQ(Decide('7'), 9);
 }
 
 TEST_F(SchedulerTest, AZeroSizedEntryGivesItsNoticeAndTheNextKindIsTried) {
     AddAllBatchFiles();
     pc->AddFile(BatchPath(kDailySlot), "");
-    CurrentHelpTopic = TopicOf(Topic::MainMenu);
+    session::help.currentHelpTopic = TopicOf(Topic::MainMenu);
     pc->Keyboard().InstallHook(CaptureScreen);
     pc->PushKeyAt(pc->Ticks() + 100, sim::kKeyEnter);
     EXPECT_EQ(Decide('S'), 9);
     EXPECT_FALSE(pc->KeysLeft());
     EXPECT_TRUE(ScreenShowed("Can't execute the 0-sized file DAILY.BAT"));
-    EXPECT_EQ(CurrentHelpTopic, nullptr);   // an Ok button and no Help
+    EXPECT_EQ(session::help.currentHelpTopic, nullptr);   // an Ok button and no Help
 
     // It comes again at every test of the slot.
-    Settings.weeklyDate = Today.stamp;
+    session::settings.weeklyDate = session::dates.today.stamp;
     pc->PushKeyAt(pc->Ticks() + 100, sim::kKeyEnter);
     EXPECT_EQ(Decide('8'), 4);
     EXPECT_FALSE(pc->KeysLeft());

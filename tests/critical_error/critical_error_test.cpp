@@ -164,11 +164,11 @@ TEST_F(CriticalDialog, KeysAnswer) {
 
 TEST_F(CriticalDialog, HelpOpensOnItsOwnTopicAndComesBackToTheButtons) {
     HelpTopic before = TopicOf(Topic::MainMenu);
-    CurrentHelpTopic = before;
+    session::help.currentHelpTopic = before;
     // Tab, Enter: help; Esc closes it; Enter then answers the still selected Retry.
     KeysLater({sim::kKeyTab, sim::kKeyEnter, sim::kKeyEsc, sim::kKeyEnter});
     EXPECT_EQ(DriveNotReady(), 1);
-    EXPECT_EQ(CurrentHelpTopic, before);
+    EXPECT_EQ(session::help.currentHelpTopic, before);
     ASSERT_EQ(keyboard.shots.size(), 4u);
     EXPECT_NE(keyboard.shots[2].Row(4).find("CRITICAL DOS ERROR"), std::string::npos);
     EXPECT_EQ(keyboard.shots[3].Cell(13, 19).bg, 0);   // focus on the row, Retry selected

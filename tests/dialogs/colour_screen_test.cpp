@@ -28,12 +28,12 @@ protected:
 };
 
 TEST_F(Colours, EnterSixteenTimesBringsTheColourBack) {
-    Settings.colours.mainFieldFg = 7;
+    session::settings.colours.mainFieldFg = 7;
     std::vector<uint16_t> keys(16, sim::kKeyEnter);
     for (uint16_t key : keys) Keys({key});
     Keys({sim::kKeyEsc});
     EXPECT_EQ(Open(), 1);
-    EXPECT_EQ(Settings.colours.mainFieldFg, 7);
+    EXPECT_EQ(session::settings.colours.mainFieldFg, 7);
     // The sample follows each step: after the first Enter the shade is in colour 8.
     EXPECT_EQ(Shot(0).Cell(8, 7).fg, 7);
     EXPECT_EQ(Shot(1).Cell(8, 7).fg, 8);
@@ -42,14 +42,14 @@ TEST_F(Colours, EnterSixteenTimesBringsTheColourBack) {
 }
 
 TEST_F(Colours, HotKeysOfPageZero) {
-    Settings.colours.mainFieldFg = 3;
-    Settings.colours.mainFieldBg = 2;
+    session::settings.colours.mainFieldFg = 3;
+    session::settings.colours.mainFieldBg = 2;
     Type("Mmmr");   // r is no hot key on this page
     Keys({sim::kKeyEsc});
     int beeps = pc.BeepCount();
     EXPECT_EQ(Open(), 1);
-    EXPECT_EQ(Settings.colours.mainFieldBg, 3);
-    EXPECT_EQ(Settings.colours.mainFieldFg, 5);
+    EXPECT_EQ(session::settings.colours.mainFieldBg, 3);
+    EXPECT_EQ(session::settings.colours.mainFieldFg, 5);
     EXPECT_EQ(pc.BeepCount() - beeps, 1);
     EXPECT_EQ(OnDisk().colours.mainFieldFg, 5);   // OK saves
 }
@@ -59,11 +59,11 @@ TEST_F(Colours, OkRefreshesTheWorkingCopiesAndSaves) {
     Keys({sim::kKeyTab, sim::kKeyEnter});   // Next window
     Type("W");   // page 1: messageWindowBg
     Keys({sim::kKeyEsc});
-    uint8_t before = MessageBoxColours.windowBg;
+    uint8_t before = session::colours.messageBox.windowBg;
     EXPECT_EQ(Open(), 1);
-    EXPECT_EQ(Settings.colours.windowFg, 8);
-    EXPECT_EQ(Settings.colours.messageWindowBg, 5);
-    EXPECT_EQ(MessageBoxColours.windowBg, 5);
+    EXPECT_EQ(session::settings.colours.windowFg, 8);
+    EXPECT_EQ(session::settings.colours.messageWindowBg, 5);
+    EXPECT_EQ(session::colours.messageBox.windowBg, 5);
     EXPECT_NE(before, 5);
     EXPECT_EQ(OnDisk().colours.messageWindowBg, 5);
 }
@@ -117,27 +117,27 @@ TEST_F(Colours, NextWindowTwiceSavesTwiceAndKeepsTheEntry) {
 
 TEST_F(Colours, UndoReadsTheFileBack) {
     (void)SaveSettings();
-    uint8_t saved = Settings.colours.titleFg;
+    uint8_t saved = session::settings.colours.titleFg;
     Type("tt");
     Keys({sim::kKeyTab, sim::kKeyTab, sim::kKeyTab, sim::kKeyEnter});   // Undo
     Keys({sim::kKeyEsc});
     EXPECT_EQ(Open(), 1);
-    EXPECT_EQ(Settings.colours.titleFg, saved);
+    EXPECT_EQ(session::settings.colours.titleFg, saved);
 }
 
 TEST_F(Colours, ClicksOnTheGridAndTheMenuBar) {
     UseMouse();
-    MainMenuItem = CommandColors;
+    session::screen.mainMenuItem = CommandColors;
     Keys({sim::kKeyTab});
     ClickAt(7, 69);   // titleBg while a button has the focus: stepped at once
     ClickAt(1, 30);   // Viewer on the menu bar
-    uint8_t titleBg = Settings.colours.titleBg;
-    uint8_t before = MessageBoxColours.windowFg;
-    Settings.colours.messageWindowFg = 1;
+    uint8_t titleBg = session::settings.colours.titleBg;
+    uint8_t before = session::colours.messageBox.windowFg;
+    session::settings.colours.messageWindowFg = 1;
     EXPECT_EQ(Open(), 0);
-    EXPECT_EQ(Settings.colours.titleBg, titleBg + 1);
-    EXPECT_EQ(MainMenuItem, CommandViewer);
-    EXPECT_EQ(MessageBoxColours.windowFg, before);   // not refreshed
+    EXPECT_EQ(session::settings.colours.titleBg, titleBg + 1);
+    EXPECT_EQ(session::screen.mainMenuItem, CommandViewer);
+    EXPECT_EQ(session::colours.messageBox.windowFg, before);   // not refreshed
     EXPECT_FALSE(pc.FileExists(screens_test::kSettingsFile));
 }
 
@@ -146,10 +146,10 @@ TEST_F(Colours, StepsCountAsASignedByte) {
         uint8_t from, to;
     };
     for (Case c : {Case{15, 0}, Case{16, 0}, Case{127, 0}, Case{128, 129}, Case{255, 0}, Case{0, 1}}) {
-        Settings.colours.mainFieldFg = c.from;
+        session::settings.colours.mainFieldFg = c.from;
         Keys({sim::kKeyEnter, sim::kKeyEsc});
         EXPECT_EQ(Open(), 1);
-        EXPECT_EQ(Settings.colours.mainFieldFg, c.to) << int(c.from);
+        EXPECT_EQ(session::settings.colours.mainFieldFg, c.to) << int(c.from);
     }
 }
 
@@ -237,30 +237,30 @@ TEST_F(Colours, HotKeysOfBothPages) {
         {1, 'A', &C::messageActiveBg},  {1, 'o', &C::messageHotKeyFg},  {1, 'O', &C::messageHotKeyFg},
     };
     for (const Case& c : cases) {
-        Settings.colours = ColourScheme{};
-        Settings.colours.*c.field = 3;
-        ColourScheme expected = Settings.colours;
+        session::settings.colours = ColourScheme{};
+        session::settings.colours.*c.field = 3;
+        ColourScheme expected = session::settings.colours;
         expected.*c.field = 4;
         if (c.page == 1) Keys({sim::kKeyTab, sim::kKeyEnter});
         Type(std::string(1, c.key));
         Keys({sim::kKeyEsc});
         EXPECT_EQ(Open(), 1);
-        EXPECT_EQ(std::memcmp(&Settings.colours, &expected, sizeof expected), 0) << "page " << c.page << " key " << c.key;
+        EXPECT_EQ(std::memcmp(&session::settings.colours, &expected, sizeof expected), 0) << "page " << c.page << " key " << c.key;
     }
     // r is no hot key on either page.
-    Settings.colours = ColourScheme{};
+    session::settings.colours = ColourScheme{};
     Type("r");
     Keys({sim::kKeyTab, sim::kKeyEnter});
     Type("r");
     Keys({sim::kKeyEsc});
     EXPECT_EQ(Open(), 1);
     ColourScheme defaults{};
-    EXPECT_EQ(std::memcmp(&Settings.colours, &defaults, sizeof defaults), 0);
+    EXPECT_EQ(std::memcmp(&session::settings.colours, &defaults, sizeof defaults), 0);
 }
 
 // The sample's cells in the colours of the scheme, on both pages.
 TEST_F(Colours, SampleOfBothPages) {
-    ColourScheme& s = Settings.colours;
+    ColourScheme& s = session::settings.colours;
     s.mainFieldFg = 1, s.mainFieldBg = 2, s.titleFg = 3, s.titleBg = 4, s.helpStringFg = 5, s.helpStringBg = 6;
     s.menuPassiveFg = 9, s.menuPassiveBg = 1, s.menuOptionsFg = 10, s.menuOptionsBg = 3, s.menuHotKeyFg = 11;
     s.windowFg = 12, s.windowBg = 5, s.windowTitleFg = 13, s.windowTitleBg = 7, s.optionPassiveFg = 14;

@@ -29,7 +29,7 @@ protected:
         SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
         pc.SetCurrentDirectory("C:\\KELVARIN");
         ResetProgramState();   // no mouse until a test asks for one
-        MainMenuItem = CommandViewer;
+        session::screen.mainMenuItem = CommandViewer;
         next_ = pc.Ticks();
     }
 

@@ -117,13 +117,13 @@ TEST_F(Drives, PhantomFloppyPromptAndItsCancel) {
     EXPECT_EQ(SelectPhantomFloppy('a', 1), 2);   // FFh counts as A:
     EXPECT_EQ(pc.SingleFloppy(), 0);
 
-    HelpTopic caller = CurrentHelpTopic;
+    HelpTopic caller = session::help.currentHelpTopic;
     KeysLater({sim::kKeyEsc});
     EXPECT_EQ(SelectPhantomFloppy('b', 1), 3);
     EXPECT_EQ(pc.SingleFloppy(), 0);
     EXPECT_NE(BoxText(0).find("Insert diskette for drive B:"), std::string::npos);
     EXPECT_NE(keyboard.shots[0].Row(16).find("Help"), std::string::npos);   // the phantom topic is current
-    EXPECT_EQ(CurrentHelpTopic, caller);
+    EXPECT_EQ(session::help.currentHelpTopic, caller);
 
     KeysLater({sim::kKeyEnter});
     EXPECT_EQ(SelectPhantomFloppy('B', 1), 1);

@@ -70,12 +70,12 @@ TEST_F(EditorViewer, FocusRingAndArrows) {
 TEST_F(EditorViewer, EnterInTheNameThenInTheOptionsSavesBoth) {
     Type("C:\\TOOLS\\VIEW.EXE\r-r -n\r");
     EXPECT_EQ(Run([] { return EditorViewerDialog(1); }), 1);
-    EXPECT_STREQ(Settings.editorName, "C:\\TOOLS\\VIEW.EXE");
-    EXPECT_STREQ(Settings.editorOptions, "-r -n");
+    EXPECT_STREQ(session::settings.editorName, "C:\\TOOLS\\VIEW.EXE");
+    EXPECT_STREQ(session::settings.editorOptions, "-r -n");
     SettingsRecord disk = OnDisk();
     EXPECT_STREQ(disk.editorName, "C:\\TOOLS\\VIEW.EXE");
     EXPECT_STREQ(disk.editorOptions, "-r -n");
-    EXPECT_EQ(Settings.viewerName[0], '\0');
+    EXPECT_EQ(session::settings.viewerName[0], '\0');
     EXPECT_FALSE(WarningShown());
     EXPECT_EQ(Shot(0).Text(4, 33, 16), " Set the Editor ");
     // After the name's Enter the options field has the focus and the name shows as accepted.
@@ -88,7 +88,7 @@ TEST_F(EditorViewer, NewNameThenEscStaysInMemoryOnly) {
     Type("C:\\TOOLS\\VIEW.EXE\r");
     Keys({sim::kKeyEsc});
     EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
-    EXPECT_STREQ(Settings.viewerName, "C:\\TOOLS\\VIEW.EXE");
+    EXPECT_STREQ(session::settings.viewerName, "C:\\TOOLS\\VIEW.EXE");
     EXPECT_FALSE(pc.FileExists(screens_test::kSettingsFile));
 }
 
@@ -99,7 +99,7 @@ TEST_F(EditorViewer, NameThatCannotBeFoundWarns) {
     EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
     EXPECT_TRUE(WarningShown());
     EXPECT_EQ(FocusSeen(keyboard.shots.back()), 0);
-    EXPECT_EQ(Settings.viewerName[0], '\0');
+    EXPECT_EQ(session::settings.viewerName[0], '\0');
 
     // Ok in the warning: the name is taken, and the options field is next; its Enter checks
     // the name once more.
@@ -112,7 +112,7 @@ TEST_F(EditorViewer, NameThatCannotBeFoundWarns) {
 }
 
 TEST_F(EditorViewer, EmptyNameIsAcceptedWithoutASearch) {
-    std::strcpy(Settings.viewerOptions, "-x");
+    std::strcpy(session::settings.viewerOptions, "-x");
     Keys({sim::kKeyEnter, sim::kKeyEnter});
     EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
     EXPECT_FALSE(WarningShown());
@@ -122,8 +122,8 @@ TEST_F(EditorViewer, EmptyNameIsAcceptedWithoutASearch) {
 }
 
 TEST_F(EditorViewer, FieldsWithoutTheirNulAreReadBoundedAndWrittenBack) {
-    std::memset(Settings.viewerName, 'X', sizeof Settings.viewerName);
-    std::memset(Settings.viewerOptions, 'o', sizeof Settings.viewerOptions);
+    std::memset(session::settings.viewerName, 'X', sizeof session::settings.viewerName);
+    std::memset(session::settings.viewerOptions, 'o', sizeof session::settings.viewerOptions);
     Keys({sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter});   // name, Ok, options, Ok
     EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
     EXPECT_EQ(Shot(0).Text(8, 15, 51), std::string(51, 'X'));
@@ -133,13 +133,13 @@ TEST_F(EditorViewer, FieldsWithoutTheirNulAreReadBoundedAndWrittenBack) {
 }
 
 TEST_F(EditorViewer, SearchThenEscKeepsTheName) {
-    std::strcpy(Settings.viewerName, "C:\\OLD.EXE");
+    std::strcpy(session::settings.viewerName, "C:\\OLD.EXE");
     Keys({sim::kKeyTab, sim::kKeyEnter, sim::kKeyEsc, sim::kKeyEsc});
     EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
     EXPECT_EQ(FocusSeen(keyboard.shots.back()), 0);
     EXPECT_EQ(keyboard.shots.back().Text(8, 15, 10), "C:\\OLD.EXE");
     EXPECT_NE(Shot(2).Row(4).find(" Set the file name "), std::string::npos);
-    EXPECT_STREQ(Settings.viewerName, "C:\\OLD.EXE");
+    EXPECT_STREQ(session::settings.viewerName, "C:\\OLD.EXE");
 }
 
 TEST_F(EditorViewer, SearchFillsTheNameFromTheSelector) {
@@ -162,7 +162,7 @@ TEST_F(EditorViewer, NoMemoryForTheSelector) {
 
 TEST_F(EditorViewer, Clicks) {
     UseMouse();
-    std::strcpy(Settings.viewerName, "C:\\TOOLS\\VIEW.EXE");
+    std::strcpy(session::settings.viewerName, "C:\\TOOLS\\VIEW.EXE");
     Keys({sim::kKeyTab, sim::kKeyTab, sim::kKeyTab});   // on OK
     ClickAt(20, 28);   // the blank before OK: nothing
     ClickAt(20, 29);   // OK
@@ -174,12 +174,12 @@ TEST_F(EditorViewer, Clicks) {
     Type("-q");
     ClickAt(25, 70);   // the status row's Esc: cancel
     EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
-    EXPECT_EQ(Settings.viewerOptions[0], '\0');
+    EXPECT_EQ(session::settings.viewerOptions[0], '\0');
     EXPECT_FALSE(pc.FileExists(screens_test::kSettingsFile));
 
     ClickAt(1, 40);    // Editor on the menu bar: the main menu runs it
     EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 0);
-    EXPECT_EQ(MainMenuItem, CommandEditor);
+    EXPECT_EQ(session::screen.mainMenuItem, CommandEditor);
 }
 
 TEST_F(EditorViewer, UpFromSearchAndEnterOnHelp) {
@@ -197,7 +197,7 @@ TEST_F(EditorViewer, UpFromSearchAndEnterOnHelp) {
 }
 
 TEST_F(EditorViewer, SearchOpensTheSelectorInTheDialogsColours) {
-    ColourScheme& c = Settings.colours;
+    ColourScheme& c = session::settings.colours;
     c.windowFg = 1, c.windowBg = 2, c.windowTitleFg = 3, c.windowTitleBg = 5;
     c.optionPassiveFg = 6, c.optionPassiveBg = 7, c.optionActiveFg = 9, c.optionActiveBg = 3;
     Keys({sim::kKeyTab, sim::kKeyEnter, sim::kKeyEsc, sim::kKeyEsc});
@@ -247,7 +247,7 @@ class EditorViewerHits : public EditorViewer, public ::testing::WithParamInterfa
 TEST_P(EditorViewerHits, ClickDoesWhatItsRegionSays) {
     const HitCase c = GetParam();
     UseMouse();
-    std::strcpy(Settings.viewerName, "C:\\TOOLS\\VIEW.EXE");
+    std::strcpy(session::settings.viewerName, "C:\\TOOLS\\VIEW.EXE");
     Keys({sim::kKeyTab});
     ClickAt(c.row, c.column);
     Keys({sim::kKeyEsc, sim::kKeyEsc});

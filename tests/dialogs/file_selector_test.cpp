@@ -122,7 +122,7 @@ TEST_F(Selector, FocusRingSkipsEmptyListsAndHiddenHelp) {
     EXPECT_EQ(keyboard.shots.back().Cell(22, 64).bg, kColours.hideBg);   // Help is not shown
     EXPECT_EQ(keyboard.shots.back().Cell(22, 64).fg, kColours.hideBg);
 
-    CurrentHelpTopic = TopicOf(Topic::SetNameAndOption);
+    session::help.currentHelpTopic = TopicOf(Topic::SetNameAndOption);
     keyboard.shots.clear();
     Keys({sim::kKeyTab, sim::kKeyTab, sim::kKeyTab, sim::kKeyTab, sim::kKeyTab, sim::kKeyTab, sim::kKeyEsc});
     EXPECT_EQ(Select(), -2);
@@ -253,7 +253,7 @@ class SelectorButtonKeys : public Selector, public ::testing::WithParamInterface
 
 TEST_P(SelectorButtonKeys, KeyActs) {
     const ButtonKeyCase c = GetParam();
-    CurrentHelpTopic = TopicOf(Topic::SetNameAndOption);
+    session::help.currentHelpTopic = TopicOf(Topic::SetNameAndOption);
     Keys({sim::kKeyLeft});
     Type("tools");
     Keys({sim::kKeyTab});
@@ -313,7 +313,7 @@ class SelectorHits : public Selector, public ::testing::WithParamInterface<Selec
 TEST_P(SelectorHits, ClickActs) {
     const SelectorHitCase c = GetParam();
     UseMouse();
-    CurrentHelpTopic = TopicOf(Topic::SetNameAndOption);
+    session::help.currentHelpTopic = TopicOf(Topic::SetNameAndOption);
     Type("tools");
     ClickAt(c.row, c.column);
     Keys({sim::kKeyEsc, sim::kKeyEsc});

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/e2e/pty_child.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -372,18 +374,7 @@ bool PtySession::Start(const LaunchOptions& options) {
         return false;
     }
     if (pid_ == 0) {
-        struct sigaction dfl {};
-        dfl.sa_handler = SIG_DFL;
-        for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, 0);
-        dup2(slave, 1);
-        dup2(slave, 2);
-        if (slave > 2) close(slave);
+        BecomePtyChild(slave);
         if (fakeTime) {
             // Only async-signal-safe calls here: the pid written out by hand.
             char digits[24];

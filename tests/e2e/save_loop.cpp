@@ -44,11 +44,11 @@ int main(int argc, char** argv) {
     long saves = std::strtol(argv[2], nullptr, 10);
     for (long done = 0; saves == 0 || done < saves; ++done) {
         if (LoadSettings() != 0) return 3;
-        uint16_t next = static_cast<uint16_t>(Settings.dailyDate + 1);
-        Settings.dailyDate = next;
-        Settings.weeklyDate = next;
-        Settings.monthlyDate = next;
-        Settings.weekdayDate = next;
+        uint16_t next = static_cast<uint16_t>(session::settings.dailyDate + 1);
+        session::settings.dailyDate = next;
+        session::settings.weeklyDate = next;
+        session::settings.monthlyDate = next;
+        session::settings.weekdayDate = next;
         if (SaveSettings() != 0) return 3;
     }
     return 0;

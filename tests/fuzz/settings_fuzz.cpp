@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every input on the same machine: a test's AddFile takes no disk space, so the free
     // space is set again (each save would otherwise lose what the replaced file held).
     pc.SetFreeBytes('C', kFreeBytes);
-    Settings = SettingsRecord{};
+    session::settings = SettingsRecord{};
     RefreshWorkingColours();
     pc.AddFile(kDatPath, std::string(reinterpret_cast<const char*>(data), size));
 
@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SettingsRecord written;
     std::memcpy(&written, saved.data(), sizeof written);
     FUZZ_CHECK(SettingsChecksum(written) == written.checksum);
-    FUZZ_CHECK(saved == BytesOf(Settings));
+    FUZZ_CHECK(saved == BytesOf(session::settings));
 
-    Settings = SettingsRecord{};
+    session::settings = SettingsRecord{};
     FUZZ_CHECK(LoadSettings() == 0);
-    FUZZ_CHECK(BytesOf(Settings) == saved);
+    FUZZ_CHECK(BytesOf(session::settings) == saved);
     return 0;
 }

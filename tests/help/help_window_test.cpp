@@ -37,7 +37,7 @@ protected:
         return visible + Blanks(47 - static_cast<int>(visible.size()));
     }
     void Open(Topic topic) {
-        CurrentHelpTopic = TopicOf(topic);
+        session::help.currentHelpTopic = TopicOf(topic);
         ShowHelp();
     }
     std::vector<Shot> shots;
@@ -66,12 +66,12 @@ TEST_F(HelpWindows, TheWindowTheHeaderAndAShortTopic) {
     // No scrolling: both indicators show the frame line.
     EXPECT_EQ(Slice(shot.Row(22), 15, 51),
               "╚══" + Repeat("═", 3) + "══" + Repeat("═", 3) + Repeat("═", 12) + " < Esc - exit > " + Repeat("═", 11) + "▼");
-    EXPECT_EQ(shot.downIndicatorBg, HelpWindowColours.windowBg);
+    EXPECT_EQ(shot.downIndicatorBg, session::colours.helpWindow.windowBg);
     EXPECT_EQ(shots[1].rows, shots[0].rows);
     // Closed: the screen is back and the topic is current again.
     EXPECT_EQ(Row(4), Blanks(80));
     EXPECT_EQ(Row(23), Blanks(80));
-    EXPECT_EQ(CurrentHelpTopic, TopicOf(Topic::ConfirmDate));
+    EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::ConfirmDate));
 }
 
 TEST_F(HelpWindows, KeysScrollALongTopic) {
@@ -82,7 +82,7 @@ TEST_F(HelpWindows, KeysScrollALongTopic) {
     ASSERT_EQ(shots.size(), tops.size());
     for (size_t i = 0; i < tops.size(); ++i)
         EXPECT_EQ(TopLine(shots[i]), BodyLine(Topic::TodaysMessagesMenu, tops[i])) << i;
-    const HelpColours& c = HelpWindowColours;
+    const HelpColours& c = session::colours.helpWindow;
     EXPECT_EQ(Slice(shots[0].Row(22), 18, 3), " ↓ ");
     EXPECT_EQ(shots[0].downIndicatorBg, c.mouseBg);
     EXPECT_EQ(shots[0].upIndicatorBg, c.windowBg);
@@ -90,7 +90,7 @@ TEST_F(HelpWindows, KeysScrollALongTopic) {
     EXPECT_EQ(shots[2].upIndicatorBg, c.mouseBg);
     EXPECT_EQ(Slice(shots[2].Row(22), 23, 3), " ↑ ");
     EXPECT_EQ(TopLine(shots[9]), BodyLine(Topic::TodaysMessagesMenu, 24));   // F1 did nothing
-    EXPECT_EQ(CurrentHelpTopic, TopicOf(Topic::TodaysMessagesMenu));
+    EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::TodaysMessagesMenu));
 }
 
 TEST_F(HelpWindows, ClicksOnTheBarAndTheIndicators) {
@@ -166,7 +166,7 @@ TEST_F(HelpWindows, AHeldButtonRepeatsAfterTenTicks) {
 
 TEST_F(HelpWindows, NoHeaderGivesSeventeenRows) {
     const char* const none[] = {""};
-    HelpHeaderLines = none;
+    session::help.helpHeaderLines = none;
     pc.PushKeyAt(pc.Ticks() + 5, 0x011B);
     Open(Topic::TodaysMessagesMenu);
     EXPECT_EQ(shots[0].Text(5), BodyLine(Topic::TodaysMessagesMenu, 0));
@@ -175,7 +175,7 @@ TEST_F(HelpWindows, NoHeaderGivesSeventeenRows) {
 }
 
 TEST_F(HelpWindows, NoTopicNoWindow) {
-    CurrentHelpTopic = nullptr;
+    session::help.currentHelpTopic = nullptr;
     ShowHelp();
     EXPECT_TRUE(shots.empty());
     EXPECT_EQ(Row(4), Blanks(80));

@@ -3,6 +3,7 @@
 #include "dialogs/help_topics.h"
 #include "settings/settings_record.h"
 #include "tests/tui/toolkit_fixture.h"
+#include "tui/toolkit_state.h"
 
 namespace {
 
@@ -95,17 +96,17 @@ TEST_F(MessageBoxes, OkAndCancel) {
 }
 
 TEST_F(MessageBoxes, WithATopicTheBoxGrowsAHelpButton) {
-    CurrentHelpTopic = TopicOf(Topic::ConfirmDate);
+    session::help.currentHelpTopic = TopicOf(Topic::ConfirmDate);
     pc.PushKeyAt(pc.Ticks() + 5, 0x1C0D);
     EXPECT_EQ(AskOkCancel(TitleOf(Topic::ConfirmDate)), 13);
     EXPECT_EQ(Seen(Row15), Blanks(20) + "├" + Repeat("─", 38) + "┤" + Blanks(20));
     EXPECT_EQ(Slice(Seen(Row16), 44, 15), " < F1 - Help > ");   // column w + 28 = 44
     EXPECT_EQ(Seen(Row17), Blanks(20) + "└" + Repeat("─", 38) + "┘" + Blanks(20));
-    EXPECT_EQ(CurrentHelpTopic, TopicOf(Topic::ConfirmDate));   // the box never changes it
+    EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::ConfirmDate));   // the box never changes it
 }
 
 TEST_F(MessageBoxes, TabPutsTheFocusOnHelpAndEnterOpensIt) {
-    CurrentHelpTopic = TopicOf(Topic::ConfirmDate);
+    session::help.currentHelpTopic = TopicOf(Topic::ConfirmDate);
     clock.probe = [this] {
         shots.push_back({pc.RowText(4), pc.RowText(13), pc.RowText(16)});
         colours.push_back({Bg(13, 35), Bg(16, 45)});
@@ -114,20 +115,20 @@ TEST_F(MessageBoxes, TabPutsTheFocusOnHelpAndEnterOpensIt) {
     KeysFrom(pc.Ticks() + 5, {0x0F09, 0x1C0D, 0x011B, 0x1C0D});
     EXPECT_EQ(ShowNotice(TitleOf(Topic::ConfirmDate)), 13);
     ASSERT_GE(shots.size(), 4u);
-    const MessageColours& c = MessageBoxColours;
+    const MessageColours& c = session::colours.messageBox;
     EXPECT_EQ(colours[0][0], c.activeBg);    // Ok current
     EXPECT_EQ(colours[0][1], c.passiveBg);
     EXPECT_EQ(colours[1][0], c.passiveBg);   // after Tab: Help has the focus
     EXPECT_EQ(colours[1][1], c.activeBg);
     EXPECT_NE(shots[2][0].find(" CONFIRM THE DATE "), std::string::npos);   // the help window
     EXPECT_EQ(colours[3][0], c.activeBg);    // back on the choices
-    EXPECT_EQ(CurrentHelpTopic, TopicOf(Topic::ConfirmDate));
+    EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::ConfirmDate));
 }
 
 TEST_F(MessageBoxes, HOrF1OpenTheHelpAndTheBoxStaysOpen) {
     for (uint16_t key : {0x2368, 0x3B00}) {
         shots.clear();
-        CurrentHelpTopic = TopicOf(Topic::DeleteThisFile);
+        session::help.currentHelpTopic = TopicOf(Topic::DeleteThisFile);
         KeysFrom(pc.Ticks() + 5, {key, 0x011B, 0x1C0D});
         EXPECT_EQ(AskTopic(Topic::DeleteThisFile), 13);
         ASSERT_GE(shots.size(), 3u);
@@ -139,8 +140,8 @@ TEST_F(MessageBoxes, HOrF1OpenTheHelpAndTheBoxStaysOpen) {
 TEST_F(MessageBoxes, TopicNoticesShowThePointerAndTheTitle) {
     pc.PushKeyAt(pc.Ticks() + 5, 0x1C0D);
     ShowTopicNotice(Topic::NoAppointmentsToday);
-    EXPECT_EQ(CurrentHelpTopic, TopicOf(Topic::NoAppointmentsToday));
-    EXPECT_EQ(PointerState, 1);
+    EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::NoAppointmentsToday));
+    EXPECT_EQ(toolkit::state.pointerState, 1);
     EXPECT_NE(Seen(TextRow).find(" NO APPOINTMENTS TO VIEW FOR TODAY "), std::string::npos);
 }
 

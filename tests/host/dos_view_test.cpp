@@ -94,7 +94,7 @@ TEST(DosView, ErrnoAsClassicErrorNumbers) {
     const std::pair<int, int> cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EBADF, 9}, {EACCES, 13}, {EPERM, 13},
                                          {EISDIR, 13}, {EINVAL, 22}, {EMFILE, 24}, {ENFILE, 24},
                                          {ENOSPC, 28}, {EDQUOT, 28}, {EEXIST, EEXIST}};
-    for (auto [error, dos] : cases) EXPECT_EQ(DosError(error), dos) << error;
+    for (auto [error, dos] : cases) EXPECT_EQ(DosErrorOfErrno(error), dos) << error;
 }
 
 TEST(DosView, CountryDateOrderFromTheLocalesFormat) {

@@ -3,13 +3,14 @@
 
 #include "../appointments/reminder_fixture.h"
 #include "dialogs/help_topics.h"
+#include "tui/toolkit_state.h"
 
 namespace {
 
 class MainMenuTest : public ReminderTest {};
 
 TEST_F(MainMenuTest, MainScreen) {
-    MainMenuItem = CommandMake;
+    session::screen.mainMenuItem = CommandMake;
     DrawMainScreen();
     EXPECT_EQ(pc.RowText(1),
               " Search  Appointments  Make  Viewer  Editor  Colors            Quit   F1 - Help ");
@@ -20,7 +21,7 @@ TEST_F(MainMenuTest, MainScreen) {
     EXPECT_EQ(pc.RowText(3), shade);
     EXPECT_EQ(pc.RowText(23), shade);
     EXPECT_EQ(pc.Text(24, 57, 24), " Monday, March 15, 1993 ");
-    const ColourScheme& c = Settings.colours;
+    const ColourScheme& c = session::settings.colours;
     EXPECT_EQ(pc.CellAt(1, 2).fg, c.menuPassiveFg);    // Search
     EXPECT_EQ(pc.CellAt(1, 24).fg, c.menuHotKeyFg);    // Make, the current command, hot key and all
     EXPECT_EQ(pc.CellAt(1, 25).fg, c.menuHotKeyFg);
@@ -51,16 +52,16 @@ TEST_F(MainMenuTest, InteractiveStartWithoutMessages) {
     // The notice, then the menu with Quit highlighted; Enter quits.
     Keys({sim::kKeyEnter});
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
-    EXPECT_EQ(MainMenuItem, CommandQuit);
-    EXPECT_EQ(pc.CellAt(1, 64).fg, Settings.colours.menuHotKeyFg);
+    EXPECT_EQ(session::screen.mainMenuItem, CommandQuit);
+    EXPECT_EQ(pc.CellAt(1, 64).fg, session::settings.colours.menuHotKeyFg);
 
-    MainMenuItem = CommandSearch;
-    MainScreenState = 1;
+    session::screen.mainMenuItem = CommandSearch;
+    session::screen.mainScreenState = 1;
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_TRUE(ScreenShows(" NO APPOINTMENTS TO VIEW FOR TODAY "));
 
-    MainMenuItem = CommandSearch;
-    MainScreenState = 1;
+    session::screen.mainMenuItem = CommandSearch;
+    session::screen.mainScreenState = 1;
     Keys({sim::kKeyEnter, sim::kKeyEnter});
     RunMainMenu(0);
     EXPECT_EQ(pc.RowText(1), std::string(80, ' '));   // the screen is cleared at the end
@@ -70,7 +71,7 @@ TEST_F(MainMenuTest, InteractiveStartWithoutMessages) {
 }
 
 TEST_F(MainMenuTest, KeysTypedBeforeACommandAreDropped) {
-    MainMenuItem = CommandMake;
+    session::screen.mainMenuItem = CommandMake;
     pc.PushKey(sim::kKeyEsc);   // waiting already: it must not cancel the dialog
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_EQ(pc.Text(4, 36, 11), " Make File ");
@@ -81,74 +82,74 @@ TEST_F(MainMenuTest, ScanOutOfMemory) {
     pc.SetFreeParagraphs(0);
     for (int command : {CommandSearch, CommandAppointments}) {
         SCOPED_TRACE(command);
-        MainMenuItem = command;
-        MainScreenState = 1;
+        session::screen.mainMenuItem = command;
+        session::screen.mainScreenState = 1;
         EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
         EXPECT_TRUE(ScreenShows(" NOT ENOUGH MEMORY "));
 
         // Ok: the menu with Quit highlighted.
-        MainMenuItem = command;
-        MainScreenState = 1;
+        session::screen.mainMenuItem = command;
+        session::screen.mainScreenState = 1;
         Keys({sim::kKeyEnter});
         EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
-        EXPECT_EQ(MainMenuItem, CommandQuit);
-        EXPECT_EQ(pc.CellAt(1, 64).fg, Settings.colours.menuHotKeyFg);
+        EXPECT_EQ(session::screen.mainMenuItem, CommandQuit);
+        EXPECT_EQ(pc.CellAt(1, 64).fg, session::settings.colours.menuHotKeyFg);
     }
 }
 
 TEST_F(MainMenuTest, AClickThatHitsNoCommandDoesNothing) {
-    MainMenuItem = CommandMake;
+    session::screen.mainMenuItem = CommandMake;
     Keys({sim::kKeyEsc});   // leaves the Make dialog
     ClickAt(12, 40);
     ClickAt(1, 58);
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_EQ(pc.Text(2, 33, 16), "KELVARIN MANAGER");
-    EXPECT_EQ(MainMenuItem, CommandMake);
+    EXPECT_EQ(session::screen.mainMenuItem, CommandMake);
 }
 
 TEST_F(MainMenuTest, EscInTheMenuQuitsAndKeepsTheCurrentCommand) {
-    MainMenuItem = CommandMake;
+    session::screen.mainMenuItem = CommandMake;
     Keys({sim::kKeyEsc, sim::kKeyEsc});   // leaves the Make dialog, then the menu
     RunMainMenu(0);
-    EXPECT_EQ(MainMenuItem, CommandMake);
+    EXPECT_EQ(session::screen.mainMenuItem, CommandMake);
     EXPECT_EQ(pc.RowText(1), std::string(80, ' '));
 }
 
 TEST_F(MainMenuTest, AppointmentsWithoutMessagesAndHotKeys) {
-    MainMenuItem = CommandAppointments;
+    session::screen.mainMenuItem = CommandAppointments;
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_TRUE(ScreenShows(" NO APPOINTMENT MESSAGES "));
 
     // m opens Make, Esc cancels it, and the menu shows Make highlighted; Tab changes nothing.
-    MainMenuItem = CommandAppointments;
-    MainScreenState = 1;
+    session::screen.mainMenuItem = CommandAppointments;
+    session::screen.mainScreenState = 1;
     Keys({sim::kKeyEnter, sim::KeyCodeOf('m'), sim::kKeyEsc, sim::kKeyTab});
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
-    EXPECT_EQ(MainMenuItem, CommandMake);
-    EXPECT_EQ(pc.CellAt(1, 24).fg, Settings.colours.menuHotKeyFg);
+    EXPECT_EQ(session::screen.mainMenuItem, CommandMake);
+    EXPECT_EQ(pc.CellAt(1, 24).fg, session::settings.colours.menuHotKeyFg);
     EXPECT_EQ(pc.Text(25, 2, 10), "\u2190\u2192 - move,");
 }
 
 TEST_F(MainMenuTest, HelpCommandKeepsHelpHighlighted) {
     // Esc leaves the Make dialog for the menu, h runs Help on the main-menu topic.
-    MainMenuItem = CommandMake;
+    session::screen.mainMenuItem = CommandMake;
     Keys({sim::kKeyEsc, sim::KeyCodeOf('h')});
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_TRUE(ScreenShows("KELVARIN MANAGER MAIN MENU"));
     EXPECT_EQ(pc.Text(25, 2, 12), "\u2191\u2193 - scroll,");
 
-    MainMenuItem = CommandMake;
-    MainScreenState = 1;
+    session::screen.mainMenuItem = CommandMake;
+    session::screen.mainScreenState = 1;
     Keys({sim::kKeyEsc, sim::KeyCodeOf('h'), sim::kKeyEsc});
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
-    EXPECT_EQ(MainMenuItem, CommandHelp);
-    EXPECT_EQ(pc.CellAt(1, 72).fg, Settings.colours.menuHotKeyFg);
+    EXPECT_EQ(session::screen.mainMenuItem, CommandHelp);
+    EXPECT_EQ(pc.CellAt(1, 72).fg, session::settings.colours.menuHotKeyFg);
 }
 
 TEST_F(MainMenuTest, AutomaticSearch) {
     // Already searched today: nothing is drawn or scanned.
     AddMessage("03-15-93.APT");
-    Settings.lastSearchDate = Today.stamp;
+    session::settings.lastSearchDate = session::dates.today.stamp;
     RunMainMenu(1);
     EXPECT_EQ(pc.RowText(2), std::string(80, ' '));
     EXPECT_EQ(pc.BlocksHeld(), 0);
@@ -156,26 +157,26 @@ TEST_F(MainMenuTest, AutomaticSearch) {
     // Nothing for today: the date is taken, nothing is drawn.
     pc.RemoveFile("C:\\KELVARIN\\03-15-93.APT");
     AddMessage("03-16-93.APT");
-    Settings.lastSearchDate = 0;
+    session::settings.lastSearchDate = 0;
     RunMainMenu(1);
-    EXPECT_EQ(Settings.lastSearchDate, Today.stamp);
+    EXPECT_EQ(session::settings.lastSearchDate, session::dates.today.stamp);
     EXPECT_EQ(pc.RowText(2), std::string(80, ' '));
 
     // A message due: the windows open on the Search command; Esc and Esc leave.
     AddMessage("03-15-93.APT");
-    Settings.lastSearchDate = 0;
+    session::settings.lastSearchDate = 0;
     Keys({sim::kKeyEsc, sim::kKeyEsc});
     RunMainMenu(1);
-    EXPECT_EQ(Settings.lastSearchDate, Today.stamp);
+    EXPECT_EQ(session::settings.lastSearchDate, session::dates.today.stamp);
     EXPECT_EQ(pc.BlocksHeld(), 0);
-    EXPECT_EQ(MainMenuItem, CommandSearch);
+    EXPECT_EQ(session::screen.mainMenuItem, CommandSearch);
 }
 
 TEST_F(MainMenuTest, MenuBarClickRunsAnotherCommand) {
     AddMessage("03-15-93.APT");
     ClickAt(1, 12);   // Appointments, while the Search windows are open
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
-    EXPECT_EQ(MainMenuItem, CommandAppointments);
+    EXPECT_EQ(session::screen.mainMenuItem, CommandAppointments);
     EXPECT_EQ(pc.Text(4, 30, 22), " List of Appointments ");
 }
 
@@ -204,14 +205,14 @@ TEST_F(MainMenuTest, CommonHitTestRegions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
-        CurrentHelpTopic = nullptr;
-        MainMenuItem = c.current;
-        ActionCode = 0;
-        MouseState.row = static_cast<uint8_t>(c.row);
-        MouseState.column = static_cast<uint8_t>(c.column);
+        session::help.currentHelpTopic = nullptr;
+        session::screen.mainMenuItem = c.current;
+        session::screen.actionCode = 0;
+        toolkit::state.mouseState.row = static_cast<uint8_t>(c.row);
+        toolkit::state.mouseState.column = static_cast<uint8_t>(c.column);
         EXPECT_EQ(MouseHitTest(ScreenId::CommonOnly), c.result);
-        EXPECT_EQ(MainMenuItem, c.command);
-        EXPECT_EQ(ActionCode, c.action);
+        EXPECT_EQ(session::screen.mainMenuItem, c.command);
+        EXPECT_EQ(session::screen.actionCode, c.action);
     }
 }
 
@@ -239,14 +240,14 @@ TEST_F(MainMenuTest, MessageWindowRegions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
         MessagesFocus = c.focusBefore;
-        ActionCode = 0;
-        MouseState.clickKind = 0;
-        MouseState.row = static_cast<uint8_t>(c.row);
-        MouseState.column = static_cast<uint8_t>(c.column);
+        session::screen.actionCode = 0;
+        toolkit::state.mouseState.clickKind = 0;
+        toolkit::state.mouseState.row = static_cast<uint8_t>(c.row);
+        toolkit::state.mouseState.column = static_cast<uint8_t>(c.column);
         EXPECT_EQ(MouseHitTest(c.screen), c.result);
         EXPECT_EQ(MessagesFocus, c.focus);
-        EXPECT_EQ(ActionCode, c.action);
-        EXPECT_EQ(MouseState.clickKind, c.clickKind);
+        EXPECT_EQ(session::screen.actionCode, c.action);
+        EXPECT_EQ(toolkit::state.mouseState.clickKind, c.clickKind);
     }
 }
 
@@ -264,9 +265,9 @@ TEST_F(MainMenuTest, HelpRegionsOpenTheCurrentTopic) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
         DrawMainScreen();
-        CurrentHelpTopic = TopicOf(Topic::MakeFile);
-        MouseState.row = static_cast<uint8_t>(c.row);
-        MouseState.column = static_cast<uint8_t>(c.column);
+        session::help.currentHelpTopic = TopicOf(Topic::MakeFile);
+        toolkit::state.mouseState.row = static_cast<uint8_t>(c.row);
+        toolkit::state.mouseState.column = static_cast<uint8_t>(c.column);
         EXPECT_TRUE(RunsOutOfInput([&] { MouseHitTest(c.screen); }));
         EXPECT_TRUE(ScreenShows(" MAKE FILE "));
     }
@@ -285,12 +286,12 @@ TEST_F(MainMenuTest, MakeFileRegions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
         MakeFileFocus = c.focusBefore;
-        ActionCode = 0;
-        MouseState.row = static_cast<uint8_t>(c.row);
-        MouseState.column = static_cast<uint8_t>(c.column);
+        session::screen.actionCode = 0;
+        toolkit::state.mouseState.row = static_cast<uint8_t>(c.row);
+        toolkit::state.mouseState.column = static_cast<uint8_t>(c.column);
         EXPECT_EQ(MouseHitTest(ScreenId::MakeFile), c.result);
         EXPECT_EQ(MakeFileFocus, c.focus);
-        EXPECT_EQ(ActionCode, c.action);
+        EXPECT_EQ(session::screen.actionCode, c.action);
     }
 }
 

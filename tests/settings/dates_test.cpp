@@ -106,18 +106,18 @@ protected:
 TEST_F(CalendarTest, ReadTodayFillsTodayAndReturnsItsStamp) {
     pc->SetDate(1992, 5, 5);
     EXPECT_EQ(ReadToday(), 0x90A5);
-    EXPECT_EQ(Today.year, 1992);
-    EXPECT_EQ(Today.month, 5);
-    EXPECT_EQ(Today.day, 5);
-    EXPECT_EQ(Today.weekday, 2);
-    EXPECT_EQ(Today.stamp, 0x90A5);
+    EXPECT_EQ(session::dates.today.year, 1992);
+    EXPECT_EQ(session::dates.today.month, 5);
+    EXPECT_EQ(session::dates.today.day, 5);
+    EXPECT_EQ(session::dates.today.weekday, 2);
+    EXPECT_EQ(session::dates.today.stamp, 0x90A5);
 }
 
 TEST_F(CalendarTest, TodayIsNotRefreshedWhenTheDateChanges) {
     pc->SetDate(1992, 12, 31);
     ReadToday();
     pc->SetDate(1993, 1, 1);
-    EXPECT_EQ(Today.stamp, PackDateStamp(1992, 12, 31));
+    EXPECT_EQ(session::dates.today.stamp, PackDateStamp(1992, 12, 31));
 }
 
 TEST_F(CalendarTest, CountryOrderIsTheFormatCodeOrThreeWhenUnreadable) {
@@ -125,7 +125,7 @@ TEST_F(CalendarTest, CountryOrderIsTheFormatCodeOrThreeWhenUnreadable) {
     for (const auto& c : cases) {
         pc->SetCountryOrder(c[0]);
         EXPECT_EQ(ReadCountryDateOrder(), c[1]) << c[0];
-        EXPECT_EQ(CountryDateOrder, c[1]);
+        EXPECT_EQ(session::dates.countryDateOrder, c[1]);
     }
 }
 

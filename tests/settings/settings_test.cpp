@@ -41,7 +41,7 @@ protected:
     // wait for input reaches it, not the opening animation of the box.
     template <typename Operation>
     HelpTopic NoticeOf(Operation operation) {
-        CurrentHelpTopic = nullptr;
+        session::help.currentHelpTopic = nullptr;
         pc->PushKeyAt(pc->Ticks() + kKeyDelay, sim::kKeyEnter);
         operation();
         bool noticeShown = !pc->MouseEventsLeft() && !pc->KeysLeft();
@@ -49,7 +49,7 @@ protected:
             pc->AdvanceTicks(kKeyDelay);
             pc->Keyboard().ClearBuffer();
         }
-        return noticeShown ? CurrentHelpTopic : nullptr;
+        return noticeShown ? session::help.currentHelpTopic : nullptr;
     }
     static constexpr uint32_t kKeyDelay = 100;
 
@@ -104,10 +104,10 @@ TEST_F(SettingsFileTest, LoadReportsEachBadFileAndKeepsWhatThePartSays) {
         if (c.present) pc->AddFile(kDatPath, c.contents);
         HelpTopic shown = NoticeOf(LoadSettingsShowingErrors);
         EXPECT_EQ(shown, c.noticeExpected ? TopicOf(c.expected) : nullptr);
-        EXPECT_EQ(Settings.dailyDate, c.loaded ? 0x9271 : 0);
-        EXPECT_EQ(Settings.colours.windowFg, c.loaded ? 3 : 7);
+        EXPECT_EQ(session::settings.dailyDate, c.loaded ? 0x9271 : 0);
+        EXPECT_EQ(session::settings.colours.windowFg, c.loaded ? 3 : 7);
         // The working copies follow only a file whose version was accepted.
-        EXPECT_EQ(MessageBoxColours.windowFg, c.loaded ? 2 : 15);
+        EXPECT_EQ(session::colours.messageBox.windowFg, c.loaded ? 2 : 15);
         EXPECT_EQ(pc->OpenHandles(), 0);
     }
 }
@@ -132,13 +132,13 @@ TEST_F(SettingsFileTest, BadFilesAreRewrittenWholeAtTheNextSave) {
 }
 
 TEST_F(SettingsFileTest, TwoSavesInARowGiveIdenticalFiles) {
-    Settings.weeklyDate = 0x9271;
-    std::strcpy(Settings.viewerName, "LIST.COM");
+    session::settings.weeklyDate = 0x9271;
+    std::strcpy(session::settings.viewerName, "LIST.COM");
     SaveSettingsShowingErrors();
     std::string first = pc->FileContents(kDatPath);
     SaveSettingsShowingErrors();
     EXPECT_EQ(pc->FileContents(kDatPath), first);
-    EXPECT_EQ(first, GoodFile(Settings));
+    EXPECT_EQ(first, GoodFile(session::settings));
 }
 
 TEST_F(SettingsFileTest, ReservedBytesAndBytesAfterANulAreWrittenBackAsLoaded) {
@@ -168,16 +168,16 @@ TEST_F(SettingsFileTest, AStringFieldWithoutItsNulIsReadOnlyToItsEnd) {
     pc->AddFile(kDatPath, file);
     EXPECT_EQ(NoticeOf(LoadSettingsShowingErrors), nullptr);
 
-    EXPECT_EQ(FieldText(Settings.editorName), std::string(128, 'E'));
-    EXPECT_EQ(FieldText(Settings.editorOptions), std::string(63, 'o'));
-    EXPECT_EQ(FieldText(Settings.viewerName), std::string(128, 'V'));
-    EXPECT_EQ(FieldText(Settings.viewerOptions), std::string(63, 'p'));
+    EXPECT_EQ(FieldText(session::settings.editorName), std::string(128, 'E'));
+    EXPECT_EQ(FieldText(session::settings.editorOptions), std::string(63, 'o'));
+    EXPECT_EQ(FieldText(session::settings.viewerName), std::string(128, 'V'));
+    EXPECT_EQ(FieldText(session::settings.viewerOptions), std::string(63, 'p'));
 
     char small[10];
-    EXPECT_EQ(CopyFieldText(Settings.viewerOptions, small, sizeof small), 9u);
+    EXPECT_EQ(CopyFieldText(session::settings.viewerOptions, small, sizeof small), 9u);
     EXPECT_STREQ(small, "ppppppppp");
     char room[kProgramNameMax + 1];
-    EXPECT_EQ(CopyFieldText(Settings.editorName, room, sizeof room), 128u);
+    EXPECT_EQ(CopyFieldText(session::settings.editorName, room, sizeof room), 128u);
     EXPECT_EQ(std::string(room), std::string(128, 'E'));
 
     // The bytes themselves stay as they were loaded.
@@ -190,7 +190,7 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsLeftUnchanged) {
     old.dailyDate = 0x9021;
     std::string file = GoodFile(old);
     pc->AddFile(kDatPath, file, platform::kAttrReadOnly);
-    Settings.dailyDate = 0x9271;
+    session::settings.dailyDate = 0x9271;
     EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), TopicOf(Topic::CannotSaveParameters));
     EXPECT_EQ(pc->FileContents(kDatPath), file);
     EXPECT_FALSE(pc->FileExists(kTempPath));
@@ -202,7 +202,7 @@ TEST_F(SettingsFileTest, AFullDiskKeepsTheOldFileWholeAndLeavesNoTemporaryFile) 
     old.monthlyDate = 0x9021;
     std::string file = GoodFile(old);
     pc->AddFile(kDatPath, file);
-    Settings.monthlyDate = 0x9271;
+    session::settings.monthlyDate = 0x9271;
     pc->SetFreeBytes('C', 100);
     HelpTopic shown = NoticeOf(SaveSettingsShowingErrors);
     EXPECT_TRUE(shown == TopicOf(Topic::NoRoomToSave) || shown == TopicOf(Topic::ErrorInKelvarinDat));
@@ -213,7 +213,7 @@ TEST_F(SettingsFileTest, AFullDiskKeepsTheOldFileWholeAndLeavesNoTemporaryFile) 
     // With room again the next save goes through.
     pc->SetFreeBytes('C', 1 << 20);
     EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), nullptr);
-    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(session::settings));
 }
 
 TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
@@ -243,7 +243,7 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
         SetUp();
         pc->AddFile(kDatPath, file);
         EXPECT_EQ(NoticeOf(LoadSettings), nullptr);
-        Settings.weekdayDate = 0x9271;
+        session::settings.weekdayDate = 0x9271;
         sim::CriticalFault fault;
         fault.drive = 'C';
         fault.call = c.call;
@@ -260,11 +260,11 @@ TEST_F(SettingsFileTest, ASaveThatFailsAtAnyStepKeepsTheOldFileWhole) {
     SetUp();
     pc->AddFile(kDatPath, file);
     EXPECT_EQ(NoticeOf(LoadSettings), nullptr);
-    Settings.weekdayDate = 0x9271;
+    session::settings.weekdayDate = 0x9271;
     int commits = pc->Commits();
     EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), nullptr);
     EXPECT_EQ(pc->Commits(), commits + 1);
-    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(session::settings));
 }
 
 TEST_F(SettingsFileTest, AFailedOpenOnLoadIsReportedAsItsCLibraryNumber) {
@@ -334,7 +334,7 @@ TEST_F(SettingsFileTest, ASaveWritesOnlyWhatThisRunChangedOverTheFileAsItIsNow) 
             SetUp();
             pc->AddFile(kDatPath, GoodFile(start));
             ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
-            mine.change(Settings);
+            mine.change(session::settings);
             SettingsRecord other = start;
             other.searchFirst = 1;      // no screen changes it: always the file's
             other.reserved250[0] = 7;   // nor the reserved bytes
@@ -375,14 +375,14 @@ TEST_F(SettingsFileTest, AFileOnDiskThatIsNotAValidRecordGetsThisRunsWholeRecord
         SetUp();
         pc->AddFile(kDatPath, GoodFile(start));
         ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
-        Settings.dailyDate = 0x9271;
+        session::settings.dailyDate = 0x9271;
         if (c.contents) {
             pc->AddFile(kDatPath, c.bytes);
         } else {
             pc->RemoveFile(kDatPath);
         }
         EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
-        EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
+        EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(session::settings));
     }
 }
 
@@ -394,7 +394,7 @@ TEST_F(SettingsFileTest, NothingIsWrittenWhenTheFileAlreadyHoldsTheRecord) {
     int commits = pc->Commits();
     EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
     // A change the other run already made is no change either.
-    Settings.dailyDate = 0x9271;
+    session::settings.dailyDate = 0x9271;
     SettingsRecord other = start;
     other.dailyDate = 0x9271;
     pc->AddFile(kDatPath, GoodFile(other));
@@ -416,15 +416,15 @@ TEST_F(SettingsFileTest, ASaveGoesOnWithoutTheLockAndRemovesLeftoversOnlyWithIt)
     pc->AddFile(kLeftover, "left by a killed save");
     ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
     pc->HoldFolderLockElsewhere(true);
-    Settings.dailyDate = 0x9271;
+    session::settings.dailyDate = 0x9271;
     EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
-    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(session::settings));
     EXPECT_TRUE(pc->FileExists(kLeftover));   // it may be another save's, still writing
 
     pc->HoldFolderLockElsewhere(false);
-    Settings.dailyDate = 0x9272;
+    session::settings.dailyDate = 0x9272;
     EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
-    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(Settings));
+    EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(session::settings));
     EXPECT_FALSE(pc->FileExists(kLeftover));
     EXPECT_EQ(pc->OpenHandles(), 0);
 }

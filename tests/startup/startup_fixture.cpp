@@ -49,7 +49,7 @@ int StartupTest::RunMain(std::initializer_list<const char*> words) {
     std::vector<char*> argv;
     for (std::string& word : storage) argv.push_back(word.data());
     argv.push_back(nullptr);
-    Settings = SettingsRecord{};
+    session::settings = SettingsRecord{};
     RefreshWorkingColours();
     try {
         KelMain(static_cast<int>(storage.size()), argv.data());

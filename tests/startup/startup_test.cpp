@@ -27,7 +27,7 @@ TEST_F(StartupTest, ASystemYearBefore1992StopsTheProgram) {
     EXPECT_EQ(RunMain({"BATCH", "SN"}), 0);
     EXPECT_EQ(KeysArrived(), 1u);
     EXPECT_TRUE(ShownAtKey(0, "SYSTEM DATE IS WRONG. QUIT."));
-    EXPECT_EQ(CurrentHelpTopic, TopicOf(Topic::SystemDateWrong));
+    EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::SystemDateWrong));
     // The settings are written also on this way out.
     EXPECT_EQ(SavedSettings().dailyDate, 0);
     EXPECT_FALSE(pc->KeysLeft());

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "tests/tui/toolkit_fixture.h"
+#include "tui/toolkit_state.h"
 
 namespace {
 
@@ -34,14 +35,14 @@ TEST_F(Events, KeysBecomeCharacterAndExtendedCodes) {
 }
 
 TEST_F(Events, F1OpensTheCurrentTopicAndIsUsedUp) {
-    CurrentHelpTopic = kTinyTopic;
+    session::help.currentHelpTopic = kTinyTopic;
     RecordRowsAtWaits({4});
     KeysFrom(1001, {0x3B00, 0x011B, 0x1E78});   // F1, Esc (closes help), x
     EXPECT_EQ(ReadEvent(NoRepeat), 'x');
     bool helpShown = false;
     for (auto& shot : shots) helpShown = helpShown || shot[0].find(" TINY ") != std::string::npos;
     EXPECT_TRUE(helpShown);
-    EXPECT_EQ(CurrentHelpTopic, kTinyTopic);
+    EXPECT_EQ(session::help.currentHelpTopic, kTinyTopic);
 }
 
 // The events ReadEvent returns, with the tick at which each came, until a key ends the run.
@@ -89,19 +90,19 @@ TEST_F(Events, WheelStepsAreNoClicksAndReachOnlyTheCallersThatAskForThem) {
     pc.MouseWheel(6, 30, 2, 1001);
     pc.PushKeyAt(1002, 0x1E78);
     EXPECT_EQ(ReadEvent(NoRepeat), 'x');   // dropped where nobody scrolls
-    EXPECT_EQ(MouseState.wheel, 0);
+    EXPECT_EQ(toolkit::state.mouseState.wheel, 0);
 
     // Steps not yet taken add up; the position is the last one's.
     pc.MouseWheel(6, 30, 2, 1010);
     pc.MouseWheel(7, 31, -1, 1010);
     pc.PushKeyAt(1020, 0x1579);
     EXPECT_EQ(ReadEvent(NoRepeat, WheelEvents::Reported), EventWheelDown);
-    EXPECT_EQ(MouseState.wheel, 0);
-    EXPECT_EQ(MouseState.wheelRow, 7);
-    EXPECT_EQ(MouseState.wheelColumn, 31);
-    EXPECT_EQ(MouseState.clickKind, 0);
-    EXPECT_EQ(MouseState.buttons, 0);
-    EXPECT_EQ(MouseState.row, 0);
+    EXPECT_EQ(toolkit::state.mouseState.wheel, 0);
+    EXPECT_EQ(toolkit::state.mouseState.wheelRow, 7);
+    EXPECT_EQ(toolkit::state.mouseState.wheelColumn, 31);
+    EXPECT_EQ(toolkit::state.mouseState.clickKind, 0);
+    EXPECT_EQ(toolkit::state.mouseState.buttons, 0);
+    EXPECT_EQ(toolkit::state.mouseState.row, 0);
     EXPECT_EQ(ReadEvent(NoRepeat, WheelEvents::Reported), 'y');
     EXPECT_FALSE(IsClick(EventWheelUp));
     EXPECT_TRUE(IsWheel(EventWheelUp) && IsWheel(EventWheelDown));
@@ -118,7 +119,7 @@ TEST_F(Events, RightClicksOpenHelpAndOtherButtonsGiveNothing) {
     pc.PushKeyAt(1003, 0x1E78);
     EXPECT_EQ(ReadEvent(NoRepeat), 'x');
 
-    CurrentHelpTopic = kTinyTopic;
+    session::help.currentHelpTopic = kTinyTopic;
     RecordRowsAtWaits({4});
     pc.MousePress(5, 5, 1, 1010);
     pc.MouseRelease(5, 5, 1, 1010);
@@ -179,9 +180,9 @@ TEST_F(Events, NoMouseDriverMeansKeysOnly) {
     pc.SetMouseButtons(0);
     EXPECT_EQ(MouseReset(), 0);
     ShowPointer();
-    EXPECT_EQ(PointerState, 1);
+    EXPECT_EQ(toolkit::state.pointerState, 1);
     HidePointer();
-    EXPECT_EQ(PointerState, 0);
+    EXPECT_EQ(toolkit::state.pointerState, 0);
     pc.PushKeyAt(1005, 0x1E78);
     EXPECT_EQ(ReadEvent(RepeatFast), 'x');
 }

@@ -4,6 +4,7 @@
 
 #include "tests/tui/toolkit_fixture.h"
 #include "tui/lists.h"
+#include "tui/toolkit_state.h"
 
 namespace {
 
@@ -114,10 +115,10 @@ TEST_F(ThirtyRows, ClicksOnTheBarAndTheRows) {
 TEST_F(ThirtyRows, AClickPendingOnEntrySelectsTheRowUnderIt) {
     pc.Click(10, 20, pc.Ticks() + 1);
     pc.AdvanceTicks(2);
-    ASSERT_EQ(MouseState.clickKind, 1);
+    ASSERT_EQ(toolkit::state.mouseState.clickKind, 1);
     pc.PushKey(0x1C0D);
     EXPECT_EQ(Run(ResetPosition), 3);
-    EXPECT_EQ(MouseState.clickKind, 0);
+    EXPECT_EQ(toolkit::state.mouseState.clickKind, 0);
 }
 
 TEST_F(ThirtyRows, AWheelStepIsAClickOnTheArrowOfTheListUnderThePointer) {
@@ -139,7 +140,7 @@ TEST_F(ThirtyRows, AWheelStepIsAClickOnTheArrowOfTheListUnderThePointer) {
         pc.PushKeyAt(pc.Ticks() + 5, 0x011B);
         EXPECT_EQ(Run(ScrollBar | OutsideClickExits), ResultCancel) << c.row << "," << c.column;
         EXPECT_EQ((Position{list.selected, list.top}), c.after) << c.row << "," << c.column;
-        EXPECT_EQ(MouseState.clickKind, 0);
+        EXPECT_EQ(toolkit::state.mouseState.clickKind, 0);
     }
 
     // Over a list beside it, drawn with its bar: a click on that list's arrow, which a click
@@ -149,10 +150,10 @@ TEST_F(ThirtyRows, AWheelStepIsAClickOnTheArrowOfTheListUnderThePointer) {
     pc.MouseWheel(12, 55, 1, pc.Ticks() + 1);
     list.selected = list.top = 0;
     EXPECT_EQ(Run(ScrollBar | OutsideClickExits), ResultOutside);
-    EXPECT_EQ(MouseState.row, 18);
-    EXPECT_EQ(MouseState.column, 61);
+    EXPECT_EQ(toolkit::state.mouseState.row, 18);
+    EXPECT_EQ(toolkit::state.mouseState.column, 61);
     EXPECT_EQ((Position{list.selected, list.top}), (Position{0, 0}));
-    MouseState.clickKind = 1;   // as the dialog hands it on
+    toolkit::state.mouseState.clickKind = 1;   // as the dialog hands it on
     pc.PushKeyAt(pc.Ticks() + 5, 0x011B);
     EXPECT_EQ(RunList(other, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{7, 50, 18, 60}, ScrollBar | OutsideClickExits),
               ResultCancel);

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "tests/tui/toolkit_fixture.h"
+#include "tui/toolkit_state.h"
 
 namespace {
 
@@ -148,16 +149,16 @@ TEST_F(ScreenWriting, OutputHidesAShownPointerAndShowsItAgain) {
     WriteText(1, 1, 7, 0, "x");
     EXPECT_EQ(pc.HidePointerCalls(), hides + 1);
     EXPECT_EQ(pc.ShowPointerCalls(), shows + 1);
-    EXPECT_EQ(PointerState, 1);
+    EXPECT_EQ(toolkit::state.pointerState, 1);
     EXPECT_TRUE(pc.PointerShown());
 
     // Inside another guard the pointer stays hidden until the outer one ends.
     OpenPointerGuard(TokenWindow);
     WriteText(1, 1, 7, 0, "y");
-    EXPECT_EQ(PointerState, TokenWindow);
+    EXPECT_EQ(toolkit::state.pointerState, TokenWindow);
     EXPECT_FALSE(pc.PointerShown());
     ClosePointerGuard(TokenWindow);
-    EXPECT_EQ(PointerState, 1);
+    EXPECT_EQ(toolkit::state.pointerState, 1);
     EXPECT_EQ(pc.ShowPointerCalls(), shows + 2);
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/tui/toolkit_fixture.h"
 #include "tui/lists.h"
+#include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
 namespace {
@@ -191,7 +192,7 @@ public:
 
 private:
     void NoteToken() const {
-        if (tokens.empty() || tokens.back() != PointerState) tokens.push_back(PointerState);
+        if (tokens.empty() || tokens.back() != toolkit::state.pointerState) tokens.push_back(toolkit::state.pointerState);
     }
     platform::Video& inner_;
     sim::Pc& pc_;
@@ -273,7 +274,7 @@ TEST_F(Windows, EachRoutineHidesThePointerUnderItsOwnToken) {
         EXPECT_EQ(watching.tokens, c.tokens) << c.name;
         EXPECT_EQ(pc.HidePointerCalls() - hides, c.hides) << c.name;
         EXPECT_EQ(pc.ShowPointerCalls() - shows, c.hides) << c.name;
-        EXPECT_EQ(PointerState, 1) << c.name;
+        EXPECT_EQ(toolkit::state.pointerState, 1) << c.name;
         platform::Install(services);
     }
 }

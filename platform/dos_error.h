@@ -1,0 +1,34 @@
+#pragma once
+// The error numbers every service returns, host and simulated PC alike. They are DOS's numbers,
+// which for files and programs are also those of the classic C library (ENOENT 2, E2BIG 7,
+// ENOEXEC 8, EBADF 9, ENOMEM 12, EACCES 13, EINVAL 22, EMFILE 24, ENOSPC 28); where DOS and the
+// C library give one number two meanings, both names are here. 0 is no error.
+
+namespace platform {
+
+// Unscoped on purpose: the numbers travel as int through every service call, are stored in
+// records and are compared with what a DOS program would see.
+enum DosErrorCode : int {
+    kNoError = 0,
+    kFileNotFound = 2,
+    kPathNotFound = 3,
+    kDosAccessDenied = 5,        // DOS's own number; the C library says 13
+    kArgumentListTooLong = 7,    // a program's command tail
+    kNotExecutable = 8,          // starting a program
+    kNotEnoughMemory = 8,        // the memory services
+    kBadHandle = 9,
+    kBadMemoryBlock = 9,         // the memory services
+    kBadFile = 9,                // a short read or write, a bad checksum
+    kNoMemory = 12,              // starting a program
+    kAccessDenied = 13,
+    kInvalidDrive = 15,
+    kNotSameDevice = 17,
+    kNoMoreFiles = 18,
+    kInvalidArgument = 22,
+    kTooManyOpenFiles = 24,
+    kNoSpace = 28,
+    kFailedOnCriticalError = 83, // extended error: the critical-error dialog was answered Fail
+    kIncorrectVersion = 86,      // the program's own: a settings file of another version
+};
+
+}  // namespace platform
