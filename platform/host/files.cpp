@@ -228,7 +228,13 @@ std::string NameOf(const std::string& host) {
     return slash == std::string::npos ? host : host.substr(slash + 1);
 }
 
-std::string TemporaryPrefix(const std::string& host) { return "." + NameOf(host) + "."; }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) of "." + name + ".".
+std::string TemporaryPrefix(const std::string& host) {
+    std::string prefix(1, '.');
+    prefix += NameOf(host);
+    prefix += '.';
+    return prefix;
+}
 
 bool IsTemporaryName(const std::string& name, const std::string& prefix) {
     if (name.size() != prefix.size() + kTemporaryRandom || name.compare(0, prefix.size(), prefix) != 0) return false;
