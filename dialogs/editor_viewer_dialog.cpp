@@ -17,7 +17,11 @@
 #include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
-int EditorViewerFocus = 0;
+namespace dialogs {
+DialogsState state;
+}
+
+void ResetDialogsState() { dialogs::state = dialogs::DialogsState{}; }
 
 namespace {
 
@@ -86,7 +90,7 @@ void DrawField(int row, const char* text, const char* empty) {
 
 void DrawControls(const Working& work) {
     const ColourScheme& c = session::settings.colours;
-    int focus = EditorViewerFocus;
+    int focus = dialogs::state.editorViewerFocus;
     if (focus != FocusName) DrawField(kNameRow, work.name, kNoName);
     if (focus != FocusOptions) DrawField(kOptionsRow, work.options, kNoOptions);
     bool searchActive = focus == FocusSearch;
@@ -103,7 +107,7 @@ bool IsKey(EventCode event, uint8_t scan) { return IsExtended(event) && ScanOf(e
 
 // The buttons' keys (focus 1, 3, 4 or 5).
 Action ButtonAction(EventCode event) {
-    int& focus = EditorViewerFocus;
+    int& focus = dialogs::state.editorViewerFocus;
     if (EventKind(event) != 0) return ActMouse;
     if (event == KeyTab || IsKey(event, ScanRight)) return ActNext;
     if (IsKey(event, ScanLeft)) return ActPrevious;
@@ -142,7 +146,7 @@ Action FieldAction(int result) {
 
 Action NextAction(Working& work) {
     const ColourScheme& c = session::settings.colours;
-    switch (EditorViewerFocus) {
+    switch (dialogs::state.editorViewerFocus) {
         case FocusName:
             return FieldAction(EditLine(kNameRow, kFieldColumn, c.optionActiveFg, c.optionActiveBg, work.name,
                                         kFieldWidth, kProgramNameMax));
@@ -173,7 +177,7 @@ int EditorViewerDialog(int editor) {
     // A loaded file's fields need not end in a NUL within their size.
     CopyFieldText(editor ? session::settings.editorName : session::settings.viewerName, work.name, sizeof work.name);
     CopyFieldText(editor ? session::settings.editorOptions : session::settings.viewerOptions, work.options, sizeof work.options);
-    EditorViewerFocus = FocusName;
+    dialogs::state.editorViewerFocus = FocusName;
     DrawFrame(kVariants[editor ? 1 : 0]);
 
     for (;;) {
@@ -192,7 +196,7 @@ int EditorViewerDialog(int editor) {
             else if (session::screen.actionCode == kActionSearch) action = ActSearch;
             else continue;
         }
-        int& focus = EditorViewerFocus;
+        int& focus = dialogs::state.editorViewerFocus;
         switch (action) {
             case ActNext: focus = (focus + 1) % kFocusCount; break;
             case ActPrevious: focus = (focus + kFocusCount - 1) % kFocusCount; break;
@@ -243,7 +247,7 @@ int EditorViewerHitTest() {
         return 0;
     }
     if ((row == kNameRow || row == kOptionsRow) && column >= kFieldColumn && column < kFieldColumn + kFieldWidth) {
-        EditorViewerFocus = row == kNameRow ? FocusName : FocusOptions;
+        dialogs::state.editorViewerFocus = row == kNameRow ? FocusName : FocusOptions;
         toolkit::state.mouseState.clickKind = 1;   // the field's editor takes the same click
         return 0;
     }

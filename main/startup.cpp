@@ -262,8 +262,8 @@ int KelMain(int argc, char** argv) {
     Process().SetInterruptRequestHandler(OnInterruptRequest);
 
     // The lists keep their places from one scan to the next during a run.
-    SpecificDateList.selected = SpecificDateList.top = 0;
-    MultiDateList.selected = MultiDateList.top = 0;
+    appointments::state.specificDateList.selected = appointments::state.specificDateList.top = 0;
+    appointments::state.multiDateList.selected = appointments::state.multiDateList.top = 0;
 
     LoadSettingsShowingErrors();
     // Hooks run in reverse order: the settings are written first, Shutdown comes second.

@@ -37,10 +37,10 @@ protected:
         pc.AddFile("C:\\KELVARIN\\KELVARIN.DAT", std::string(476, '\0'));
         pc.SetCurrentDirectory("C:\\KELVARIN");
         ReleaseCatalogues();
-        TodaysMessage = TodaysMessageRecord{};
-        SpecificDateList.selected = SpecificDateList.top = 0;
-        MultiDateList.selected = MultiDateList.top = 0;
-        MessagesFocus = 0;
+        appointments::state.todaysMessage = TodaysMessageRecord{};
+        appointments::state.specificDateList.selected = appointments::state.specificDateList.top = 0;
+        appointments::state.multiDateList.selected = appointments::state.multiDateList.top = 0;
+        appointments::state.messagesFocus = 0;
         session::screen.snapshot.mousePresent = MouseReset();
         InstallMouseHandler(0x7E, MouseHandler);
         ShowPointer();

@@ -239,13 +239,13 @@ TEST_F(MainMenuTest, MessageWindowRegions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
-        MessagesFocus = c.focusBefore;
+        appointments::state.messagesFocus = c.focusBefore;
         session::screen.actionCode = 0;
         toolkit::state.mouseState.clickKind = 0;
         toolkit::state.mouseState.row = static_cast<uint8_t>(c.row);
         toolkit::state.mouseState.column = static_cast<uint8_t>(c.column);
         EXPECT_EQ(MouseHitTest(c.screen), c.result);
-        EXPECT_EQ(MessagesFocus, c.focus);
+        EXPECT_EQ(appointments::state.messagesFocus, c.focus);
         EXPECT_EQ(session::screen.actionCode, c.action);
         EXPECT_EQ(toolkit::state.mouseState.clickKind, c.clickKind);
     }
@@ -285,12 +285,12 @@ TEST_F(MainMenuTest, MakeFileRegions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
-        MakeFileFocus = c.focusBefore;
+        appointments::state.makeFileFocus = c.focusBefore;
         session::screen.actionCode = 0;
         toolkit::state.mouseState.row = static_cast<uint8_t>(c.row);
         toolkit::state.mouseState.column = static_cast<uint8_t>(c.column);
         EXPECT_EQ(MouseHitTest(ScreenId::MakeFile), c.result);
-        EXPECT_EQ(MakeFileFocus, c.focus);
+        EXPECT_EQ(appointments::state.makeFileFocus, c.focus);
         EXPECT_EQ(session::screen.actionCode, c.action);
     }
 }
