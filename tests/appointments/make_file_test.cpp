@@ -35,9 +35,6 @@ class MakeFileTest : public ReminderTest {
 protected:
     void SetUp() override {
         ReminderTest::SetUp();
-        Choose(0, 0, 0);
-        appointments::state.monthList.top = appointments::state.dayList.top = appointments::state.yearList.top = 0;
-        appointments::state.makeFileFocus = 0;
         session::screen.mainMenuItem = CommandMake;
         DrawMainScreen();
     }

@@ -36,11 +36,6 @@ protected:
         pc.AddFile("C:\\KELVARIN\\EDIT.EXE", "MZ");
         pc.AddFile("C:\\KELVARIN\\KELVARIN.DAT", std::string(476, '\0'));
         pc.SetCurrentDirectory("C:\\KELVARIN");
-        ReleaseCatalogues();
-        appointments::state.todaysMessage = TodaysMessageRecord{};
-        appointments::state.specificDateList.selected = appointments::state.specificDateList.top = 0;
-        appointments::state.multiDateList.selected = appointments::state.multiDateList.top = 0;
-        appointments::state.messagesFocus = 0;
         session::screen.snapshot.mousePresent = MouseReset();
         InstallMouseHandler(0x7E, MouseHandler);
         ShowPointer();

@@ -8,6 +8,7 @@
 
 #include "appointments/message_windows.h"
 #include "appointments/scan.h"
+#include "main/program_state.h"
 #include "main/startup.h"
 #include "platform/sim/sim_pc.h"
 #include "settings/dates.h"
@@ -20,13 +21,9 @@ class ScanTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pc.Install();
+        ResetProgramState();
         SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
         SetToday(1993, 3, 15);
-        ReleaseCatalogues();
-        appointments::state.todaysMessage = TodaysMessageRecord{};
-        appointments::state.specificDateList.selected = appointments::state.specificDateList.top = 0;
-        appointments::state.multiDateList.selected = appointments::state.multiDateList.top = 0;
-        appointments::state.messagesFocus = 0;
     }
     void TearDown() override { ReleaseCatalogues(); }
 
