@@ -75,10 +75,10 @@ void ShowChoice(const ChoiceList& choice, int index, const char* text) {
 void DrawFrame() {
     const ColourScheme& c = Colours();
     ShowStatus(kStatus);
-    OpenWindow(Rect{kOuterTop, kOuterLeft, kOuterBottom, kOuterRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, Shadow | Explode);
+    OpenWindow(Rect{kOuterTop, kOuterLeft, kOuterBottom, kOuterRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, WindowFlags::Shadow | WindowFlags::Explode);
     WriteText(kOuterTop, kTitleColumn, c.windowTitleFg, c.windowTitleBg, kTitle);
     for (const ChoiceList& choice : kLists) {
-        OpenWindow(Rect{kBoxTop, choice.boxLeft, kBoxBottom, choice.boxRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, 0);
+        OpenWindow(Rect{kBoxTop, choice.boxLeft, kBoxBottom, choice.boxRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, WindowFlags::None);
         WriteText(kBoxTop, choice.titleColumn, c.windowTitleFg, c.windowTitleBg, choice.title);
     }
     WriteMarkup(kStatusRow, kStatusEscColumn, c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, kEscButton);

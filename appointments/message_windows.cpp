@@ -104,15 +104,15 @@ void DrawFrame(ScanMode mode) {
     const MessageLayout& layout = LayoutOf(mode);
     const ColourScheme& c = Colours();
     ShowStatus(layout.status);
-    OpenWindow(Rect{kOuterTop, kOuterLeft, kOuterBottom, kOuterRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, Shadow | Explode);
+    OpenWindow(Rect{kOuterTop, kOuterLeft, kOuterBottom, kOuterRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, WindowFlags::Shadow | WindowFlags::Explode);
     WriteText(kOuterTop, layout.titleColumn, c.windowTitleFg, c.windowTitleBg, layout.title);
     if (mode == ScanMode::Search) {
-        OpenWindow(Rect{kTodayBoxTop, kLeftBoxLeft, kTodayBoxBottom, kRightBoxRight}, c.windowFg, c.windowBg, 0, nullptr, 0);
+        OpenWindow(Rect{kTodayBoxTop, kLeftBoxLeft, kTodayBoxBottom, kRightBoxRight}, c.windowFg, c.windowBg, 0, nullptr, WindowFlags::None);
         WriteText(kTodayBoxTop, kTodayColumn, c.windowTitleFg, c.windowTitleBg, kTodayTitle);
     }
-    OpenWindow(Rect{layout.boxTop, kLeftBoxLeft, kBoxBottom, kLeftBoxRight}, c.windowFg, c.windowBg, 0, nullptr, 0);
+    OpenWindow(Rect{layout.boxTop, kLeftBoxLeft, kBoxBottom, kLeftBoxRight}, c.windowFg, c.windowBg, 0, nullptr, WindowFlags::None);
     WriteText(layout.boxTop, kLeftBoxLeft + 2, c.windowTitleFg, c.windowTitleBg, layout.leftTitle);
-    OpenWindow(Rect{layout.boxTop, kRightBoxLeft, kBoxBottom, kRightBoxRight}, c.windowFg, c.windowBg, 0, nullptr, 0);
+    OpenWindow(Rect{layout.boxTop, kRightBoxLeft, kBoxBottom, kRightBoxRight}, c.windowFg, c.windowBg, 0, nullptr, WindowFlags::None);
     WriteText(layout.boxTop, kRightBoxLeft + 2, c.windowTitleFg, c.windowTitleBg, kRightTitle);
     WriteMarkup(kStatusRow, kStatusEscColumn, c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, kEscButton);
 }
@@ -243,7 +243,7 @@ int Act(ScanMode mode) {
     switch (ScanAppointments(mode)) {
     case 0:
         // Nothing left: the main menu scans again and shows its notice over this window.
-        session::screen.mainScreenState = 0;
+        session::screen.mainScreenState = MainScreenState::Drawn;
         return 0;
     case 1:
         // The lists would show only part of the directory: say so, as the main menu does,

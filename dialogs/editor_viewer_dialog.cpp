@@ -73,9 +73,9 @@ struct Working {
 
 void DrawFrame(const Variant& variant) {
     const ColourScheme& c = session::settings.colours;
-    OpenWindow(Rect{4, 11, 21, 69}, c.windowFg, c.windowBg, 1, nullptr, Shadow | Explode);
-    OpenWindow(Rect{6, 13, 12, 67}, c.windowFg, c.windowBg, 1, nullptr, 0);
-    OpenWindow(Rect{14, 13, 18, 67}, c.windowFg, c.windowBg, 0, nullptr, 0);
+    OpenWindow(Rect{4, 11, 21, 69}, c.windowFg, c.windowBg, 1, nullptr, WindowFlags::Shadow | WindowFlags::Explode);
+    OpenWindow(Rect{6, 13, 12, 67}, c.windowFg, c.windowBg, 1, nullptr, WindowFlags::None);
+    OpenWindow(Rect{14, 13, 18, 67}, c.windowFg, c.windowBg, 0, nullptr, WindowFlags::None);
     WriteText(4, 33, c.windowTitleFg, c.windowTitleBg, variant.title);
     WriteText(6, 16, c.windowTitleFg, c.windowTitleBg, variant.nameLabel);
     WriteText(14, 16, c.windowTitleFg, c.windowTitleBg, " Options ");

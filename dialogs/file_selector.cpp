@@ -157,9 +157,9 @@ void RebuildDriveList() {
 void DrawStatic(const char* title) {
     const SelectorColours& c = *State.colours;
     WriteText(4, 6, c.titleFg, c.titleBg, title);
-    OpenWindow(Rect{10, 5, 20, 11}, c.passiveFg, c.passiveBg, 0, nullptr, 0);
-    OpenWindow(Rect{10, 14, 20, 29}, c.passiveFg, c.passiveBg, 0, nullptr, 0);
-    OpenWindow(Rect{10, 32, 20, 76}, c.passiveFg, c.passiveBg, 0, nullptr, 0);
+    OpenWindow(Rect{10, 5, 20, 11}, c.passiveFg, c.passiveBg, 0, nullptr, WindowFlags::None);
+    OpenWindow(Rect{10, 14, 20, 29}, c.passiveFg, c.passiveBg, 0, nullptr, WindowFlags::None);
+    OpenWindow(Rect{10, 32, 20, 76}, c.passiveFg, c.passiveBg, 0, nullptr, WindowFlags::None);
 }
 
 void DrawButtons() {
@@ -383,7 +383,7 @@ int FileSelector(char* name, const char* pattern, const SelectorColours& colours
     FlushEvents();
     std::snprintf(State.searchField, sizeof State.searchField, "%s", pattern);
     std::snprintf(State.pattern, sizeof State.pattern, "%s", pattern);
-    ScreenSave* save = OpenWindow(Rect{4, 3, 23, 78}, colours.windowFg, colours.windowBg, 1, NewSave, SaveUnder | Shadow | Explode);
+    ScreenSave* save = OpenWindow(Rect{4, 3, 23, 78}, colours.windowFg, colours.windowBg, 1, NewSave, WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode);
     DrawStatic(title);
     State.action = kApply;
 

@@ -191,7 +191,7 @@ void ShowEmptyBatchFileNotice(BatchSlot slot) {
 void DrawBatchScreen() {
     EnsureColourTextMode();
     const ColourScheme& colours = session::settings.colours;
-    OpenTextBlock(1, 1, colours.batchFrameFg, colours.batchBackground, kBannerLines, Explode);
+    OpenTextBlock(1, 1, colours.batchFrameFg, colours.batchBackground, kBannerLines, WindowFlags::Explode);
     int result = session::startup.batchResult >= 0 && session::startup.batchResult < kBatchResultCount ? session::startup.batchResult : int{CommandLineError};
     WriteText(11, 2, colours.batchMessageFg, colours.batchBackground, BatchMessages[result]);
     ClearArea(kRowBelowBanner, 1, platform::kScreenRows, platform::kScreenColumns, 0);

@@ -185,10 +185,10 @@ TEST_F(MessageWindowsTest, CancelKeepsTheMessage) {
 TEST_F(MessageWindowsTest, DeletingTheLastMessageHandsBackToTheMainMenu) {
     AddMessage("03-15-93.APT");
     Keys({sim::kKeyEnter, sim::kKeyEnter});
-    session::screen.mainScreenState = 1;
+    session::screen.mainScreenState = MainScreenState::Redraw;
     EXPECT_EQ(Show(ScanMode::Search), 0);
     EXPECT_FALSE(Exists("03-15-93.APT"));
-    EXPECT_EQ(session::screen.mainScreenState, 0);
+    EXPECT_EQ(session::screen.mainScreenState, MainScreenState::Drawn);
 }
 
 // Tests that look at a question first run until the question waits for its answer, then
@@ -314,7 +314,7 @@ TEST_F(MessageWindowsTest, ViewerNotSetAsksForItsName) {
     EXPECT_TRUE(ScreenShows(" SET THE VIEWER'S NAME! "));
 
     Keys({sim::kKeyEnter, sim::kKeyEsc});
-    session::screen.mainScreenState = 1;
+    session::screen.mainScreenState = MainScreenState::Redraw;
     EXPECT_EQ(Show(ScanMode::Search), 0);
     EXPECT_TRUE(pc.Runs().empty());
 }

@@ -56,12 +56,12 @@ TEST_F(MainMenuTest, InteractiveStartWithoutMessages) {
     EXPECT_EQ(pc.CellAt(1, 64).fg, session::settings.colours.menuHotKeyFg);
 
     session::screen.mainMenuItem = CommandSearch;
-    session::screen.mainScreenState = 1;
+    session::screen.mainScreenState = MainScreenState::Redraw;
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_TRUE(ScreenShows(" NO APPOINTMENTS TO VIEW FOR TODAY "));
 
     session::screen.mainMenuItem = CommandSearch;
-    session::screen.mainScreenState = 1;
+    session::screen.mainScreenState = MainScreenState::Redraw;
     Keys({sim::kKeyEnter, sim::kKeyEnter});
     RunMainMenu(0);
     EXPECT_EQ(pc.RowText(1), std::string(80, ' '));   // the screen is cleared at the end
@@ -83,13 +83,13 @@ TEST_F(MainMenuTest, ScanOutOfMemory) {
     for (int command : {CommandSearch, CommandAppointments}) {
         SCOPED_TRACE(command);
         session::screen.mainMenuItem = command;
-        session::screen.mainScreenState = 1;
+        session::screen.mainScreenState = MainScreenState::Redraw;
         EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
         EXPECT_TRUE(ScreenShows(" NOT ENOUGH MEMORY "));
 
         // Ok: the menu with Quit highlighted.
         session::screen.mainMenuItem = command;
-        session::screen.mainScreenState = 1;
+        session::screen.mainScreenState = MainScreenState::Redraw;
         Keys({sim::kKeyEnter});
         EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
         EXPECT_EQ(session::screen.mainMenuItem, CommandQuit);
@@ -122,7 +122,7 @@ TEST_F(MainMenuTest, AppointmentsWithoutMessagesAndHotKeys) {
 
     // m opens Make, Esc cancels it, and the menu shows Make highlighted; Tab changes nothing.
     session::screen.mainMenuItem = CommandAppointments;
-    session::screen.mainScreenState = 1;
+    session::screen.mainScreenState = MainScreenState::Redraw;
     Keys({sim::kKeyEnter, sim::KeyCodeOf('m'), sim::kKeyEsc, sim::kKeyTab});
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_EQ(session::screen.mainMenuItem, CommandMake);
@@ -139,7 +139,7 @@ TEST_F(MainMenuTest, HelpCommandKeepsHelpHighlighted) {
     EXPECT_EQ(pc.Text(25, 2, 12), "\u2191\u2193 - scroll,");
 
     session::screen.mainMenuItem = CommandMake;
-    session::screen.mainScreenState = 1;
+    session::screen.mainScreenState = MainScreenState::Redraw;
     Keys({sim::kKeyEsc, sim::KeyCodeOf('h'), sim::kKeyEsc});
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_EQ(session::screen.mainMenuItem, CommandHelp);
