@@ -112,11 +112,11 @@ void DrawPassive() {
 Step FromList(int result) {
     if (result >= 0) return Step::Next;
     switch (result) {
-    case ResultNextField:
-    case ResultRight: return Step::Next;
-    case ResultLeft: return Step::Previous;
-    case ResultCancel: return Step::Cancel;
-    case ResultOutside: return Step::HitTest;
+    case result::kNextField:
+    case result::kRight: return Step::Next;
+    case result::kLeft: return Step::Previous;
+    case result::kCancel: return Step::Cancel;
+    case result::kOutside: return Step::HitTest;
     default: return Step::Stay;
     }
 }
@@ -162,8 +162,8 @@ Step FromHitTest() {
     if (MouseHitTest(ScreenId::MakeFile) == 0) return Step::Stay;
     switch (session::screen.actionCode) {
     case KeyEnter: return Step::Make;
-    case ResultCancel: return Step::Cancel;
-    case ResultMenuBar: return Step::SwitchCommand;
+    case result::kCancel: return Step::Cancel;
+    case result::kMenuBar: return Step::SwitchCommand;
     default: return Step::Stay;
     }
 }
@@ -257,7 +257,7 @@ int MakeFileHitTest() {
             }
             appointments::state.makeFileFocus = FocusOk;
             return 0;
-        case FocusEsc: session::screen.actionCode = ResultCancel; return 1;
+        case FocusEsc: session::screen.actionCode = result::kCancel; return 1;
         case FocusHelp: ShowHelp(); break;
         default: break;
         }

@@ -11,7 +11,7 @@ int DaysOfMonthChoice(int monthChoice, int yearChoice);
 int MakeFileDialog();
 
 // The dialog's own mouse regions (after the common ones): 1 with ActionCode set (13 make,
-// ResultCancel cancel), 0 otherwise.
+// result::kCancel cancel), 0 otherwise.
 int MakeFileHitTest();
 
 void MonthRow(char* text, int index);

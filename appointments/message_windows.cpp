@@ -165,11 +165,11 @@ void DrawButtons(ScanMode mode) {
 Step FromList(int result) {
     if (result >= 0) return Step::Act;
     switch (result) {
-    case ResultCancel: return Step::Close;
-    case ResultNextField:
-    case ResultRight: return Step::Next;
-    case ResultLeft: return Step::Previous;
-    case ResultOutside: return Step::HitTest;
+    case result::kCancel: return Step::Close;
+    case result::kNextField:
+    case result::kRight: return Step::Next;
+    case result::kLeft: return Step::Previous;
+    case result::kOutside: return Step::HitTest;
     default: return Step::Stay;
     }
 }
@@ -216,8 +216,8 @@ Step FromHitTest(ScanMode mode) {
     if (MouseHitTest(LayoutOf(mode).screen) == 0) return Step::Stay;
     switch (session::screen.actionCode) {
     case KeyEnter: return Step::Act;
-    case ResultCancel: return Step::Close;
-    case ResultMenuBar: return Step::SwitchCommand;
+    case result::kCancel: return Step::Close;
+    case result::kMenuBar: return Step::SwitchCommand;
     default: return Step::Stay;
     }
 }
@@ -325,7 +325,7 @@ int MessageWindowsHitTest(ScanMode mode) {
             if (appointments::state.messagesFocus > FocusRight) return 0;
             session::screen.actionCode = KeyEnter;
             return 1;
-        case FocusEsc: session::screen.actionCode = ResultCancel; return 1;
+        case FocusEsc: session::screen.actionCode = result::kCancel; return 1;
         case FocusHelp: ShowHelp(); break;
         default: break;
         }

@@ -29,7 +29,7 @@ constexpr int kFocusCount = 5;
 
 enum Redraw { RedrawButtons = 1, RedrawSample = 2, RedrawLabels = 4 };
 
-// What the hit-test reports in ActionCode besides OK (ResultCancel).
+// What the hit-test reports in ActionCode besides OK (result::kCancel).
 constexpr int kActionNextWindow = 1;
 constexpr int kActionUndo = 2;
 
@@ -303,17 +303,17 @@ int GridAction() {
     for (int i = 0; i < page.count; ++i) items[i] = page.entries[i].item;
     int result = RunMenu(items, page.count, MenuColours{kEntryFg, kFrameBg, 0, kCurrentFg, kCurrentBg, kCurrentFg}, Rect{6, kFgColumn, 19, 74}, State.current);
     if (result >= 0) return result;
-    if (result == ResultCancel) return ActOk;
-    if (result == ResultNextField) return ActNextFocus;
-    if (result == ResultOutside) return ActMouse;
+    if (result == result::kCancel) return ActOk;
+    if (result == result::kNextField) return ActNextFocus;
+    if (result == result::kOutside) return ActMouse;
     return ActNone;
 }
 
 int MouseAction() {
     if (MouseHitTest(ScreenId::Colours) == 0) return ActNone;
     switch (session::screen.actionCode) {
-        case ResultMenuBar: return ActMenuBar;
-        case ResultCancel: return ActOk;
+        case result::kMenuBar: return ActMenuBar;
+        case result::kCancel: return ActOk;
         case kActionNextWindow: return ActNextWindow;
         case kActionUndo: return ActUndo;
         default: return ActNone;
@@ -391,7 +391,7 @@ int ColourScreenHitTest() {
     if (row != kButtonRow) return 0;
     switch (ButtonFocusAt(kButtons, column)) {
     case FocusNextWindow: session::screen.actionCode = kActionNextWindow; return 1;
-    case FocusOk: session::screen.actionCode = ResultCancel; return 1;
+    case FocusOk: session::screen.actionCode = result::kCancel; return 1;
     case FocusUndo: session::screen.actionCode = kActionUndo; return 1;
     case FocusHelp: ShowHelp(); break;
     default: break;

@@ -135,9 +135,9 @@ Action ButtonAction(EventCode event) {
 Action FieldAction(int result) {
     switch (result) {
         case 0: return ActAccept;
-        case ResultCancel: return ActCancel;
-        case ResultNextField: return ActNext;
-        case ResultOutside: return ActMouse;
+        case result::kCancel: return ActCancel;
+        case result::kNextField: return ActNext;
+        case result::kOutside: return ActMouse;
         // -1: the line editor found no memory for its working copy; the dialog ends as it
         // does when the file selector runs out, with the notice and nothing saved.
         default: return ActNoMemory;
@@ -190,8 +190,8 @@ int EditorViewerDialog(int editor) {
         Action action = NextAction(work);
         if (action == ActMouse) {
             if (MouseHitTest(ScreenId::EditorViewer) == 0) continue;
-            if (session::screen.actionCode == ResultMenuBar) return 0;
-            if (session::screen.actionCode == ResultCancel) action = ActCancel;
+            if (session::screen.actionCode == result::kMenuBar) return 0;
+            if (session::screen.actionCode == result::kCancel) action = ActCancel;
             else if (session::screen.actionCode == kActionAccept) action = ActAccept;
             else if (session::screen.actionCode == kActionSearch) action = ActSearch;
             else continue;
@@ -240,7 +240,7 @@ int EditorViewerHitTest() {
     if (row == kButtonRow) {
         switch (ButtonFocusAt(kButtons, column)) {
         case FocusOk: session::screen.actionCode = kActionAccept; return 1;
-        case FocusCancel: session::screen.actionCode = ResultCancel; return 1;
+        case FocusCancel: session::screen.actionCode = result::kCancel; return 1;
         case FocusHelp: ShowHelp(); break;
         default: break;
         }

@@ -72,7 +72,7 @@ Step RunBar() {
     int result;
     do {
         result = RunMenu(MainMenuItems, kMainMenuItemCount, MenuColours{c.menuOptionsFg, c.menuPassiveBg, 0, c.menuHotKeyFg, c.menuOptionsBg, c.menuHotKeyFg}, Rect{1, 1, 25, 80}, session::screen.mainMenuItem);
-    } while (result == ResultNextField);
+    } while (result == result::kNextField);
     // Esc leaves the current command as it was: it is never a command itself.
     if (result >= 0 && result < kMainMenuItemCount) session::screen.mainMenuItem = result;
     DrawMainScreen();

@@ -31,8 +31,10 @@ enum MainCommand : int {
 };
 constexpr int kMainMenuItemCount = 8;
 
+namespace result {
 // A click on another main-menu command inside a dialog: the dialog closes and returns 0.
-constexpr int ResultMenuBar = -4;
+constexpr int kMenuBar = -4;
+}  // namespace result
 
 
 // The bar's items, in the order of MainCommand.

@@ -185,21 +185,21 @@ TEST_F(MainMenuTest, CommonHitTestRegions) {
         int row, column, current;
         int result, command, action;
     } cases[] = {
-        {1, 1, CommandQuit, 1, CommandSearch, ResultMenuBar},
-        {1, 8, CommandQuit, 1, CommandSearch, ResultMenuBar},
-        {1, 9, CommandQuit, 1, CommandAppointments, ResultMenuBar},
-        {1, 22, CommandQuit, 1, CommandAppointments, ResultMenuBar},
-        {1, 23, CommandQuit, 1, CommandMake, ResultMenuBar},
-        {1, 30, CommandColors, 1, CommandViewer, ResultMenuBar},
-        {1, 44, CommandQuit, 1, CommandEditor, ResultMenuBar},
-        {1, 52, CommandQuit, 1, CommandColors, ResultMenuBar},
-        {1, 53, CommandQuit, 0, CommandQuit, ResultMenuBar},
-        {1, 62, CommandQuit, 0, CommandQuit, ResultMenuBar},
-        {1, 63, CommandSearch, 1, CommandQuit, ResultMenuBar},
-        {1, 66, CommandQuit, 0, CommandQuit, ResultMenuBar},   // the current command
-        {1, 70, CommandMake, 0, CommandMake, ResultMenuBar},   // help, no topic current
-        {25, 63, CommandMake, 1, CommandMake, ResultCancel},
-        {25, 80, CommandMake, 1, CommandMake, ResultCancel},
+        {1, 1, CommandQuit, 1, CommandSearch, result::kMenuBar},
+        {1, 8, CommandQuit, 1, CommandSearch, result::kMenuBar},
+        {1, 9, CommandQuit, 1, CommandAppointments, result::kMenuBar},
+        {1, 22, CommandQuit, 1, CommandAppointments, result::kMenuBar},
+        {1, 23, CommandQuit, 1, CommandMake, result::kMenuBar},
+        {1, 30, CommandColors, 1, CommandViewer, result::kMenuBar},
+        {1, 44, CommandQuit, 1, CommandEditor, result::kMenuBar},
+        {1, 52, CommandQuit, 1, CommandColors, result::kMenuBar},
+        {1, 53, CommandQuit, 0, CommandQuit, result::kMenuBar},
+        {1, 62, CommandQuit, 0, CommandQuit, result::kMenuBar},
+        {1, 63, CommandSearch, 1, CommandQuit, result::kMenuBar},
+        {1, 66, CommandQuit, 0, CommandQuit, result::kMenuBar},   // the current command
+        {1, 70, CommandMake, 0, CommandMake, result::kMenuBar},   // help, no topic current
+        {25, 63, CommandMake, 1, CommandMake, result::kCancel},
+        {25, 80, CommandMake, 1, CommandMake, result::kCancel},
         {25, 62, CommandMake, 0, CommandMake, 0},
         {12, 40, CommandMake, 0, CommandMake, 0},
     };
@@ -232,7 +232,7 @@ TEST_F(MainMenuTest, MessageWindowRegions) {
         {ScreenId::SearchMessages, 12, 60, 0, 0, 0, 0, 0},         // the right list is empty
         {ScreenId::SearchMessages, 21, 7, 1, 1, 1, KeyEnter, 0},
         {ScreenId::SearchMessages, 21, 22, 3, 0, 3, 0, 0},         // Enter acts only on 0, 1, 2
-        {ScreenId::SearchMessages, 21, 43, 1, 1, 1, ResultCancel, 0},
+        {ScreenId::SearchMessages, 21, 43, 1, 1, 1, result::kCancel, 0},
         {ScreenId::SearchMessages, 21, 6, 1, 0, 1, 0, 0},
         {ScreenId::AppointmentMessages, 7, 10, 0, 0, 1, 0, 1},     // a list row in this mode
         {ScreenId::SearchMessages, 20, 10, 0, 0, 0, 0, 0},
@@ -281,7 +281,7 @@ TEST_F(MainMenuTest, MakeFileRegions) {
         {7, 20, 4, 0, 0, 0},  {15, 32, 4, 0, 0, 0},  {10, 36, 0, 0, 1, 0},  {10, 46, 0, 0, 1, 0},
         {10, 50, 0, 0, 2, 0}, {10, 33, 1, 0, 1, 0},  {16, 40, 1, 0, 1, 0},  {20, 25, 2, 1, 2, KeyEnter},
         {20, 31, 3, 1, 3, KeyEnter}, {20, 28, 4, 0, 3, 0}, {20, 28, 5, 0, 3, 0}, {20, 24, 0, 0, 0, 0},
-        {20, 32, 0, 1, 0, ResultCancel}, {20, 49, 0, 1, 0, ResultCancel},
+        {20, 32, 0, 1, 0, result::kCancel}, {20, 49, 0, 1, 0, result::kCancel},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
