@@ -48,7 +48,7 @@ protected:
         if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
         folder_ = std::make_unique<e2e::TempDir>();
         for (const char* program : {"kelvarin", "kel_main"})
-            fs::copy_file(e2e::BinPath(program), folder_->File(program));
+            fs::copy_file(e2e::FakedDateBinPath(program), folder_->File(program));
         // Each batch file writes its name into the log; the launcher runs it through /bin/sh.
         for (const char* name : kBatchFiles)
             folder_->Write(name, "echo " + std::string(name) + " >> \"${0%/*}/runs.log\"\n");

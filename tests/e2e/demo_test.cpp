@@ -28,7 +28,7 @@ LaunchOptions AtTheDemoDate(LaunchOptions options) {
 bool MakeDemoFolder(const TempDir& dir) {
     LaunchOptions options;
     options.program = "/bin/bash";
-    options.args = {e2e::SourcePath("tools/demo_folder.sh"), dir.Path(), e2e::BinPath("")};
+    options.args = {e2e::SourcePath("tools/demo_folder.sh"), dir.Path(), e2e::FakedDateBinPath("")};
     PtySession make;
     if (!make.Start(AtTheDemoDate(options))) return false;
     int code = -1, sig = -1;

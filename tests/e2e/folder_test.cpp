@@ -43,7 +43,7 @@ protected:
         folder_ = folder;
         fs::create_directories(folder_);
         for (const char* program : {"kelvarin", "kel_main"})
-            fs::copy_file(e2e::BinPath(program), File(program), fs::copy_options::overwrite_existing);
+            fs::copy_file(e2e::FakedDateBinPath(program), File(program), fs::copy_options::overwrite_existing);
         for (const char* name : {"DAILY.BAT", "WEEKLY.BAT"}) Write(name, kBatchLine);
     }
     std::string File(const std::string& name) const { return folder_ + "/" + name; }

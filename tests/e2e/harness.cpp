@@ -111,6 +111,14 @@ std::string BinPath(std::string_view program) {
 #endif
 }
 
+std::string FakedDateBinPath(std::string_view program) {
+#ifdef KEL_FAKED_DATE_BIN_DIR
+    return std::string(KEL_FAKED_DATE_BIN_DIR) + "/" + std::string(program);
+#else
+    return BinPath(program);
+#endif
+}
+
 std::string SourcePath(std::string_view relative) {
 #ifdef KEL_SOURCE_DIR
     return std::string(KEL_SOURCE_DIR) + "/" + std::string(relative);
@@ -309,9 +317,11 @@ bool PtySession::Start(const LaunchOptions& options) {
         setEnv("ASAN_OPTIONS", asan.empty() ? "verify_asan_link_order=0"
                                             : asan + ":verify_asan_link_order=0");
     }
-    std::string path = SearchPath(options.program, getEnv("PATH"));
+    std::string program = options.program;
+    if (!options.fakeTime.empty() && program == BinPath("kel_main")) program = FakedDateBinPath("kel_main");
+    std::string path = SearchPath(program, getEnv("PATH"));
     std::vector<std::string> args;
-    args.push_back(options.argv0.empty() ? options.program : options.argv0);
+    args.push_back(options.argv0.empty() ? program : options.argv0);
     args.insert(args.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());

@@ -25,6 +25,11 @@ namespace e2e {
 
 // The build's bin folder (KEL_BIN_DIR) joined with a program name: BinPath("kel_main").
 std::string BinPath(std::string_view program);
+// The same for a test that fakes the date (KEL_FAKED_DATE_BIN_DIR): libfaketime reaches no
+// static program, so when the products are static this is a folder holding a dynamic build of
+// the main program beside copies of the launcher and README.DOC; otherwise the bin folder.
+// Start runs this kel_main instead of the bin folder's whenever it fakes the date.
+std::string FakedDateBinPath(std::string_view program);
 // True when the program has been built (tests of a program not yet in the tree skip).
 bool ProgramBuilt(std::string_view program);
 // The source tree (KEL_SOURCE_DIR) joined with a relative path: SourcePath("tools").

@@ -32,7 +32,7 @@ protected:
         if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
         if (!fs::exists("/usr/bin/less")) GTEST_SKIP() << "less is not installed";
         folder_ = std::make_unique<e2e::TempDir>();
-        fs::copy_file(e2e::BinPath("kel_main"), folder_->File("kel_main"));
+        fs::copy_file(e2e::FakedDateBinPath("kel_main"), folder_->File("kel_main"));
     }
 
     // Starts the main program and answers the notices of a first run until the menu shows.

@@ -3,6 +3,7 @@
 // for the screen, and the mouse wheel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,7 +39,7 @@ protected:
         if (!e2e::ProgramBuilt("kel_main")) GTEST_SKIP() << "kel_main not built";
         if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
         folder_ = std::make_unique<e2e::TempDir>();
-        fs::copy_file(e2e::BinPath("kel_main"), folder_->File("kel_main"));
+        fs::copy_file(e2e::FakedDateBinPath("kel_main"), folder_->File("kel_main"));
     }
 
     LaunchOptions MainProgram() const {
@@ -200,6 +201,53 @@ TEST_F(TerminalsTest, AWheelStepOverAListMovesItByOneAndElsewhereNothing) {
     ASSERT_TRUE(session.WaitForNoText("KELVARIN MANAGER MAIN MENU", kWaitMs));
     session.SendKey(Key::Esc);
     ExpectExit(session);
+}
+
+// The tests above run the dynamic build (they fake the date); this one runs the product, a
+// static program, on the real date: it reads the locale (character set and date order), the
+// terminfo entry and its folder without the shared C library, in a UTF-8 locale, in the C
+// locale and in an ISO-8859-1 locale made for the test.
+TEST(ProductProgram, RunsInEveryLocaleWithLinesAndItsSettings) {
+    if (!e2e::ProgramBuilt("kel_main")) GTEST_SKIP() << "kel_main not built";
+    e2e::TempDir locales;
+    bool latin1 = std::system(("localedef -i en_US -f ISO-8859-1 " + locales.File("en_US.ISO-8859-1") +
+                               " >/dev/null 2>&1").c_str()) == 0;
+    struct Case {
+        const char* lang;
+        bool needsLatin1;
+    };
+    for (Case c : {Case{"C.UTF-8", false}, Case{"C", false}, Case{"en_US.ISO-8859-1", true}}) {
+        SCOPED_TRACE(c.lang);
+        if (c.needsLatin1 && !latin1) continue;   // no localedef or no en_US source here
+        e2e::TempDir folder;
+        fs::copy_file(e2e::BinPath("kel_main"), folder.File("kel_main"));
+        LaunchOptions options;
+        options.program = folder.File("kel_main");
+        options.workingDirectory = folder.Path();
+        options.env = {{"ESCDELAY", "25"}, {"LANG", c.lang}, {"LOCPATH", locales.Path()}};
+        options.unsetEnv = {"LC_ALL", "LC_CTYPE", "LC_TIME"};
+        if (!c.needsLatin1) options.unsetEnv.push_back("LOCPATH");
+        PtySession session;
+        ASSERT_TRUE(session.Start(options)) << session.LastError();
+        ASSERT_TRUE(session.WaitForText(kMissingSettings, kWaitMs));
+        session.SendKey(Key::Enter);
+        ASSERT_TRUE(session.WaitForText(kNothingToday, kWaitMs));
+        session.SendKey(Key::Enter);
+        ASSERT_TRUE(session.WaitForNoText(kNothingToday, kWaitMs));
+        ASSERT_TRUE(session.WaitForQuiet());
+        session.SendText("m");
+        ASSERT_TRUE(session.WaitForText(" Make File ", kWaitMs));
+        ASSERT_TRUE(session.WaitForQuiet());
+        EXPECT_EQ(session.CellChar(4, 16), 0x250Cu) << session.Screen();   // ┌
+        EXPECT_EQ(session.CellChar(5, 16), 0x2502u);                        // │
+        session.SendKey(Key::Esc);
+        ASSERT_TRUE(session.WaitForNoText(" Make File ", kWaitMs));
+        session.SendKey(Key::Esc);
+        int exitCode = -1, signal = 0;
+        ASSERT_TRUE(session.WaitForExit(kWaitMs, exitCode, signal)) << session.Screen();
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(fs::file_size(folder.File("KELVARIN.DAT")), 476u);
+    }
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ protected:
         if (!e2e::ProgramBuilt("kel_main")) GTEST_SKIP() << "kel_main not built";
         if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
         folder_ = std::make_unique<e2e::TempDir>();
-        fs::copy_file(e2e::BinPath("kel_main"), folder_->File("kel_main"));
+        fs::copy_file(e2e::FakedDateBinPath("kel_main"), folder_->File("kel_main"));
         e2e::LaunchOptions options;
         options.program = folder_->File("kel_main");
         options.workingDirectory = folder_->Path();
