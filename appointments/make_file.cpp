@@ -14,11 +14,6 @@
 #include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
-int MakeFileFocus = 0;
-ListRecord MonthList = {nullptr, 12, 0, 0};
-ListRecord DayList = {nullptr, 31, 0, 0};
-ListRecord YearList = {nullptr, 98, 0, 0};
-
 namespace {
 
 enum Focus { FocusMonth = 0, FocusDay = 1, FocusYear = 2, FocusOk = 3, FocusEsc = 4, FocusHelp = 5 };
@@ -44,9 +39,9 @@ struct ChoiceList {
 
 
 const ChoiceList kLists[3] = {
-    {&MonthList, MonthRow, 19, 32, " Month ", 22, 20, 31, 21},
-    {&DayList, DayRow, 35, 46, " Day ", 39, 36, 45, 37},
-    {&YearList, YearRow, 49, 62, " Year ", 53, 50, 61, 51},
+    {&appointments::state.monthList, MonthRow, 19, 32, " Month ", 22, 20, 31, 21},
+    {&appointments::state.dayList, DayRow, 35, 46, " Day ", 39, 36, 45, 37},
+    {&appointments::state.yearList, YearRow, 49, 62, " Year ", 53, 50, 61, 51},
 };
 
 constexpr int kOuterTop = 4, kOuterLeft = 16, kOuterBottom = 21, kOuterRight = 65;
@@ -80,10 +75,10 @@ void ShowChoice(const ChoiceList& choice, int index, const char* text) {
 void DrawFrame() {
     const ColourScheme& c = Colours();
     ShowStatus(kStatus);
-    OpenWindow(Rect{kOuterTop, kOuterLeft, kOuterBottom, kOuterRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, Shadow | Explode);
+    OpenWindow(Rect{kOuterTop, kOuterLeft, kOuterBottom, kOuterRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, WindowFlags::Shadow | WindowFlags::Explode);
     WriteText(kOuterTop, kTitleColumn, c.windowTitleFg, c.windowTitleBg, kTitle);
     for (const ChoiceList& choice : kLists) {
-        OpenWindow(Rect{kBoxTop, choice.boxLeft, kBoxBottom, choice.boxRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, 0);
+        OpenWindow(Rect{kBoxTop, choice.boxLeft, kBoxBottom, choice.boxRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, WindowFlags::None);
         WriteText(kBoxTop, choice.titleColumn, c.windowTitleFg, c.windowTitleBg, choice.title);
     }
     WriteMarkup(kStatusRow, kStatusEscColumn, c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, kEscButton);
@@ -91,24 +86,24 @@ void DrawFrame() {
 
 // Keeps the Day list within the month chosen; the last page stays full.
 void BoundDayList() {
-    int days = DaysOfMonthChoice(MonthList.selected, YearList.selected);
-    DayList.lastIndex = static_cast<uint16_t>(days);
-    if (DayList.selected > days) {
-        DayList.selected = static_cast<uint16_t>(days);
-        DayList.top = static_cast<uint16_t>(days - (kVisibleRows - 1));
+    int days = DaysOfMonthChoice(appointments::state.monthList.selected, appointments::state.yearList.selected);
+    appointments::state.dayList.lastIndex = static_cast<uint16_t>(days);
+    if (appointments::state.dayList.selected > days) {
+        appointments::state.dayList.selected = static_cast<uint16_t>(days);
+        appointments::state.dayList.top = static_cast<uint16_t>(days - (kVisibleRows - 1));
     }
-    if (days - (kVisibleRows - 1) < DayList.top) DayList.top = static_cast<uint16_t>(days - (kVisibleRows - 1));
+    if (days - (kVisibleRows - 1) < appointments::state.dayList.top) appointments::state.dayList.top = static_cast<uint16_t>(days - (kVisibleRows - 1));
 }
 
 void DrawPassive() {
     const ColourScheme& c = Colours();
     for (int i = 0; i < 3; ++i) {
-        if (i == MakeFileFocus) continue;
+        if (i == appointments::state.makeFileFocus) continue;
         const ChoiceList& choice = kLists[i];
         DrawList(Rect{kFirstRow, choice.rowsLeft, kLastRow, choice.rowsRight}, choice.list->selected, choice.list->top, choice.list->lastIndex + 1, choice.provider, ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.mousePassiveFg, c.mousePassiveBg}, ScrollBar);
     }
     DrawButtonRow(kButtonRow, kButtons, [&](const ButtonPlace& button) {
-        bool active = MakeFileFocus == button.focus;
+        bool active = appointments::state.makeFileFocus == button.focus;
         return ButtonLook{active ? c.optionActiveFg : c.optionPassiveFg, active ? c.optionActiveBg : c.optionPassiveBg,
                           c.optionActiveFg};
     });
@@ -117,11 +112,11 @@ void DrawPassive() {
 Step FromList(int result) {
     if (result >= 0) return Step::Next;
     switch (result) {
-    case ResultNextField:
-    case ResultRight: return Step::Next;
-    case ResultLeft: return Step::Previous;
-    case ResultCancel: return Step::Cancel;
-    case ResultOutside: return Step::HitTest;
+    case result::kNextField:
+    case result::kRight: return Step::Next;
+    case result::kLeft: return Step::Previous;
+    case result::kCancel: return Step::Cancel;
+    case result::kOutside: return Step::HitTest;
     default: return Step::Stay;
     }
 }
@@ -131,12 +126,12 @@ Step FromEvent(EventCode event) {
     if (event == KeyTab) return Step::Next;
     if (event == KeyEsc) return Step::Cancel;
     if (event == KeyEnter) {
-        switch (MakeFileFocus) {
+        switch (appointments::state.makeFileFocus) {
         case FocusOk: return Step::Make;
         case FocusEsc: return Step::Cancel;
         default:
             ShowHelp();
-            MakeFileFocus = FocusMonth;
+            appointments::state.makeFileFocus = FocusMonth;
             return Step::Stay;
         }
     }
@@ -146,7 +141,7 @@ Step FromEvent(EventCode event) {
         case ScanLeft: return Step::Previous;
         case ScanUp:
             // The list above the button: OK -> Month, Esc -> Day, F1 -> Year.
-            MakeFileFocus -= 3;
+            appointments::state.makeFileFocus -= 3;
             return Step::Stay;
         default: break;
         }
@@ -155,9 +150,9 @@ Step FromEvent(EventCode event) {
 }
 
 Step NextStep() {
-    if (MakeFileFocus <= FocusYear) {
+    if (appointments::state.makeFileFocus <= FocusYear) {
         const ColourScheme& c = Colours();
-        const ChoiceList& choice = kLists[MakeFileFocus];
+        const ChoiceList& choice = kLists[appointments::state.makeFileFocus];
         return FromList(RunList(*choice.list, choice.provider, ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, c.optionActiveBg, 0, c.mouseActiveFg, c.mousePassiveBg}, Rect{kFirstRow, choice.rowsLeft, kLastRow, choice.rowsRight}, OutsideClickExits | ScrollBar));
     }
     return FromEvent(ReadEvent(NoRepeat));
@@ -167,15 +162,15 @@ Step FromHitTest() {
     if (MouseHitTest(ScreenId::MakeFile) == 0) return Step::Stay;
     switch (session::screen.actionCode) {
     case KeyEnter: return Step::Make;
-    case ResultCancel: return Step::Cancel;
-    case ResultMenuBar: return Step::SwitchCommand;
+    case result::kCancel: return Step::Cancel;
+    case result::kMenuBar: return Step::SwitchCommand;
     default: return Step::Stay;
     }
 }
 
 // "Desired date: March 15, 1993?" or "Desired date: multimonth multiday, multiyear?".
 void ComposeQuestion(char* text, int size) {
-    int month = MonthList.selected, day = DayList.selected, year = YearList.selected;
+    int month = appointments::state.monthList.selected, day = appointments::state.dayList.selected, year = appointments::state.yearList.selected;
     int used = std::snprintf(text, size, "Desired date: %s ", MonthNames[month]);
     if (day != 0) {
         used += std::snprintf(text + used, size - used, "%d, ", day);
@@ -195,15 +190,15 @@ int Make() {
     ComposeQuestion(question, sizeof question);
     session::help.currentHelpTopic = TopicOf(Topic::ConfirmDate);
     if (MessageBox(question, 1) != KeyEnter) {
-        MakeFileFocus = FocusMonth;
+        appointments::state.makeFileFocus = FocusMonth;
         return 1;
     }
     AppointmentEntry entry;
-    entry.year = static_cast<uint8_t>(YearList.selected == 0 ? 0 : YearList.selected + 1);
-    entry.month = static_cast<uint8_t>(MonthList.selected);
-    entry.day = static_cast<uint8_t>(DayList.selected);
+    entry.year = static_cast<uint8_t>(appointments::state.yearList.selected == 0 ? 0 : appointments::state.yearList.selected + 1);
+    entry.month = static_cast<uint8_t>(appointments::state.monthList.selected);
+    entry.day = static_cast<uint8_t>(appointments::state.dayList.selected);
     uint8_t attributes = ComposeAppointmentName(entry);
-    if (RunMessageProgram(NameTemplate, attributes, ProgramKind::Editor) == 0) return 0;
+    if (RunMessageProgram(appointments::state.nameTemplate, attributes, ProgramKind::Editor) == 0) return 0;
     return 2;
 }
 
@@ -248,7 +243,7 @@ int MakeFileHitTest() {
         if (column >= 36 && column <= 46) target = FocusDay;
         if (column >= 50 && column <= 62) target = FocusYear;
         if (target >= 0) {
-            MakeFileFocus = target;
+            appointments::state.makeFileFocus = target;
             toolkit::state.mouseState.clickKind = 1;   // the list takes the same click
         }
         return 0;
@@ -256,13 +251,13 @@ int MakeFileHitTest() {
     if (row == kButtonRow) {
         switch (ButtonFocusAt(kButtons, column)) {
         case FocusOk:
-            if (MakeFileFocus <= FocusOk) {
+            if (appointments::state.makeFileFocus <= FocusOk) {
                 session::screen.actionCode = KeyEnter;
                 return 1;
             }
-            MakeFileFocus = FocusOk;
+            appointments::state.makeFileFocus = FocusOk;
             return 0;
-        case FocusEsc: session::screen.actionCode = ResultCancel; return 1;
+        case FocusEsc: session::screen.actionCode = result::kCancel; return 1;
         case FocusHelp: ShowHelp(); break;
         default: break;
         }
@@ -286,8 +281,8 @@ int MakeFileDialog() {
         case Step::Ignored: redraw = false; break;
         case Step::Stay:
         case Step::HitTest: break;
-        case Step::Next: MakeFileFocus = (MakeFileFocus + 1) % kFocusCount; break;
-        case Step::Previous: MakeFileFocus = (MakeFileFocus + kFocusCount - 1) % kFocusCount; break;
+        case Step::Next: appointments::state.makeFileFocus = (appointments::state.makeFileFocus + 1) % kFocusCount; break;
+        case Step::Previous: appointments::state.makeFileFocus = (appointments::state.makeFileFocus + kFocusCount - 1) % kFocusCount; break;
         case Step::Cancel: return 1;
         case Step::SwitchCommand: return 0;
         case Step::Make:

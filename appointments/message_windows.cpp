@@ -84,9 +84,9 @@ const AppointmentEntry& EntryAt(const ListRecord& list, int index) {
 
 bool Available(int focus, ScanMode mode) {
     switch (focus) {
-    case FocusToday: return mode == ScanMode::Search && TodaysMessage.Exists();
-    case FocusLeft: return SpecificDateCatalogue.lastIndex != kCatalogueEmpty;
-    case FocusRight: return MultiDateCatalogue.lastIndex != kCatalogueEmpty;
+    case FocusToday: return mode == ScanMode::Search && appointments::state.todaysMessage.Exists();
+    case FocusLeft: return appointments::state.specificDateCatalogue.lastIndex != kCatalogueEmpty;
+    case FocusRight: return appointments::state.multiDateCatalogue.lastIndex != kCatalogueEmpty;
     default: return true;
     }
 }
@@ -94,8 +94,8 @@ bool Available(int focus, ScanMode mode) {
 // Steps around the ring 0..4 until an available element; the buttons always are.
 void MoveFocus(int direction, ScanMode mode) {
     do {
-        MessagesFocus = (MessagesFocus + direction + kFocusCount) % kFocusCount;
-    } while (!Available(MessagesFocus, mode));
+        appointments::state.messagesFocus = (appointments::state.messagesFocus + direction + kFocusCount) % kFocusCount;
+    } while (!Available(appointments::state.messagesFocus, mode));
 }
 
 int Count(const ListRecord& list) { return list.lastIndex == kCatalogueEmpty ? 0 : list.lastIndex + 1; }
@@ -104,35 +104,35 @@ void DrawFrame(ScanMode mode) {
     const MessageLayout& layout = LayoutOf(mode);
     const ColourScheme& c = Colours();
     ShowStatus(layout.status);
-    OpenWindow(Rect{kOuterTop, kOuterLeft, kOuterBottom, kOuterRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, Shadow | Explode);
+    OpenWindow(Rect{kOuterTop, kOuterLeft, kOuterBottom, kOuterRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, WindowFlags::Shadow | WindowFlags::Explode);
     WriteText(kOuterTop, layout.titleColumn, c.windowTitleFg, c.windowTitleBg, layout.title);
     if (mode == ScanMode::Search) {
-        OpenWindow(Rect{kTodayBoxTop, kLeftBoxLeft, kTodayBoxBottom, kRightBoxRight}, c.windowFg, c.windowBg, 0, nullptr, 0);
+        OpenWindow(Rect{kTodayBoxTop, kLeftBoxLeft, kTodayBoxBottom, kRightBoxRight}, c.windowFg, c.windowBg, 0, nullptr, WindowFlags::None);
         WriteText(kTodayBoxTop, kTodayColumn, c.windowTitleFg, c.windowTitleBg, kTodayTitle);
     }
-    OpenWindow(Rect{layout.boxTop, kLeftBoxLeft, kBoxBottom, kLeftBoxRight}, c.windowFg, c.windowBg, 0, nullptr, 0);
+    OpenWindow(Rect{layout.boxTop, kLeftBoxLeft, kBoxBottom, kLeftBoxRight}, c.windowFg, c.windowBg, 0, nullptr, WindowFlags::None);
     WriteText(layout.boxTop, kLeftBoxLeft + 2, c.windowTitleFg, c.windowTitleBg, layout.leftTitle);
-    OpenWindow(Rect{layout.boxTop, kRightBoxLeft, kBoxBottom, kRightBoxRight}, c.windowFg, c.windowBg, 0, nullptr, 0);
+    OpenWindow(Rect{layout.boxTop, kRightBoxLeft, kBoxBottom, kRightBoxRight}, c.windowFg, c.windowBg, 0, nullptr, WindowFlags::None);
     WriteText(layout.boxTop, kRightBoxLeft + 2, c.windowTitleFg, c.windowTitleBg, kRightTitle);
     WriteMarkup(kStatusRow, kStatusEscColumn, c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, kEscButton);
 }
 
 void DrawTodaysLine() {
     const ColourScheme& c = Colours();
-    if (!TodaysMessage.Exists()) {
+    if (!appointments::state.todaysMessage.Exists()) {
         WriteText(kTodayRow, kTodayColumn, c.optionPassiveFg, c.optionPassiveBg, kNoMessageText);
         return;
     }
     // DOS packed date: bits 0-4 day, 5-8 month, 9-15 year - 1980.
-    int day = TodaysMessage.date & 0x1F;
-    int month = (TodaysMessage.date >> 5) & 0x0F;
-    int year = (TodaysMessage.date >> 9) + 1980;
+    int day = appointments::state.todaysMessage.date & 0x1F;
+    int month = (appointments::state.todaysMessage.date >> 5) & 0x0F;
+    int year = (appointments::state.todaysMessage.date >> 9) + 1980;
     char line[kRowTextSize];
     std::snprintf(line, sizeof line, " Message length: %-10lu   Created: %9s %2d, %4d %s %s ",
-                  static_cast<unsigned long>(TodaysMessage.size), MonthText(month), day, year,
-                  (TodaysMessage.attributes & 0x02) ? "HID" : "   ",
-                  (TodaysMessage.attributes & 0x01) ? "R/O" : "R/W");
-    bool focused = MessagesFocus == FocusToday;
+                  static_cast<unsigned long>(appointments::state.todaysMessage.size), MonthText(month), day, year,
+                  (appointments::state.todaysMessage.attributes & 0x02) ? "HID" : "   ",
+                  (appointments::state.todaysMessage.attributes & 0x01) ? "R/O" : "R/W");
+    bool focused = appointments::state.messagesFocus == FocusToday;
     WriteText(kTodayRow, kTodayColumn, focused ? c.optionActiveFg : c.optionPassiveFg,
               focused ? c.optionActiveBg : c.optionPassiveBg, line);
 }
@@ -152,11 +152,11 @@ void DrawCount(const ListRecord& list, int endColumn) {
 
 void DrawButtons(ScanMode mode) {
     const ColourScheme& c = Colours();
-    bool enterActs = MessagesFocus <= FocusRight;
+    bool enterActs = appointments::state.messagesFocus <= FocusRight;
     DrawButtonRow(kButtonRow, ButtonsOf(mode), [&](const ButtonPlace& button) {
         if (button.focus == kEnterButton)
             return ButtonLook{c.optionPassiveFg, c.optionPassiveBg, enterActs ? c.optionActiveFg : c.optionPassiveFg};
-        bool active = MessagesFocus == button.focus;
+        bool active = appointments::state.messagesFocus == button.focus;
         return ButtonLook{active ? c.optionActiveFg : c.optionPassiveFg, active ? c.optionActiveBg : c.optionPassiveBg,
                           c.optionActiveFg};
     });
@@ -165,11 +165,11 @@ void DrawButtons(ScanMode mode) {
 Step FromList(int result) {
     if (result >= 0) return Step::Act;
     switch (result) {
-    case ResultCancel: return Step::Close;
-    case ResultNextField:
-    case ResultRight: return Step::Next;
-    case ResultLeft: return Step::Previous;
-    case ResultOutside: return Step::HitTest;
+    case result::kCancel: return Step::Close;
+    case result::kNextField:
+    case result::kRight: return Step::Next;
+    case result::kLeft: return Step::Previous;
+    case result::kOutside: return Step::HitTest;
     default: return Step::Stay;
     }
 }
@@ -179,8 +179,8 @@ Step FromEvent(EventCode event) {
     if (event == KeyTab) return Step::Next;
     if (event == KeyEsc) return Step::Close;
     if (event == KeyEnter) {
-        if (MessagesFocus == FocusEsc) return Step::Close;
-        if (MessagesFocus == FocusHelp) {
+        if (appointments::state.messagesFocus == FocusEsc) return Step::Close;
+        if (appointments::state.messagesFocus == FocusHelp) {
             ShowHelp();
             return Step::Next;
         }
@@ -192,7 +192,7 @@ Step FromEvent(EventCode event) {
         case ScanLeft: return Step::Previous;
         case ScanUp:
             // Up lands on the last available of the right list, the left list and today's line.
-            MessagesFocus = FocusEsc;
+            appointments::state.messagesFocus = FocusEsc;
             return Step::Previous;
         default: break;
         }
@@ -203,9 +203,9 @@ Step FromEvent(EventCode event) {
 Step NextStep(ScanMode mode) {
     const ColourScheme& c = Colours();
     const MessageLayout& layout = LayoutOf(mode);
-    if (MessagesFocus == FocusLeft || MessagesFocus == FocusRight) {
-        bool left = MessagesFocus == FocusLeft;
-        ListRecord& list = left ? SpecificDateList : MultiDateList;
+    if (appointments::state.messagesFocus == FocusLeft || appointments::state.messagesFocus == FocusRight) {
+        bool left = appointments::state.messagesFocus == FocusLeft;
+        ListRecord& list = left ? appointments::state.specificDateList : appointments::state.multiDateList;
         int result = RunList(list, left ? SpecificDateRow : MultiDateRow, ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, c.optionActiveBg, 0, c.mouseActiveFg, c.mousePassiveBg}, Rect{layout.firstRow, left ? kLeftRowsLeft : kRightRowsLeft, kLastListRow, left ? kLeftRowsRight : kRightRowsRight}, DoubleClickChooses | OutsideClickExits | ScrollBar);
         return FromList(result);
     }
@@ -216,34 +216,34 @@ Step FromHitTest(ScanMode mode) {
     if (MouseHitTest(LayoutOf(mode).screen) == 0) return Step::Stay;
     switch (session::screen.actionCode) {
     case KeyEnter: return Step::Act;
-    case ResultCancel: return Step::Close;
-    case ResultMenuBar: return Step::SwitchCommand;
+    case result::kCancel: return Step::Close;
+    case result::kMenuBar: return Step::SwitchCommand;
     default: return Step::Stay;
     }
 }
 
 void CloseWindows() {
     ReleaseCatalogues();
-    TodaysMessage.size = kNoTodaysMessage;
+    appointments::state.todaysMessage.size = kNoTodaysMessage;
 }
 
 // 1 the window goes on over a fresh scan, 0 return 0 at once (MainScreenState already set),
 // -1 close.
 int Act(ScanMode mode) {
     int result;
-    if (MessagesFocus == FocusToday) {
-        result = RunMessageProgram(TodaysMessage.name, TodaysMessage.attributes, ProgramKind::Viewer);
+    if (appointments::state.messagesFocus == FocusToday) {
+        result = RunMessageProgram(appointments::state.todaysMessage.name, appointments::state.todaysMessage.attributes, ProgramKind::Viewer);
     } else {
-        ListRecord& list = MessagesFocus == FocusLeft ? SpecificDateList : MultiDateList;
+        ListRecord& list = appointments::state.messagesFocus == FocusLeft ? appointments::state.specificDateList : appointments::state.multiDateList;
         uint8_t attributes = ComposeAppointmentName(EntryAt(list, list.selected));
-        result = RunMessageProgram(NameTemplate, attributes,
+        result = RunMessageProgram(appointments::state.nameTemplate, attributes,
                                    mode == ScanMode::Search ? ProgramKind::Viewer : ProgramKind::Editor);
     }
     if (result == 0) return 0;
     switch (ScanAppointments(mode)) {
     case 0:
         // Nothing left: the main menu scans again and shows its notice over this window.
-        session::screen.mainScreenState = 0;
+        session::screen.mainScreenState = MainScreenState::Drawn;
         return 0;
     case 1:
         // The lists would show only part of the directory: say so, as the main menu does,
@@ -258,14 +258,14 @@ int Act(ScanMode mode) {
 }  // namespace
 
 void SpecificDateRow(char* text, int index) {
-    const AppointmentEntry& entry = EntryAt(SpecificDateList, index);
+    const AppointmentEntry& entry = EntryAt(appointments::state.specificDateList, index);
     std::snprintf(text, kRowTextSize, "%9s %2d, %4d %9lu %c%c", MonthText(entry.month), entry.day, 1990 + entry.year,
                   static_cast<unsigned long>(entry.size), (entry.attributes & 0x02) ? 'H' : ' ',
                   (entry.attributes & 0x01) ? 'R' : ' ');
 }
 
 void MultiDateRow(char* text, int index) {
-    const AppointmentEntry& entry = EntryAt(MultiDateList, index);
+    const AppointmentEntry& entry = EntryAt(appointments::state.multiDateList, index);
     char day[3] = "??";
     if (entry.day != 0) {
         day[0] = entry.day < 10 ? ' ' : static_cast<char>('0' + entry.day / 10);
@@ -287,14 +287,14 @@ void MultiDateRow(char* text, int index) {
 void DrawMessageWindows(ScanMode mode) {
     const MessageLayout& layout = LayoutOf(mode);
     if (mode == ScanMode::Search) DrawTodaysLine();
-    if (MessagesFocus != FocusLeft) {
-        DrawPassiveList(SpecificDateList, SpecificDateRow, layout.firstRow, kLeftRowsLeft, kLeftRowsRight);
+    if (appointments::state.messagesFocus != FocusLeft) {
+        DrawPassiveList(appointments::state.specificDateList, SpecificDateRow, layout.firstRow, kLeftRowsLeft, kLeftRowsRight);
     }
-    if (MessagesFocus != FocusRight) {
-        DrawPassiveList(MultiDateList, MultiDateRow, layout.firstRow, kRightRowsLeft, kRightRowsRight);
+    if (appointments::state.messagesFocus != FocusRight) {
+        DrawPassiveList(appointments::state.multiDateList, MultiDateRow, layout.firstRow, kRightRowsLeft, kRightRowsRight);
     }
-    DrawCount(SpecificDateList, kLeftBoxRight - 1);
-    DrawCount(MultiDateList, kRightBoxRight - 1);
+    DrawCount(appointments::state.specificDateList, kLeftBoxRight - 1);
+    DrawCount(appointments::state.multiDateList, kRightBoxRight - 1);
     DrawButtons(mode);
 }
 
@@ -302,11 +302,11 @@ int MessageWindowsHitTest(ScanMode mode) {
     int row = toolkit::state.mouseState.row;
     int column = toolkit::state.mouseState.column;
     if (mode == ScanMode::Search && row == kTodayRow && column >= 7 && column <= 74) {
-        if (MessagesFocus == FocusToday) {
+        if (appointments::state.messagesFocus == FocusToday) {
             session::screen.actionCode = KeyEnter;
             return 1;
         }
-        if (TodaysMessage.Exists()) MessagesFocus = FocusToday;
+        if (appointments::state.todaysMessage.Exists()) appointments::state.messagesFocus = FocusToday;
         return 0;
     }
     if (row >= LayoutOf(mode).firstRow && row <= kLastListRow) {
@@ -314,7 +314,7 @@ int MessageWindowsHitTest(ScanMode mode) {
         if (column >= kLeftRowsLeft && column <= kLeftBoxRight && Available(FocusLeft, mode)) target = FocusLeft;
         if (column >= kRightRowsLeft && column <= kRightBoxRight && Available(FocusRight, mode)) target = FocusRight;
         if (target >= 0) {
-            MessagesFocus = target;
+            appointments::state.messagesFocus = target;
             toolkit::state.mouseState.clickKind = 1;   // the list takes the same click
         }
         return 0;
@@ -322,10 +322,10 @@ int MessageWindowsHitTest(ScanMode mode) {
     if (row == kButtonRow) {
         switch (ButtonFocusAt(ButtonsOf(mode), column)) {
         case kEnterButton:
-            if (MessagesFocus > FocusRight) return 0;
+            if (appointments::state.messagesFocus > FocusRight) return 0;
             session::screen.actionCode = KeyEnter;
             return 1;
-        case FocusEsc: session::screen.actionCode = ResultCancel; return 1;
+        case FocusEsc: session::screen.actionCode = result::kCancel; return 1;
         case FocusHelp: ShowHelp(); break;
         default: break;
         }

@@ -3,18 +3,11 @@
 // the multi-date list.
 #include <cstdint>
 
+#include "appointments/appointments_state.h"
 #include "appointments/scan.h"
 
-#include "tui/lists.h"
-
-// 0 today's line, 1 left list, 2 right list, 3 Esc button, 4 F1 button. Survives closing;
-// the next scan repairs it.
-extern int MessagesFocus;
-
-// The lists over SpecificDateCatalogue (left) and MultiDateCatalogue (right); their selected
-// and top indexes survive from scan to scan.
-extern ListRecord SpecificDateList;
-extern ListRecord MultiDateList;
+// The window's focus and its two lists are appointments::state.messagesFocus,
+// specificDateList and multiDateList.
 
 // 1 back to the main menu, 0 run the current main-menu command again. Called after a scan
 // that returned 2.
@@ -22,7 +15,7 @@ int ShowMessageWindows(ScanMode mode);
 void DrawMessageWindows(ScanMode mode);
 
 // The window's own mouse regions, asked by MouseHitTest after the common ones: 1 with
-// ActionCode set (13 act, ResultCancel close), 0 otherwise (focus moved, the click handed on
+// ActionCode set (13 act, result::kCancel close), 0 otherwise (focus moved, the click handed on
 // to a list, help shown, or nothing hit).
 int MessageWindowsHitTest(ScanMode mode);
 

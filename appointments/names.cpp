@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-char NameTemplate[kAppointmentNameLength + 1] = "MM-DD-YY.APT";
+#include "appointments/appointments_state.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int PairValue(const char* pair) { return (pair[0] - '0') * 10 + (pair[1] - '0'); }
 
 void WritePair(int at, char first, char second) {
-    NameTemplate[at] = first;
-    NameTemplate[at + 1] = second;
+    appointments::state.nameTemplate[at] = first;
+    appointments::state.nameTemplate[at + 1] = second;
 }
 
 // Month and day: 0 is "any", otherwise the two digits of the value.

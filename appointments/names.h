@@ -19,11 +19,10 @@ enum class NameClass { Invalid = 0, SpecificDate = 1, MultiDate = 2 };
 
 constexpr int kAppointmentNameLength = 12;   // "MM-DD-YY.APT"
 
-// The working name buffer: the search pattern or the message name made last ("MM-DD-YY.APT"
-// at start). Only positions 0, 1, 3, 4, 6 and 7 ever change; callers use it at once.
-extern char NameTemplate[kAppointmentNameLength + 1];
+// The working name buffer the calls below write is appointments::state.nameTemplate
+// (appointments/appointments_state.h).
 
-// Writes "?" into the six date positions of NameTemplate: ??-??-??.APT.
+// Writes "?" into the six date positions of appointments::state.nameTemplate: ??-??-??.APT.
 void MakeSearchPattern();
 
 // Parses a name as the directory search reports it (no path). The entry is filled only when
@@ -31,7 +30,7 @@ void MakeSearchPattern();
 NameClass ParseAppointmentName(const char* name, uint32_t size, uint8_t attributes,
                                AppointmentEntry& entry);
 
-// Writes the entry's name into NameTemplate; returns the entry's attributes.
+// Writes the entry's name into appointments::state.nameTemplate; returns the entry's attributes.
 uint8_t ComposeAppointmentName(const AppointmentEntry& entry);
 
 // (12 x year + month) x 31 + day: an ordering key, equal dates give equal keys.

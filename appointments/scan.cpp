@@ -5,17 +5,11 @@
 #include <initializer_list>
 #include <vector>
 
+#include "appointments/appointments_state.h"
 #include "appointments/message_windows.h"
 #include "platform/program_folder.h"
 #include "platform/platform.h"
 #include "settings/dates.h"
-
-AppointmentCatalogue SpecificDateCatalogue;
-AppointmentCatalogue MultiDateCatalogue;
-TodaysMessageRecord TodaysMessage;
-int MessagesFocus = 0;
-ListRecord SpecificDateList = {nullptr, kCatalogueEmpty, 0, 0};
-ListRecord MultiDateList = {nullptr, kCatalogueEmpty, 0, 0};
 
 namespace {
 
@@ -134,18 +128,18 @@ int FillCatalogue(AppointmentCatalogue& catalogue, const std::vector<Appointment
 
 void TakeTodaysMessage(const Kept& kept) {
     platform::FindData found;
-    std::memcpy(TodaysMessage.name, kept.todayName, sizeof TodaysMessage.name);
+    std::memcpy(appointments::state.todaysMessage.name, kept.todayName, sizeof appointments::state.todaysMessage.name);
     if (DirSearch().ReadDetails(ProgramFile(kept.todayName), found) != 0) found = platform::FindData{};
-    TodaysMessage.size = found.size;
-    TodaysMessage.date = found.date;
-    TodaysMessage.attributes = found.attributes;
+    appointments::state.todaysMessage.size = found.size;
+    appointments::state.todaysMessage.date = found.date;
+    appointments::state.todaysMessage.attributes = found.attributes;
 }
 
 bool FocusExists(ScanMode mode) {
-    switch (MessagesFocus) {
-    case 0: return mode == ScanMode::Search && TodaysMessage.Exists();
-    case 1: return SpecificDateCatalogue.lastIndex != kCatalogueEmpty;
-    case 2: return MultiDateCatalogue.lastIndex != kCatalogueEmpty;
+    switch (appointments::state.messagesFocus) {
+    case 0: return mode == ScanMode::Search && appointments::state.todaysMessage.Exists();
+    case 1: return appointments::state.specificDateCatalogue.lastIndex != kCatalogueEmpty;
+    case 2: return appointments::state.multiDateCatalogue.lastIndex != kCatalogueEmpty;
     default: return false;
     }
 }
@@ -153,20 +147,20 @@ bool FocusExists(ScanMode mode) {
 }  // namespace
 
 void ReleaseCatalogues() {
-    EmptyCatalogue(SpecificDateCatalogue);
-    EmptyCatalogue(MultiDateCatalogue);
+    EmptyCatalogue(appointments::state.specificDateCatalogue);
+    EmptyCatalogue(appointments::state.multiDateCatalogue);
     // The lists must never be drawn over records that are gone.
-    Unpublish(SpecificDateList);
-    Unpublish(MultiDateList);
+    Unpublish(appointments::state.specificDateList);
+    Unpublish(appointments::state.multiDateList);
 }
 
 void ChooseInitialFocus(ScanMode mode) {
-    if (TodaysMessage.Exists() && mode == ScanMode::Search) {
-        MessagesFocus = 0;
-    } else if (SpecificDateCatalogue.lastIndex != kCatalogueEmpty) {
-        MessagesFocus = 1;
+    if (appointments::state.todaysMessage.Exists() && mode == ScanMode::Search) {
+        appointments::state.messagesFocus = 0;
+    } else if (appointments::state.specificDateCatalogue.lastIndex != kCatalogueEmpty) {
+        appointments::state.messagesFocus = 1;
     } else {
-        MessagesFocus = 2;
+        appointments::state.messagesFocus = 2;
     }
 }
 
@@ -175,15 +169,15 @@ void CompleteRecord(AppointmentEntry& entry) {
     ComposeAppointmentName(entry);
     platform::FindData found;
     // Gone since the scan: nothing to tell of it.
-    if (DirSearch().ReadDetails(ProgramFile(NameTemplate), found) != 0) found = platform::FindData{};
+    if (DirSearch().ReadDetails(ProgramFile(appointments::state.nameTemplate), found) != 0) found = platform::FindData{};
     TakeDetails(entry, found);
 }
 
 int ScanAppointments(ScanMode mode) {
     MakeSearchPattern();
-    const char* pattern = ProgramFile(NameTemplate);
+    const char* pattern = ProgramFile(appointments::state.nameTemplate);
     ReleaseCatalogues();
-    TodaysMessage.size = kNoTodaysMessage;
+    appointments::state.todaysMessage.size = kNoTodaysMessage;
 
     // One pass over the directory for both catalogues; each is then filled as if it had had
     // a pass of its own, with the same records, order and limits. A file's size and
@@ -216,16 +210,16 @@ int ScanAppointments(ScanMode mode) {
     }
 
     long stored = 0;
-    int full = FillCatalogue(SpecificDateCatalogue, specific.records, stored);
+    int full = FillCatalogue(appointments::state.specificDateCatalogue, specific.records, stored);
     if (specific.today && stored >= 0 && specific.beforeToday <= static_cast<size_t>(stored)) {
         TakeTodaysMessage(specific);
     }
     if (full != 0) return 1;
-    if (FillCatalogue(MultiDateCatalogue, multi.records, stored) != 0) return 1;
-    Publish(SpecificDateCatalogue, SpecificDateList, mode);
-    Publish(MultiDateCatalogue, MultiDateList, mode);
-    if (SpecificDateCatalogue.lastIndex == kCatalogueEmpty && MultiDateCatalogue.lastIndex == kCatalogueEmpty &&
-        !TodaysMessage.Exists()) {
+    if (FillCatalogue(appointments::state.multiDateCatalogue, multi.records, stored) != 0) return 1;
+    Publish(appointments::state.specificDateCatalogue, appointments::state.specificDateList, mode);
+    Publish(appointments::state.multiDateCatalogue, appointments::state.multiDateList, mode);
+    if (appointments::state.specificDateCatalogue.lastIndex == kCatalogueEmpty && appointments::state.multiDateCatalogue.lastIndex == kCatalogueEmpty &&
+        !appointments::state.todaysMessage.Exists()) {
         return 0;
     }
     if (!FocusExists(mode)) ChooseInitialFocus(mode);

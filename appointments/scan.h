@@ -21,9 +21,6 @@ struct AppointmentCatalogue {
     int Count() const { return lastIndex == kCatalogueEmpty ? 0 : lastIndex + 1; }
 };
 
-extern AppointmentCatalogue SpecificDateCatalogue;
-extern AppointmentCatalogue MultiDateCatalogue;
-
 constexpr uint32_t kNoTodaysMessage = 0xFFFFFFFFu;
 
 // The message dated exactly today (Search mode only), kept with its name as found.
@@ -34,20 +31,19 @@ struct TodaysMessageRecord {
     uint8_t attributes = 0;
     bool Exists() const { return size != kNoTodaysMessage; }
 };
-extern TodaysMessageRecord TodaysMessage;
 
 // The attribute byte of a record whose size and attributes are not read yet (no file has all
 // eight bits); CompleteRecord reads them.
 constexpr uint8_t kDetailsPending = 0xFF;
 // Reads the size and attributes of a record that has them pending, by the record's name.
-// Leaves that name in NameTemplate when it reads.
+// Leaves that name in the name template when it reads.
 void CompleteRecord(AppointmentEntry& entry);
 
 // 0 nothing found, 1 memory ran out (or a catalogue was full), 2 something found.
 int ScanAppointments(ScanMode mode);
 
-// Sets MessagesFocus: today's line when it exists in Search mode, else the left list when it
-// has records, else the right list.
+// Sets the message windows' focus: today's line when it exists in Search mode, else the left
+// list when it has records, else the right list.
 void ChooseInitialFocus(ScanMode mode);
 
 // Empties both catalogues and frees their blocks.

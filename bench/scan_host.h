@@ -3,6 +3,7 @@
 // as the message windows show it (the scan and the details of the first page's rows).
 #include <string>
 
+#include "appointments/appointments_state.h"
 #include "appointments/scan.h"
 #include "main/startup.h"
 #include "platform/host/files.h"
@@ -43,7 +44,7 @@ inline int ScanAsShown(const std::string& folder, ScanMode mode) {
     SetProgramPath(ProgramPathIn(folder).c_str());
     int result = ScanAppointments(mode);
     int rows = mode == ScanMode::Search ? 8 : 12;
-    for (AppointmentCatalogue* catalogue : {&SpecificDateCatalogue, &MultiDateCatalogue})
+    for (AppointmentCatalogue* catalogue : {&appointments::state.specificDateCatalogue, &appointments::state.multiDateCatalogue})
         for (int i = 0; i < catalogue->Count() && i < rows; ++i) CompleteRecord(catalogue->Records()[i]);
     ReleaseCatalogues();
     return result;

@@ -189,7 +189,7 @@ int CriticalErrorHandler(uint16_t deviceError, uint16_t errorCode, uint16_t devi
     Dialog.halfWidth = half > kMinHalfWidth ? half : kMinHalfWidth;
     const MessageColours& c = session::colours.messageBox;
     int w = Dialog.halfWidth;
-    ScreenSave* save = OpenWindow(Rect{kTop, 37 - w, kTop + 8, 44 + w}, c.windowFg, c.windowBg, 1, MessageSaveArea(), SaveUnder | Shadow | Explode);
+    ScreenSave* save = OpenWindow(Rect{kTop, 37 - w, kTop + 8, 44 + w}, c.windowFg, c.windowBg, 1, MessageSaveArea(), WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode);
     WriteText(kTop + 2, 41 - half, c.textFg, c.windowBg, message);
 
     Dialog.selected = 0;

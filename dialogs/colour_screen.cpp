@@ -29,7 +29,7 @@ constexpr int kFocusCount = 5;
 
 enum Redraw { RedrawButtons = 1, RedrawSample = 2, RedrawLabels = 4 };
 
-// What the hit-test reports in ActionCode besides OK (ResultCancel).
+// What the hit-test reports in ActionCode besides OK (result::kCancel).
 constexpr int kActionNextWindow = 1;
 constexpr int kActionUndo = 2;
 
@@ -182,9 +182,9 @@ void DrawMenuSample() {
 
 void DrawWindowSample() {
     const ColourScheme& c = session::settings.colours;
-    OpenWindow(Rect{9, 8, 15, 38}, c.windowFg, c.windowBg, 0, nullptr, Shadow);
-    OpenWindow(Rect{10, 10, 14, 22}, c.windowFg, c.windowBg, 0, nullptr, 0);
-    OpenWindow(Rect{10, 23, 14, 36}, c.windowFg, c.windowBg, 0, nullptr, 0);
+    OpenWindow(Rect{9, 8, 15, 38}, c.windowFg, c.windowBg, 0, nullptr, WindowFlags::Shadow);
+    OpenWindow(Rect{10, 10, 14, 22}, c.windowFg, c.windowBg, 0, nullptr, WindowFlags::None);
+    OpenWindow(Rect{10, 23, 14, 36}, c.windowFg, c.windowBg, 0, nullptr, WindowFlags::None);
     WriteText(9, 20, c.windowTitleFg, c.windowTitleBg, " Title ");
     WriteText(10, 12, c.windowTitleFg, c.windowTitleBg, " active ");
     WriteText(10, 25, c.windowTitleFg, c.windowTitleBg, " passive ");
@@ -202,7 +202,7 @@ void DrawWindowSample() {
 
 void DrawHelpSample() {
     const ColourScheme& c = session::settings.colours;
-    OpenWindow(Rect{8, 9, 16, 37}, c.helpWindowFg, c.helpWindowBg, 0, nullptr, Shadow);
+    OpenWindow(Rect{8, 9, 16, 37}, c.helpWindowFg, c.helpWindowBg, 0, nullptr, WindowFlags::Shadow);
     WriteText(8, 18, c.helpWindowBg, c.helpWindowFg, " Help title ");
     WriteText(9, 10, c.helpWindowFg, c.helpWindowBg, "Help text");
     WriteText(10, 10, c.helpHighlightFg, c.helpWindowBg, "Highlighted text");
@@ -212,7 +212,7 @@ void DrawHelpSample() {
     WriteText(10, 37, c.helpMouseFg, c.helpWindowBg, "\xB1");
     for (int row = 11; row <= 14; ++row) WriteText(row, 37, c.helpWindowFg, c.helpWindowBg, "\xB1");
     WriteText(16, 24, c.helpExitFg, c.helpExitBg, "< Esc-exit >");
-    OpenWindow(Rect{11, 11, 15, 34}, c.messageWindowFg, c.messageWindowBg, 0, nullptr, 0);
+    OpenWindow(Rect{11, 11, 15, 34}, c.messageWindowFg, c.messageWindowBg, 0, nullptr, WindowFlags::None);
     WriteText(12, 17, c.messageTextFg, c.messageWindowBg, "info message");
     WriteMarkup(13, 17, c.messageActiveFg, c.messageActiveBg, c.messageHotKeyFg, "<    ^O^k    >");
     WriteMarkup(14, 23, c.messagePassiveFg, c.messagePassiveBg, c.messageHotKeyFg, "<^F1^ - ^H^elp>");
@@ -251,9 +251,9 @@ void DrawButtons() {
 
 void DrawOpening() {
     ShowStatus(kStatus);
-    OpenWindow(Rect{4, 5, 22, 75}, kFrameFg, kFrameBg, 1, nullptr, Shadow | Explode);
+    OpenWindow(Rect{4, 5, 22, 75}, kFrameFg, kFrameBg, 1, nullptr, WindowFlags::Shadow | WindowFlags::Explode);
     WriteText(4, 37, kFrameFg, kFrameBg, " Colors ");
-    OpenWindow(Rect{5, 6, 19, 41}, kFrameFg, kFrameBg, 0, nullptr, 0);
+    OpenWindow(Rect{5, 6, 19, 41}, kFrameFg, kFrameBg, 0, nullptr, WindowFlags::None);
     WriteMarkup(kStatusRow, kStatusOkColumn, kEntryFg, kFrameBg, kCurrentFg, " < ^Esc^ - ok > ");
 }
 
@@ -303,17 +303,17 @@ int GridAction() {
     for (int i = 0; i < page.count; ++i) items[i] = page.entries[i].item;
     int result = RunMenu(items, page.count, MenuColours{kEntryFg, kFrameBg, 0, kCurrentFg, kCurrentBg, kCurrentFg}, Rect{6, kFgColumn, 19, 74}, State.current);
     if (result >= 0) return result;
-    if (result == ResultCancel) return ActOk;
-    if (result == ResultNextField) return ActNextFocus;
-    if (result == ResultOutside) return ActMouse;
+    if (result == result::kCancel) return ActOk;
+    if (result == result::kNextField) return ActNextFocus;
+    if (result == result::kOutside) return ActMouse;
     return ActNone;
 }
 
 int MouseAction() {
     if (MouseHitTest(ScreenId::Colours) == 0) return ActNone;
     switch (session::screen.actionCode) {
-        case ResultMenuBar: return ActMenuBar;
-        case ResultCancel: return ActOk;
+        case result::kMenuBar: return ActMenuBar;
+        case result::kCancel: return ActOk;
         case kActionNextWindow: return ActNextWindow;
         case kActionUndo: return ActUndo;
         default: return ActNone;
@@ -391,7 +391,7 @@ int ColourScreenHitTest() {
     if (row != kButtonRow) return 0;
     switch (ButtonFocusAt(kButtons, column)) {
     case FocusNextWindow: session::screen.actionCode = kActionNextWindow; return 1;
-    case FocusOk: session::screen.actionCode = ResultCancel; return 1;
+    case FocusOk: session::screen.actionCode = result::kCancel; return 1;
     case FocusUndo: session::screen.actionCode = kActionUndo; return 1;
     case FocusHelp: ShowHelp(); break;
     default: break;

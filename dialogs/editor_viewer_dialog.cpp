@@ -17,7 +17,11 @@
 #include "tui/toolkit_state.h"
 #include "tui/windows.h"
 
-int EditorViewerFocus = 0;
+namespace dialogs {
+DialogsState state;
+}
+
+void ResetDialogsState() { dialogs::state = dialogs::DialogsState{}; }
 
 namespace {
 
@@ -69,9 +73,9 @@ struct Working {
 
 void DrawFrame(const Variant& variant) {
     const ColourScheme& c = session::settings.colours;
-    OpenWindow(Rect{4, 11, 21, 69}, c.windowFg, c.windowBg, 1, nullptr, Shadow | Explode);
-    OpenWindow(Rect{6, 13, 12, 67}, c.windowFg, c.windowBg, 1, nullptr, 0);
-    OpenWindow(Rect{14, 13, 18, 67}, c.windowFg, c.windowBg, 0, nullptr, 0);
+    OpenWindow(Rect{4, 11, 21, 69}, c.windowFg, c.windowBg, 1, nullptr, WindowFlags::Shadow | WindowFlags::Explode);
+    OpenWindow(Rect{6, 13, 12, 67}, c.windowFg, c.windowBg, 1, nullptr, WindowFlags::None);
+    OpenWindow(Rect{14, 13, 18, 67}, c.windowFg, c.windowBg, 0, nullptr, WindowFlags::None);
     WriteText(4, 33, c.windowTitleFg, c.windowTitleBg, variant.title);
     WriteText(6, 16, c.windowTitleFg, c.windowTitleBg, variant.nameLabel);
     WriteText(14, 16, c.windowTitleFg, c.windowTitleBg, " Options ");
@@ -86,7 +90,7 @@ void DrawField(int row, const char* text, const char* empty) {
 
 void DrawControls(const Working& work) {
     const ColourScheme& c = session::settings.colours;
-    int focus = EditorViewerFocus;
+    int focus = dialogs::state.editorViewerFocus;
     if (focus != FocusName) DrawField(kNameRow, work.name, kNoName);
     if (focus != FocusOptions) DrawField(kOptionsRow, work.options, kNoOptions);
     bool searchActive = focus == FocusSearch;
@@ -103,7 +107,7 @@ bool IsKey(EventCode event, uint8_t scan) { return IsExtended(event) && ScanOf(e
 
 // The buttons' keys (focus 1, 3, 4 or 5).
 Action ButtonAction(EventCode event) {
-    int& focus = EditorViewerFocus;
+    int& focus = dialogs::state.editorViewerFocus;
     if (EventKind(event) != 0) return ActMouse;
     if (event == KeyTab || IsKey(event, ScanRight)) return ActNext;
     if (IsKey(event, ScanLeft)) return ActPrevious;
@@ -131,9 +135,9 @@ Action ButtonAction(EventCode event) {
 Action FieldAction(int result) {
     switch (result) {
         case 0: return ActAccept;
-        case ResultCancel: return ActCancel;
-        case ResultNextField: return ActNext;
-        case ResultOutside: return ActMouse;
+        case result::kCancel: return ActCancel;
+        case result::kNextField: return ActNext;
+        case result::kOutside: return ActMouse;
         // -1: the line editor found no memory for its working copy; the dialog ends as it
         // does when the file selector runs out, with the notice and nothing saved.
         default: return ActNoMemory;
@@ -142,7 +146,7 @@ Action FieldAction(int result) {
 
 Action NextAction(Working& work) {
     const ColourScheme& c = session::settings.colours;
-    switch (EditorViewerFocus) {
+    switch (dialogs::state.editorViewerFocus) {
         case FocusName:
             return FieldAction(EditLine(kNameRow, kFieldColumn, c.optionActiveFg, c.optionActiveBg, work.name,
                                         kFieldWidth, kProgramNameMax));
@@ -173,7 +177,7 @@ int EditorViewerDialog(int editor) {
     // A loaded file's fields need not end in a NUL within their size.
     CopyFieldText(editor ? session::settings.editorName : session::settings.viewerName, work.name, sizeof work.name);
     CopyFieldText(editor ? session::settings.editorOptions : session::settings.viewerOptions, work.options, sizeof work.options);
-    EditorViewerFocus = FocusName;
+    dialogs::state.editorViewerFocus = FocusName;
     DrawFrame(kVariants[editor ? 1 : 0]);
 
     for (;;) {
@@ -186,13 +190,13 @@ int EditorViewerDialog(int editor) {
         Action action = NextAction(work);
         if (action == ActMouse) {
             if (MouseHitTest(ScreenId::EditorViewer) == 0) continue;
-            if (session::screen.actionCode == ResultMenuBar) return 0;
-            if (session::screen.actionCode == ResultCancel) action = ActCancel;
+            if (session::screen.actionCode == result::kMenuBar) return 0;
+            if (session::screen.actionCode == result::kCancel) action = ActCancel;
             else if (session::screen.actionCode == kActionAccept) action = ActAccept;
             else if (session::screen.actionCode == kActionSearch) action = ActSearch;
             else continue;
         }
-        int& focus = EditorViewerFocus;
+        int& focus = dialogs::state.editorViewerFocus;
         switch (action) {
             case ActNext: focus = (focus + 1) % kFocusCount; break;
             case ActPrevious: focus = (focus + kFocusCount - 1) % kFocusCount; break;
@@ -236,14 +240,14 @@ int EditorViewerHitTest() {
     if (row == kButtonRow) {
         switch (ButtonFocusAt(kButtons, column)) {
         case FocusOk: session::screen.actionCode = kActionAccept; return 1;
-        case FocusCancel: session::screen.actionCode = ResultCancel; return 1;
+        case FocusCancel: session::screen.actionCode = result::kCancel; return 1;
         case FocusHelp: ShowHelp(); break;
         default: break;
         }
         return 0;
     }
     if ((row == kNameRow || row == kOptionsRow) && column >= kFieldColumn && column < kFieldColumn + kFieldWidth) {
-        EditorViewerFocus = row == kNameRow ? FocusName : FocusOptions;
+        dialogs::state.editorViewerFocus = row == kNameRow ? FocusName : FocusOptions;
         toolkit::state.mouseState.clickKind = 1;   // the field's editor takes the same click
         return 0;
     }

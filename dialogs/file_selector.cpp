@@ -157,9 +157,9 @@ void RebuildDriveList() {
 void DrawStatic(const char* title) {
     const SelectorColours& c = *State.colours;
     WriteText(4, 6, c.titleFg, c.titleBg, title);
-    OpenWindow(Rect{10, 5, 20, 11}, c.passiveFg, c.passiveBg, 0, nullptr, 0);
-    OpenWindow(Rect{10, 14, 20, 29}, c.passiveFg, c.passiveBg, 0, nullptr, 0);
-    OpenWindow(Rect{10, 32, 20, 76}, c.passiveFg, c.passiveBg, 0, nullptr, 0);
+    OpenWindow(Rect{10, 5, 20, 11}, c.passiveFg, c.passiveBg, 0, nullptr, WindowFlags::None);
+    OpenWindow(Rect{10, 14, 20, 29}, c.passiveFg, c.passiveBg, 0, nullptr, WindowFlags::None);
+    OpenWindow(Rect{10, 32, 20, 76}, c.passiveFg, c.passiveBg, 0, nullptr, WindowFlags::None);
 }
 
 void DrawButtons() {
@@ -223,7 +223,7 @@ int HitTest() {
     if (row == kButtonRow) {
         switch (ButtonFocusAt(kButtons, column)) {
         case FocusOk: State.action = kApply; return 0;
-        case FocusCancel: State.action = ResultCancel; return 0;
+        case FocusCancel: State.action = result::kCancel; return 0;
         case FocusHelp: Help(); break;
         default: break;
         }
@@ -247,11 +247,11 @@ bool ButtonKey(int key) {
     bool next = key == KeyTab || (IsExtended(static_cast<EventCode>(key)) && ScanOf(key) == ScanRight);
     bool previous = IsExtended(static_cast<EventCode>(key)) && ScanOf(key) == ScanLeft;
     if (next) {
-        State.action = ResultNextField;
+        State.action = result::kNextField;
     } else if (previous) {
-        State.action = ResultLeft;
+        State.action = result::kLeft;
     } else if (key == KeyEsc || key == 'J' || key == 'j') {
-        State.action = ResultCancel;
+        State.action = result::kCancel;
     } else if (key == 'R' || key == 'r') {
         Help();
         return false;
@@ -259,7 +259,7 @@ bool ButtonKey(int key) {
         State.focus = FocusSearch;
         State.action = kApply;
     } else if (key == KeyEnter && State.focus == FocusCancel) {
-        State.action = ResultCancel;
+        State.action = result::kCancel;
     } else if (key == KeyEnter && State.focus == FocusHelp) {
         Help();
         return false;
@@ -288,7 +288,7 @@ bool GetAction() {
         }
         return ButtonKey(event);
     }
-    if (State.action == ResultOutside && HitTest() != 0) return false;
+    if (State.action == result::kOutside && HitTest() != 0) return false;
     return true;
 }
 
@@ -351,11 +351,11 @@ int RunSelector(char* name) {
         Draw();
         if (!GetAction()) continue;
         switch (State.action) {
-            case ResultCancel: return -2;
-            case ResultNextField:
-            case ResultRight: MoveFocus(1); State.action = kNone; break;
-            case ResultLeft: MoveFocus(-1); State.action = kNone; break;
-            case ResultOutside: State.action = kNone; break;
+            case result::kCancel: return -2;
+            case result::kNextField:
+            case result::kRight: MoveFocus(1); State.action = kNone; break;
+            case result::kLeft: MoveFocus(-1); State.action = kNone; break;
+            case result::kOutside: State.action = kNone; break;
             case -1: return -1;   // no memory for the line editor's copy
             default: Choose(); break;
         }
@@ -383,7 +383,7 @@ int FileSelector(char* name, const char* pattern, const SelectorColours& colours
     FlushEvents();
     std::snprintf(State.searchField, sizeof State.searchField, "%s", pattern);
     std::snprintf(State.pattern, sizeof State.pattern, "%s", pattern);
-    ScreenSave* save = OpenWindow(Rect{4, 3, 23, 78}, colours.windowFg, colours.windowBg, 1, NewSave, SaveUnder | Shadow | Explode);
+    ScreenSave* save = OpenWindow(Rect{4, 3, 23, 78}, colours.windowFg, colours.windowBg, 1, NewSave, WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode);
     DrawStatic(title);
     State.action = kApply;
 

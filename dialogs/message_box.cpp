@@ -235,7 +235,7 @@ int MessageBox(const char* text, int withCancel) {
     int w = half > 16 ? half : 16;
     bool help = session::help.currentHelpTopic != nullptr;
     int T = kBoxTop;
-    OpenWindow(Rect{T, 37 - w, help ? T + 8 : T + 6, 44 + w}, c.windowFg, c.windowBg, help ? 1 : 0, messageSave.Buffer(), SaveUnder | Shadow | Explode);
+    OpenWindow(Rect{T, 37 - w, help ? T + 8 : T + 6, 44 + w}, c.windowFg, c.windowBg, help ? 1 : 0, messageSave.Buffer(), WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode);
     WriteText(T + 2, 41 - half, c.textFg, c.windowBg, text);
     FlushEvents();
 
@@ -290,7 +290,7 @@ void HelpWindow() {
     if (headerLines > kMaxHeaderLines) headerLines = kMaxHeaderLines;
     // The divider lies just below the header lines.
     int divider = headerLines > 0 ? kHelpBottom - (5 + headerLines) - 1 : 0;
-    OpenWindow(Rect{kHelpTop, kHelpLeft, kHelpBottom, kHelpRight}, c.windowFg, c.windowBg, divider, helpSave.Buffer(), SaveUnder | Shadow | Explode | DoubleFrame);
+    OpenWindow(Rect{kHelpTop, kHelpLeft, kHelpBottom, kHelpRight}, c.windowFg, c.windowBg, divider, helpSave.Buffer(), WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode | WindowFlags::DoubleFrame);
     HelpView view{};
     if (headerLines > 0) {
         DrawList(Rect{5, kTextLeft, 4 + headerLines, kTextRight}, 0, 0, headerLines, HeaderRow, ListColours{c.windowFg, c.windowBg, c.windowFg, c.windowBg, c.highlightFg, c.mouseFg, c.mouseBg}, ScrollByPosition);

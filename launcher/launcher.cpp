@@ -6,7 +6,9 @@
 #include "platform/platform.h"
 #include "platform/program_folder.h"
 
-volatile int InterruptRequested = 0;
+namespace launcher {
+LauncherState state;
+}
 
 namespace {
 
@@ -40,7 +42,7 @@ constexpr const char* kUnrecognizedStartError = "KEL_MAIN.EXE - unrecognized err
 // Runs in the keyboard event's context: one write, then the chain; nothing that could block.
 void KeyboardHook(uint8_t shiftFlags, bool interruptKey) {
     constexpr uint8_t kBothShifts = platform::kShiftRight | platform::kShiftLeft;
-    if (interruptKey || (shiftFlags & kBothShifts) == kBothShifts) InterruptRequested = 1;
+    if (interruptKey || (shiftFlags & kBothShifts) == kBothShifts) launcher::state.interruptRequested = 1;
     if (previousHook) previousHook(shiftFlags, interruptKey);
 }
 
@@ -69,7 +71,7 @@ int LauncherMain() {
     if (!Process().HasTerminal()) return 0;
     if (Process().AcquireRunLock() == 1) return 0;
 
-    InterruptRequested = 0;
+    launcher::state.interruptRequested = 0;
     BatchCode[0] = 'S';
     BatchCode[1] = 'N';
     LauncherPath.Set(Process().ProgramPath());
@@ -78,7 +80,7 @@ int LauncherMain() {
     const platform::ProgramArgument mainArguments[2] = {{kBatchWord, false}, {BatchCode, false}};
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         LauncherPath.File(kMainProgramName);
-        if (InterruptRequested) BatchCode[1] = 'Q';
+        if (launcher::state.interruptRequested) BatchCode[1] = 'Q';
         int exitCode = 0;
         int error = ProgramStarter().Run(LauncherPath.Path(), mainArguments, 2, exitCode);
         if (error != 0) return ReportFailedStart(error);

@@ -53,7 +53,7 @@ Step RunCommand() {
     case CommandViewer: result = EditorViewerDialog(0); break;
     case CommandEditor: result = EditorViewerDialog(1); break;
     case CommandColors: result = ColourScreen(); break;
-    case CommandQuit: session::screen.mainScreenState = -1; break;
+    case CommandQuit: session::screen.mainScreenState = MainScreenState::Quit; break;
     case CommandHelp:
         ShowStatus(kHelpStatus);
         ShowHelp();
@@ -64,7 +64,7 @@ Step RunCommand() {
 }
 
 Step RunBar() {
-    if (session::screen.mainScreenState == -1) return Step::End;
+    if (session::screen.mainScreenState == MainScreenState::Quit) return Step::End;
     DrawMainScreen();
     session::help.currentHelpTopic = TopicOf(Topic::MainMenu);
     ShowStatus(kMainMenuStatus);
@@ -72,11 +72,11 @@ Step RunBar() {
     int result;
     do {
         result = RunMenu(MainMenuItems, kMainMenuItemCount, MenuColours{c.menuOptionsFg, c.menuPassiveBg, 0, c.menuHotKeyFg, c.menuOptionsBg, c.menuHotKeyFg}, Rect{1, 1, 25, 80}, session::screen.mainMenuItem);
-    } while (result == ResultNextField);
+    } while (result == result::kNextField);
     // Esc leaves the current command as it was: it is never a command itself.
     if (result >= 0 && result < kMainMenuItemCount) session::screen.mainMenuItem = result;
     DrawMainScreen();
-    session::screen.mainScreenState = 0;
+    session::screen.mainScreenState = MainScreenState::Drawn;
     if (result < 0 || result == CommandQuit) return Step::End;
     return Step::Run;
 }
@@ -102,8 +102,8 @@ void RunMainMenu(int autoSearch) {
     Step step = Step::Run;
     while (step != Step::End) {
         if (step == Step::Run) {
-            if (session::screen.mainScreenState != 0) DrawMainScreen();
-            session::screen.mainScreenState = 1;
+            if (session::screen.mainScreenState != MainScreenState::Drawn) DrawMainScreen();
+            session::screen.mainScreenState = MainScreenState::Redraw;
             FlushEvents();
             step = RunCommand();
         } else {

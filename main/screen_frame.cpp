@@ -84,7 +84,7 @@ int MouseHitTest(ScreenId screen) {
     int row = toolkit::state.mouseState.row;
     int column = toolkit::state.mouseState.column;
     if (row == 1) {
-        session::screen.actionCode = ResultMenuBar;
+        session::screen.actionCode = result::kMenuBar;
         int command = CommandAtColumn(column);
         if (command == CommandHelp) {
             ShowHelp();
@@ -95,7 +95,7 @@ int MouseHitTest(ScreenId screen) {
         return 1;
     }
     if (row == kStatusRow && column >= kStatusEscColumn) {
-        session::screen.actionCode = ResultCancel;
+        session::screen.actionCode = result::kCancel;
         return 1;
     }
     ScreenHitTest own = screenHitTests[static_cast<int>(screen)];

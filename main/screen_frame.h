@@ -31,8 +31,10 @@ enum MainCommand : int {
 };
 constexpr int kMainMenuItemCount = 8;
 
+namespace result {
 // A click on another main-menu command inside a dialog: the dialog closes and returns 0.
-constexpr int ResultMenuBar = -4;
+constexpr int kMenuBar = -4;
+}  // namespace result
 
 
 // The bar's items, in the order of MainCommand.
@@ -60,6 +62,14 @@ void InstallScreenHitTest(ScreenId screen, ScreenHitTest hitTest);
 // action code (in ActionCode), 0 when not.
 int MouseHitTest(ScreenId screen);
 
+// Whether the main menu draws the main screen before its next command. The numbers are the
+// design's own: 1, 0, -1.
+enum class MainScreenState : int {
+    Redraw = 1,   // draw the main screen before the next command
+    Drawn = 0,    // it is drawn (or a command left its own notice over it)
+    Quit = -1,    // leave the menu
+};
+
 // What start-up saves for Shutdown to put back; the message program puts the cursor and the
 // mouse back around an external program with it too.
 struct StartupSnapshot {
@@ -74,8 +84,7 @@ namespace session {
 struct ScreenState {
     // The current command (0..7): highlighted in the bar and run next.
     int mainMenuItem = CommandSearch;
-    // 1: draw the main screen before the next command; 0: it is drawn; -1: quit.
-    int mainScreenState = 1;
+    MainScreenState mainScreenState = MainScreenState::Redraw;
     // The dialogs' last action or event code; MouseHitTest puts its result here.
     int actionCode = 0;
     StartupSnapshot snapshot{};

@@ -191,7 +191,7 @@ void ShowEmptyBatchFileNotice(BatchSlot slot) {
 void DrawBatchScreen() {
     EnsureColourTextMode();
     const ColourScheme& colours = session::settings.colours;
-    OpenTextBlock(1, 1, colours.batchFrameFg, colours.batchBackground, kBannerLines, Explode);
+    OpenTextBlock(1, 1, colours.batchFrameFg, colours.batchBackground, kBannerLines, WindowFlags::Explode);
     int result = session::startup.batchResult >= 0 && session::startup.batchResult < kBatchResultCount ? session::startup.batchResult : int{CommandLineError};
     WriteText(11, 2, colours.batchMessageFg, colours.batchBackground, BatchMessages[result]);
     ClearArea(kRowBelowBanner, 1, platform::kScreenRows, platform::kScreenColumns, 0);
@@ -262,8 +262,8 @@ int KelMain(int argc, char** argv) {
     Process().SetInterruptRequestHandler(OnInterruptRequest);
 
     // The lists keep their places from one scan to the next during a run.
-    SpecificDateList.selected = SpecificDateList.top = 0;
-    MultiDateList.selected = MultiDateList.top = 0;
+    appointments::state.specificDateList.selected = appointments::state.specificDateList.top = 0;
+    appointments::state.multiDateList.selected = appointments::state.multiDateList.top = 0;
 
     LoadSettingsShowingErrors();
     // Hooks run in reverse order: the settings are written first, Shutdown comes second.

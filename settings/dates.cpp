@@ -8,6 +8,8 @@ namespace session {
 DateState dates;
 }  // namespace session
 
+void ResetDatesState() { session::dates = session::DateState{}; }
+
 DateStamp ReadToday() {
     platform::SystemDate date = SystemCalendar().GetDate();
     session::dates.today.year = static_cast<uint16_t>(date.year);

@@ -45,6 +45,10 @@ struct DateState {
 extern DateState dates;
 }  // namespace session
 
+// Today and the country order back at their start values, until ReadToday and
+// ReadCountryDateOrder fill them.
+void ResetDatesState();
+
 // Reads the country's date order into CountryDateOrder and returns it.
 int ReadCountryDateOrder();
 

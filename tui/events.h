@@ -46,12 +46,16 @@ constexpr int ClickRow(EventCode code) { return (code >> 8) & 0x3F; }
 constexpr int ClickColumn(EventCode code) { return code & 0xFF; }
 
 // The results the engines (menus, lists, line editor) return in the place of an event. Their
-// 16-bit forms are FFFEh, FFFDh, FFF8h, FFF7h and FFF6h; the engines return them as int.
-constexpr int16_t ResultCancel = -2;      // Esc: leave without choosing
-constexpr int16_t ResultNextField = -3;   // Tab: on to the next field of the dialog
-constexpr int16_t ResultLeft = -8;        // Left arrow in a list
-constexpr int16_t ResultRight = -9;       // Right arrow in a list
-constexpr int16_t ResultOutside = -10;    // a click outside the element
+// 16-bit forms are FFFEh, FFFDh, FFF8h, FFF7h and FFF6h; the engines return them as int, in
+// the same value as a chosen row (0 and up) or a menu button (-4..-7), so they are plain ints
+// under one name, compared and switched on beside those, not an enumeration to cast.
+namespace result {
+constexpr int16_t kCancel = -2;      // Esc: leave without choosing
+constexpr int16_t kNextField = -3;   // Tab: on to the next field of the dialog
+constexpr int16_t kLeft = -8;        // Left arrow in a list
+constexpr int16_t kRight = -9;       // Right arrow in a list
+constexpr int16_t kOutside = -10;    // a click outside the element
+}  // namespace result
 // The smallest 16-bit value that is a result code, not an event.
 constexpr EventCode FirstResultCode = 0xFFF6;
 constexpr EventCode AsEvent(int result) { return static_cast<EventCode>(result); }

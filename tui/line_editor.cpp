@@ -56,8 +56,8 @@ void TypeCharacter(Field& field, int length, char character) {
 int CharacterKey(Field& field, int length, EventCode event) {
     switch (event) {
     case KeyEnter: return 0;
-    case KeyEsc: return ResultCancel;
-    case KeyTab: return ResultNextField;
+    case KeyEsc: return result::kCancel;
+    case KeyTab: return result::kNextField;
     case KeyBackspace:
         if (field.cursor > 0) {
             field.Back();
@@ -96,7 +96,7 @@ void ExtendedKeyAction(Field& field, int length, EventCode event) {
 
 int Click(Field& field, int length, EventCode event, int row, int column) {
     int clickColumn = ClickColumn(event);
-    if (ClickRow(event) != row || clickColumn < column || clickColumn >= column + field.width) return ResultOutside;
+    if (ClickRow(event) != row || clickColumn < column || clickColumn >= column + field.width) return result::kOutside;
     if (clickColumn <= column - field.scroll + length)
         field.cursor = clickColumn - column + field.scroll;
     else
@@ -146,7 +146,7 @@ int EditLine(int row, int column, int foreground, int background, char* text, in
         else if (IsExtended(event))
             ExtendedKeyAction(field, length, event);
     }
-    if (result != ResultCancel) std::strcpy(text, copy);
+    if (result != result::kCancel) std::strcpy(text, copy);
     SetCursorShape(shape);
     MemoryArena().HeapFree(copy);
     MemoryArena().ReleaseFreeHeap();

@@ -151,8 +151,8 @@ void ListKey(ListRecord& list, int page) {
             list.selected = static_cast<uint16_t>(list.selected + page);
         }
         break;
-    case ScanLeft: toolkit::state.listEvent = AsEvent(ResultLeft); break;
-    case ScanRight: toolkit::state.listEvent = AsEvent(ResultRight); break;
+    case ScanLeft: toolkit::state.listEvent = AsEvent(result::kLeft); break;
+    case ScanRight: toolkit::state.listEvent = AsEvent(result::kRight); break;
     default: break;
     }
 }
@@ -193,7 +193,7 @@ int ListClick(ListRecord& list, int T, int L, int B, int R, int barActive, int f
         list.selected = static_cast<uint16_t>(selected < list.lastIndex ? selected : list.lastIndex);
         return 1;
     }
-    if (flags & OutsideClickExits) toolkit::state.listEvent = AsEvent(ResultOutside);
+    if (flags & OutsideClickExits) toolkit::state.listEvent = AsEvent(result::kOutside);
     return 0;
 }
 
@@ -261,7 +261,7 @@ int RunList(ListRecord& list, RowProvider provider, const ListColours& colours, 
     do {
         DrawList(area, list.selected, list.top, list.lastIndex + 1, provider, drawn, flags & (ScrollBar | PageArrows));
         if (flags & DisplayOnly) {
-            toolkit::state.listEvent = AsEvent(ResultCancel);
+            toolkit::state.listEvent = AsEvent(result::kCancel);
             break;
         }
         toolkit::state.listEvent = ReadEvent(repeat, WheelEvents::Reported);
@@ -274,9 +274,9 @@ int RunList(ListRecord& list, RowProvider provider, const ListColours& colours, 
         } else if (IsExtended(toolkit::state.listEvent)) {
             ListKey(list, B - T);
         } else if (toolkit::state.listEvent == KeyEsc) {
-            toolkit::state.listEvent = AsEvent(ResultCancel);
+            toolkit::state.listEvent = AsEvent(result::kCancel);
         } else if (toolkit::state.listEvent == KeyTab) {
-            toolkit::state.listEvent = AsEvent(ResultNextField);
+            toolkit::state.listEvent = AsEvent(result::kNextField);
         } else if (toolkit::state.listEvent != KeyEnter && (flags & FirstLetterSearch)) {
             ListSearch(toolkit::state.listEvent & 0xFF, list, B - T + 1, provider);
         }

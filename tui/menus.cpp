@@ -129,7 +129,7 @@ void ActivateItem(MenuState& state, int index) {
         else
             state.event = kChosen;
         break;
-    case CancelButton: state.event = AsEvent(ResultCancel); break;
+    case CancelButton: state.event = AsEvent(result::kCancel); break;
     case HelpButton:
         state.focus = kChoicesFocus;
         state.event = 0;
@@ -158,7 +158,7 @@ void MenuHotKey(MenuState& state) {
             break;
         }
     }
-    if (state.event != kChosen && state.event != AsEvent(ResultCancel) && state.event != 0) Beep();
+    if (state.event != kChosen && state.event != AsEvent(result::kCancel) && state.event != 0) Beep();
 }
 
 void MenuClick(MenuState& state) {
@@ -186,22 +186,22 @@ int RunMenu(const MenuItem* items, int count, const MenuColours& colours, Rect a
         if (IsClick(event)) {
             int row = ClickRow(event), column = ClickColumn(event);
             if (row < top || row > bottom || column < left || column > right)
-                state.event = AsEvent(ResultOutside);
+                state.event = AsEvent(result::kOutside);
             else
                 MenuClick(state);
         } else if (IsExtended(event)) {
             MenuMove(state);
         } else if (event == KeyEsc) {
-            state.event = AsEvent(ResultCancel);
+            state.event = AsEvent(result::kCancel);
         } else if (event == KeyTab) {
-            state.event = AsEvent(ResultNextField);
+            state.event = AsEvent(result::kNextField);
         } else if (event != KeyEnter) {
             MenuHotKey(state);
             // The chosen item shows as current before the menu is left.
             if (state.event == kChosen) DrawMenu(normalFg, normalBg, labelFg, selectedFg, selectedBg, hotFg, state);
         }
-        if (state.event == kChosen || state.event == AsEvent(ResultCancel) || state.event == AsEvent(ResultOutside) ||
-            state.event == AsEvent(ResultNextField))
+        if (state.event == kChosen || state.event == AsEvent(result::kCancel) || state.event == AsEvent(result::kOutside) ||
+            state.event == AsEvent(result::kNextField))
             return Finish(state, shape);
     }
 }
@@ -220,7 +220,7 @@ int RunButtonMenu(const MenuItem* items, int count, const MenuColours& colours, 
         } else if (IsExtended(event)) {
             MenuMove(state);
         } else if (event == KeyEsc) {
-            state.event = AsEvent(ResultCancel);
+            state.event = AsEvent(result::kCancel);
         } else if (event == KeyTab) {
             // On to the next focus group, the Help button only while it can show something.
             uint16_t next = 0xFFFF;
@@ -233,7 +233,7 @@ int RunButtonMenu(const MenuItem* items, int count, const MenuColours& colours, 
         } else if (event == KeyEnter) {
             switch (state.focus) {
             case kChoicesFocus: break;   // the current item is chosen
-            case CancelButton: state.event = AsEvent(ResultCancel); break;
+            case CancelButton: state.event = AsEvent(result::kCancel); break;
             case HelpButton:
                 OpenHelp();
                 state.focus = kChoicesFocus;
@@ -249,6 +249,6 @@ int RunButtonMenu(const MenuItem* items, int count, const MenuColours& colours, 
             MenuHotKey(state);
             if (state.event == kChosen) DrawMenu(normalFg, normalBg, labelFg, selectedFg, selectedBg, hotFg, state);
         }
-        if (state.event == kChosen || state.event == AsEvent(ResultCancel)) return Finish(state, shape);
+        if (state.event == kChosen || state.event == AsEvent(result::kCancel)) return Finish(state, shape);
     }
 }

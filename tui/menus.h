@@ -10,7 +10,7 @@ enum MenuKind : uint16_t {
     Choice = 0,         // an ordinary entry
     Label = 1,          // text only
     DefaultButton = 2,  // focus back to the choices; chooses when they have it
-    CancelButton = 4,   // leaves with ResultCancel
+    CancelButton = 4,   // leaves with result::kCancel
     HelpButton = 8,     // shows help; drawn as a label while no help topic is current
     Button16 = 16,      // leaves with -4
     Button32 = 32,      // leaves with -5
@@ -35,7 +35,7 @@ struct MenuState {
 };
 
 // Colours: normal fg and bg, label fg, selected fg and bg, hot fg. Results: the chosen
-// Choice's index, -4..-7 for a button, ResultCancel, ResultNextField or ResultOutside.
+// Choice's index, -4..-7 for a button, result::kCancel, result::kNextField or result::kOutside.
 int RunMenu(const MenuItem* items, int count, const MenuColours& colours, Rect area, int initial);
 // Tab moves the focus between the choices and the buttons; left only by a choice or Esc.
 int RunButtonMenu(const MenuItem* items, int count, const MenuColours& colours, int initial);

@@ -162,19 +162,19 @@ void ExplodeArea(int top, int left, int bottom, int right, int colour) {
     }
 }
 
-ScreenSave* OpenWindow(Rect area, int foreground, int background, int divider, ScreenSave* buffer, int flags) {
+ScreenSave* OpenWindow(Rect area, int foreground, int background, int divider, ScreenSave* buffer, WindowFlags flags) {
     const auto [top, left, bottom, right] = area;
     ScreenSave* saved = nullptr;
-    int extra = (flags & Shadow) ? 1 : 0;
-    if (flags & SaveUnder) {
+    int extra = Has(flags, WindowFlags::Shadow) ? 1 : 0;
+    if (Has(flags, WindowFlags::SaveUnder)) {
         if (top + 2 > bottom || left + 2 > right) return nullptr;
         saved = SaveArea(top, left, bottom + extra, right + extra, buffer);
         if (!saved) return nullptr;
     }
-    if (flags & Explode) ExplodeArea(top, left, bottom, right, background);
+    if (Has(flags, WindowFlags::Explode)) ExplodeArea(top, left, bottom, right, background);
     {
         PointerGuard guard(TokenWindow);
-        const FrameSet& frame = (flags & DoubleFrame) ? kDoubleFrame : kSingleFrame;
+        const FrameSet& frame = Has(flags, WindowFlags::DoubleFrame) ? kDoubleFrame : kSingleFrame;
         int width = Min(right - left + 1, platform::kScreenColumns);
         int dividerRow = divider != 0 ? bottom - (divider + 1) : 0;
         char row[platform::kScreenColumns];
@@ -190,26 +190,26 @@ ScreenSave* OpenWindow(Rect area, int foreground, int background, int divider, S
                 text = FrameRow(row, width, frame.vertical, ' ', frame.vertical);
             WriteSpan(r, left, foreground, background, text);
         }
-        if (flags & Shadow) DrawShadow(top, left, bottom, right);
+        if (Has(flags, WindowFlags::Shadow)) DrawShadow(top, left, bottom, right);
     }
     return saved;
 }
 
-ScreenSave* OpenTextBlock(int top, int left, int foreground, int background, const char* const* lines, int flags) {
+ScreenSave* OpenTextBlock(int top, int left, int foreground, int background, const char* const* lines, WindowFlags flags) {
     int count = 0;
     while (lines[count][0] != '\0') ++count;
     if (count == 0) return nullptr;
     int bottom = top + count - 1;
     int right = left + static_cast<int>(std::strlen(lines[0])) - 1;
     ScreenSave* saved = nullptr;
-    int extra = (flags & Shadow) ? 1 : 0;
-    if (flags & SaveUnder) {
+    int extra = Has(flags, WindowFlags::Shadow) ? 1 : 0;
+    if (Has(flags, WindowFlags::SaveUnder)) {
         saved = SaveArea(top, left, bottom + extra, right + extra, NewSave);
         if (!saved) return nullptr;
     }
-    if (flags & Explode) ExplodeArea(top, left, bottom, right, background);
+    if (Has(flags, WindowFlags::Explode)) ExplodeArea(top, left, bottom, right, background);
     PointerGuard guard(TokenWindow);
     for (int i = 0; i < count; ++i) WriteText(top + i, left, foreground, background, lines[i]);
-    if (flags & Shadow) DrawShadow(top, left, bottom, right);
+    if (Has(flags, WindowFlags::Shadow)) DrawShadow(top, left, bottom, right);
     return saved;
 }

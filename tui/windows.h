@@ -28,20 +28,27 @@ struct StaticScreenSave {
 // the caller frees by restoring it with FreeAfterRestore.
 inline ScreenSave* const NewSave = reinterpret_cast<ScreenSave*>(~static_cast<uintptr_t>(0));
 
-enum WindowFlags : uint8_t {
+enum class WindowFlags : uint8_t {
+    None = 0,
     SaveUnder = 1,    // save the area under the window and return the ScreenSave
     Shadow = 2,       // drop shadow; the saved area grows by a row below and a column right
     Explode = 4,      // opening animation in the background colour
     DoubleFrame = 8,  // double-line frame (OpenWindow only)
 };
+constexpr WindowFlags operator|(WindowFlags a, WindowFlags b) {
+    return static_cast<WindowFlags>(static_cast<uint8_t>(a) | static_cast<uint8_t>(b));
+}
+constexpr bool Has(WindowFlags flags, WindowFlags flag) {
+    return (static_cast<uint8_t>(flags) & static_cast<uint8_t>(flag)) != 0;
+}
 
 // RestoreArea's one flag.
 constexpr int FreeAfterRestore = 1;
 
 // divider: 0 none, else the divider lies divider + 1 rows above the bottom frame row.
-ScreenSave* OpenWindow(Rect area, int foreground, int background, int divider, ScreenSave* buffer, int flags);
+ScreenSave* OpenWindow(Rect area, int foreground, int background, int divider, ScreenSave* buffer, WindowFlags flags);
 // The lines end with an empty line; the block is as wide as the first line. No markup.
-ScreenSave* OpenTextBlock(int top, int left, int foreground, int background, const char* const* lines, int flags);
+ScreenSave* OpenTextBlock(int top, int left, int foreground, int background, const char* const* lines, WindowFlags flags);
 void ClearArea(int top, int left, int bottom, int right, int colour);
 void DrawShadow(int top, int left, int bottom, int right);
 void ExplodeArea(int top, int left, int bottom, int right, int colour);

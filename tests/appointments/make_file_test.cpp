@@ -17,12 +17,12 @@ TEST(MakeFileRows, RowsAndDayCounts) {
         {DayRow, 0, "multiday"},     {DayRow, 5, "    5   "},     {DayRow, 31, "   31   "},
         {YearRow, 0, " multiyear"},  {YearRow, 1, "   1992   "},  {YearRow, 98, "   2089   "},
     };
-    MonthList.selected = DayList.selected = YearList.selected = 99;   // no current-choice write
+    appointments::state.monthList.selected = appointments::state.dayList.selected = appointments::state.yearList.selected = 99;   // no current-choice write
     for (const auto& r : rows) {
         r.provider(text, r.index);
         EXPECT_STREQ(text, r.row);
     }
-    MonthList.selected = DayList.selected = YearList.selected = 0;
+    appointments::state.monthList.selected = appointments::state.dayList.selected = appointments::state.yearList.selected = 0;
 
     const struct {
         int month, year, days;
@@ -35,16 +35,13 @@ class MakeFileTest : public ReminderTest {
 protected:
     void SetUp() override {
         ReminderTest::SetUp();
-        Choose(0, 0, 0);
-        MonthList.top = DayList.top = YearList.top = 0;
-        MakeFileFocus = 0;
         session::screen.mainMenuItem = CommandMake;
         DrawMainScreen();
     }
     static void Choose(int month, int day, int year) {
-        MonthList.selected = static_cast<uint16_t>(month);
-        DayList.selected = static_cast<uint16_t>(day);
-        YearList.selected = static_cast<uint16_t>(year);
+        appointments::state.monthList.selected = static_cast<uint16_t>(month);
+        appointments::state.dayList.selected = static_cast<uint16_t>(day);
+        appointments::state.yearList.selected = static_cast<uint16_t>(year);
     }
     bool Waits() {
         return RunsOutOfInput([] { MakeFileDialog(); });
@@ -77,7 +74,7 @@ TEST_F(MakeFileTest, FirstOpeningMakesTheAnyDateMessage) {
     ASSERT_EQ(pc.Runs().size(), 1u);
     EXPECT_EQ(pc.Runs()[0].program, "EDIT.EXE");
     EXPECT_EQ(pc.Runs()[0].arguments[0], "C:\\KELVARIN\\$$-$$-$$.APT");
-    EXPECT_EQ(MakeFileFocus, 3);   // the dialog stayed open with its choices and focus
+    EXPECT_EQ(appointments::state.makeFileFocus, 3);   // the dialog stayed open with its choices and focus
 }
 
 TEST_F(MakeFileTest, ComposedNamesAndQuestions) {
@@ -95,7 +92,7 @@ TEST_F(MakeFileTest, ComposedNamesAndQuestions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         Choose(c.month, c.day, c.year);
-        MakeFileFocus = 3;
+        appointments::state.makeFileFocus = 3;
         Keys({sim::kKeyEnter});
         EXPECT_TRUE(Waits());
         EXPECT_TRUE(ScreenShows(c.question));
@@ -108,11 +105,11 @@ TEST_F(MakeFileTest, ComposedNamesAndQuestions) {
 
 TEST_F(MakeFileTest, CancelledQuestionMakesNothing) {
     Choose(3, 15, 2);
-    MakeFileFocus = 3;
+    appointments::state.makeFileFocus = 3;
     Keys({sim::kKeyEnter, sim::kKeyEsc});
     EXPECT_TRUE(Waits());
     EXPECT_TRUE(pc.Runs().empty());
-    EXPECT_EQ(MakeFileFocus, 0);
+    EXPECT_EQ(appointments::state.makeFileFocus, 0);
 }
 
 TEST_F(MakeFileTest, DayListFollowsTheMonth) {
@@ -128,18 +125,18 @@ TEST_F(MakeFileTest, DayListFollowsTheMonth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.month);
         Choose(c.month, c.day, c.year);
-        DayList.top = 0;
-        MakeFileFocus = 3;
+        appointments::state.dayList.top = 0;
+        appointments::state.makeFileFocus = 3;
         EXPECT_TRUE(Waits());
-        EXPECT_EQ(DayList.lastIndex, c.lastIndex);
-        EXPECT_EQ(DayList.selected, c.selected);
-        EXPECT_EQ(DayList.top, c.top);
+        EXPECT_EQ(appointments::state.dayList.lastIndex, c.lastIndex);
+        EXPECT_EQ(appointments::state.dayList.selected, c.selected);
+        EXPECT_EQ(appointments::state.dayList.top, c.top);
     }
     // A top beyond the last full page is pulled back.
     Choose(2, 1, 2);
-    DayList.top = 25;
+    appointments::state.dayList.top = 25;
     EXPECT_TRUE(Waits());
-    EXPECT_EQ(DayList.top, 20);
+    EXPECT_EQ(appointments::state.dayList.top, 20);
 }
 
 TEST_F(MakeFileTest, KeysMoveTheFocus) {
@@ -154,10 +151,10 @@ TEST_F(MakeFileTest, KeysMoveTheFocus) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
-        MakeFileFocus = c.from;
+        appointments::state.makeFileFocus = c.from;
         Keys({c.key});
         EXPECT_TRUE(Waits());
-        EXPECT_EQ(MakeFileFocus, c.to);
+        EXPECT_EQ(appointments::state.makeFileFocus, c.to);
         // Each button shows whether it has the focus.
         const ColourScheme& colours = session::settings.colours;
         for (int button = 3; button <= 5; ++button) {
@@ -166,25 +163,25 @@ TEST_F(MakeFileTest, KeysMoveTheFocus) {
                       c.to == button ? colours.optionActiveBg : colours.optionPassiveBg) << button;
         }
     }
-    MakeFileFocus = 4;
+    appointments::state.makeFileFocus = 4;
     Keys({kKeyEnter});
     EXPECT_EQ(MakeFileDialog(), 1);   // Enter on the Esc button
 }
 
 TEST_F(MakeFileTest, EnterOnHelpShowsItThenFocusesTheMonthList) {
-    MakeFileFocus = 5;
+    appointments::state.makeFileFocus = 5;
     Keys({sim::kKeyEnter});
     EXPECT_TRUE(Waits());
     EXPECT_TRUE(ScreenShows("MAKE FILE"));
     Keys({sim::kKeyEnter, sim::kKeyEnter});   // the second closes the help
     EXPECT_TRUE(Waits());
-    EXPECT_EQ(MakeFileFocus, 0);
+    EXPECT_EQ(appointments::state.makeFileFocus, 0);
 }
 
 TEST_F(MakeFileTest, Mouse) {
     // With the Esc button focused a click on OK only focuses it; the next click makes.
     Choose(3, 15, 2);
-    MakeFileFocus = 4;
+    appointments::state.makeFileFocus = 4;
     ClickAt(20, 27);
     ClickAt(20, 27);
     EXPECT_TRUE(Waits());
@@ -192,15 +189,15 @@ TEST_F(MakeFileTest, Mouse) {
 
     // A double click on a day row selects it and leaves the focus on the Day list; Enter moves
     // on to the Year list.
-    MakeFileFocus = 0;
+    appointments::state.makeFileFocus = 0;
     Choose(3, 1, 2);
     DoubleClickAt(11, 40);
     EXPECT_TRUE(Waits());
-    EXPECT_EQ(MakeFileFocus, 1);
-    EXPECT_EQ(DayList.selected, 4);
+    EXPECT_EQ(appointments::state.makeFileFocus, 1);
+    EXPECT_EQ(appointments::state.dayList.selected, 4);
     Keys({sim::kKeyEnter});
     EXPECT_TRUE(Waits());
-    EXPECT_EQ(MakeFileFocus, 2);
+    EXPECT_EQ(appointments::state.makeFileFocus, 2);
 
     // The Esc button and the status row's Esc cancel; the menu bar switches the command.
     const struct {

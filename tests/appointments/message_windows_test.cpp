@@ -34,7 +34,7 @@ TEST(MessageRows, SpecificAndMultiDateRows) {
     for (const RowCase& c : specific) {
         AppointmentEntry entry;
         ASSERT_EQ(ParseAppointmentName(c.name, c.size, c.attributes, entry), NameClass::SpecificDate) << c.name;
-        SpecificDateList.data = &entry;
+        appointments::state.specificDateList.data = &entry;
         char text[kRowTextSize];
         SpecificDateRow(text, 0);
         EXPECT_STREQ(text, c.row) << c.name;
@@ -42,12 +42,12 @@ TEST(MessageRows, SpecificAndMultiDateRows) {
     for (const RowCase& c : multi) {
         AppointmentEntry entry;
         ASSERT_EQ(ParseAppointmentName(c.name, c.size, c.attributes, entry), NameClass::MultiDate) << c.name;
-        MultiDateList.data = &entry;
+        appointments::state.multiDateList.data = &entry;
         char text[kRowTextSize];
         MultiDateRow(text, 0);
         EXPECT_STREQ(text, c.row) << c.name;
     }
-    SpecificDateList.data = MultiDateList.data = nullptr;
+    appointments::state.specificDateList.data = appointments::state.multiDateList.data = nullptr;
 }
 
 class MessageWindowsTest : public ReminderTest {
@@ -142,11 +142,11 @@ TEST_F(MessageWindowsTest, FocusRing) {
             if (name.size() == 12 && name.substr(8) == ".APT") pc.RemoveFile(kDirectory + name);
         }
         for (const std::string& name : c.files) AddMessage(name);
-        MessagesFocus = 0;
+        appointments::state.messagesFocus = 0;
         DrawMainScreen();
         for (uint16_t key : c.keys) Keys({key});
         EXPECT_TRUE(RunsOutOfInput([&] { Show(c.mode); }));
-        EXPECT_EQ(MessagesFocus, c.focus);
+        EXPECT_EQ(appointments::state.messagesFocus, c.focus);
         // The buttons show where the focus is; Enter's hot key lights while Enter acts.
         const ColourScheme& colours = session::settings.colours;
         EXPECT_EQ(pc.CellAt(21, 9).fg, c.focus <= 2 ? colours.optionActiveFg : colours.optionPassiveFg);
@@ -167,7 +167,7 @@ TEST_F(MessageWindowsTest, EnterViewsTodaysMessageAndOkDeletesIt) {
     EXPECT_EQ(pc.Runs()[0].commandTail, " C:\\KELVARIN\\03-15-93.APT ");
     EXPECT_FALSE(Exists("03-15-93.APT"));
     // The lists were rebuilt: the belated message is all that is left, and it has the focus.
-    EXPECT_EQ(MessagesFocus, 1);
+    EXPECT_EQ(appointments::state.messagesFocus, 1);
     EXPECT_EQ(pc.Text(7, 8, 17), "No message found.");
     EXPECT_EQ(pc.Text(11, 7, 33), "     March 14, 1993        13    ");
 }
@@ -179,16 +179,16 @@ TEST_F(MessageWindowsTest, CancelKeepsTheMessage) {
     EXPECT_TRUE(Exists("03-15-93.APT"));
     EXPECT_EQ(pc.Runs().size(), 1u);
     EXPECT_EQ(pc.BlocksHeld(), 0);   // closing released the catalogues
-    EXPECT_FALSE(TodaysMessage.Exists());
+    EXPECT_FALSE(appointments::state.todaysMessage.Exists());
 }
 
 TEST_F(MessageWindowsTest, DeletingTheLastMessageHandsBackToTheMainMenu) {
     AddMessage("03-15-93.APT");
     Keys({sim::kKeyEnter, sim::kKeyEnter});
-    session::screen.mainScreenState = 1;
+    session::screen.mainScreenState = MainScreenState::Redraw;
     EXPECT_EQ(Show(ScanMode::Search), 0);
     EXPECT_FALSE(Exists("03-15-93.APT"));
-    EXPECT_EQ(session::screen.mainScreenState, 0);
+    EXPECT_EQ(session::screen.mainScreenState, MainScreenState::Drawn);
 }
 
 // Tests that look at a question first run until the question waits for its answer, then
@@ -270,7 +270,7 @@ TEST_F(MessageWindowsTest, DoubleClickOpensARowAndTheMenuBarSwitches) {
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
     ASSERT_EQ(pc.Runs().size(), 1u);
     EXPECT_EQ(pc.Runs()[0].arguments[0], "C:\\KELVARIN\\03-14-93.APT");
-    EXPECT_EQ(SpecificDateList.selected, 1);
+    EXPECT_EQ(appointments::state.specificDateList.selected, 1);
     EXPECT_TRUE(ScreenShows(" DO YOU NEED TO DELETE THIS FILE? "));
 
     ClickAt(1, 24);   // Make, on the menu bar
@@ -282,7 +282,7 @@ TEST_F(MessageWindowsTest, DoubleClickOpensARowAndTheMenuBarSwitches) {
 TEST_F(MessageWindowsTest, ClicksOnTodaysLineAndTheButtons) {
     AddMessage("03-15-93.APT");
     AddMessage("03-14-93.APT");
-    MessagesFocus = 1;
+    appointments::state.messagesFocus = 1;
     ClickAt(7, 30);   // today's line takes the focus
     ClickAt(7, 30);   // a click on the focused line opens the message
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
@@ -294,7 +294,7 @@ TEST_F(MessageWindowsTest, ClicksOnTodaysLineAndTheButtons) {
     } closers[] = {{21, 50, 0, 1}, {25, 70, 1, 1}, {21, 10, 1, -1}};
     for (const auto& c : closers) {
         SCOPED_TRACE(c.column);
-        MessagesFocus = c.focusBefore;
+        appointments::state.messagesFocus = c.focusBefore;
         ClickAt(c.row, c.column);
         if (c.result < 0) {
             // The Enter button opens the focused list's entry.
@@ -314,7 +314,7 @@ TEST_F(MessageWindowsTest, ViewerNotSetAsksForItsName) {
     EXPECT_TRUE(ScreenShows(" SET THE VIEWER'S NAME! "));
 
     Keys({sim::kKeyEnter, sim::kKeyEsc});
-    session::screen.mainScreenState = 1;
+    session::screen.mainScreenState = MainScreenState::Redraw;
     EXPECT_EQ(Show(ScanMode::Search), 0);
     EXPECT_TRUE(pc.Runs().empty());
 }

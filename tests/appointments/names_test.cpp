@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "appointments/appointments_state.h"
 #include "appointments/names.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST(AppointmentNames, ParseComposeAndKey) {
         EXPECT_EQ(entry.size, 1234u);
         EXPECT_EQ(DateKey(entry), c.key);
         EXPECT_EQ(ComposeAppointmentName(entry), 0x21);
-        EXPECT_STREQ(NameTemplate, c.composed);
+        EXPECT_STREQ(appointments::state.nameTemplate, c.composed);
     }
 }
 
@@ -85,7 +86,7 @@ TEST(AppointmentNames, ComposedYears) {
         entry.year = static_cast<uint8_t>(c.year);
         entry.month = 4;
         ComposeAppointmentName(entry);
-        EXPECT_STREQ(NameTemplate, c.name) << c.year;
+        EXPECT_STREQ(appointments::state.nameTemplate, c.name) << c.year;
     }
 }
 
@@ -96,7 +97,7 @@ TEST(AppointmentNames, SearchPatternKeepsTheFixedPositions) {
     entry.day = 15;
     ComposeAppointmentName(entry);
     MakeSearchPattern();
-    EXPECT_STREQ(NameTemplate, "?\?-?\?-?\?.APT");
+    EXPECT_STREQ(appointments::state.nameTemplate, "?\?-?\?-?\?.APT");
 }
 
 std::vector<std::string> SortedNames(const std::vector<const char*>& found) {
@@ -110,7 +111,7 @@ std::vector<std::string> SortedNames(const std::vector<const char*>& found) {
     std::vector<std::string> names;
     for (const AppointmentEntry& entry : records) {
         ComposeAppointmentName(entry);
-        names.push_back(NameTemplate);
+        names.push_back(appointments::state.nameTemplate);
     }
     return names;
 }

@@ -36,11 +36,6 @@ protected:
         pc.AddFile("C:\\KELVARIN\\EDIT.EXE", "MZ");
         pc.AddFile("C:\\KELVARIN\\KELVARIN.DAT", std::string(476, '\0'));
         pc.SetCurrentDirectory("C:\\KELVARIN");
-        ReleaseCatalogues();
-        TodaysMessage = TodaysMessageRecord{};
-        SpecificDateList.selected = SpecificDateList.top = 0;
-        MultiDateList.selected = MultiDateList.top = 0;
-        MessagesFocus = 0;
         session::screen.snapshot.mousePresent = MouseReset();
         InstallMouseHandler(0x7E, MouseHandler);
         ShowPointer();

@@ -8,6 +8,7 @@
 
 #include "appointments/message_windows.h"
 #include "appointments/scan.h"
+#include "main/program_state.h"
 #include "main/startup.h"
 #include "platform/sim/sim_pc.h"
 #include "settings/dates.h"
@@ -20,13 +21,9 @@ class ScanTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pc.Install();
+        ResetProgramState();
         SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
         SetToday(1993, 3, 15);
-        ReleaseCatalogues();
-        TodaysMessage = TodaysMessageRecord{};
-        SpecificDateList.selected = SpecificDateList.top = 0;
-        MultiDateList.selected = MultiDateList.top = 0;
-        MessagesFocus = 0;
     }
     void TearDown() override { ReleaseCatalogues(); }
 
@@ -45,7 +42,7 @@ protected:
         std::vector<std::string> names;
         for (int i = 0; i < catalogue.Count(); ++i) {
             ComposeAppointmentName(catalogue.Records()[i]);
-            names.push_back(NameTemplate);
+            names.push_back(appointments::state.nameTemplate);
         }
         return names;
     }
@@ -66,35 +63,35 @@ TEST_F(ScanTest, SearchModeKeepsWhatIsDueToday) {
 
     ASSERT_EQ(ScanAppointments(ScanMode::Search), 2);
 
-    ASSERT_TRUE(TodaysMessage.Exists());
-    EXPECT_STREQ(TodaysMessage.name, "03-15-93.APT");
-    EXPECT_EQ(TodaysMessage.size, 5u);
-    EXPECT_EQ(TodaysMessage.date, sim::PackDate(1993, 3, 15));
-    EXPECT_EQ(TodaysMessage.attributes, platform::kAttrReadOnly | platform::kAttrArchive);
-    EXPECT_EQ(Names(SpecificDateCatalogue), (Names_{"12-31-92.APT", "03-14-93.APT"}));
-    EXPECT_EQ(Names(MultiDateCatalogue), (Names_{"$$-$$-$$.APT", "$$-15-$$.APT", "03-$$-$$.APT", "$$-$$-93.APT"}));
+    ASSERT_TRUE(appointments::state.todaysMessage.Exists());
+    EXPECT_STREQ(appointments::state.todaysMessage.name, "03-15-93.APT");
+    EXPECT_EQ(appointments::state.todaysMessage.size, 5u);
+    EXPECT_EQ(appointments::state.todaysMessage.date, sim::PackDate(1993, 3, 15));
+    EXPECT_EQ(appointments::state.todaysMessage.attributes, platform::kAttrReadOnly | platform::kAttrArchive);
+    EXPECT_EQ(Names(appointments::state.specificDateCatalogue), (Names_{"12-31-92.APT", "03-14-93.APT"}));
+    EXPECT_EQ(Names(appointments::state.multiDateCatalogue), (Names_{"$$-$$-$$.APT", "$$-15-$$.APT", "03-$$-$$.APT", "$$-$$-93.APT"}));
     // The lists see the catalogues, and the focus starts on today's line.
-    EXPECT_EQ(SpecificDateList.data, SpecificDateCatalogue.block.address);
-    EXPECT_EQ(SpecificDateList.lastIndex, 1);
-    EXPECT_EQ(MultiDateList.lastIndex, 3);
-    EXPECT_EQ(MessagesFocus, 0);
+    EXPECT_EQ(appointments::state.specificDateList.data, appointments::state.specificDateCatalogue.block.address);
+    EXPECT_EQ(appointments::state.specificDateList.lastIndex, 1);
+    EXPECT_EQ(appointments::state.multiDateList.lastIndex, 3);
+    EXPECT_EQ(appointments::state.messagesFocus, 0);
     // Each block was shrunk to what it holds.
-    EXPECT_EQ(SpecificDateCatalogue.block.size, 16u);
-    EXPECT_EQ(MultiDateCatalogue.block.size, 32u);
+    EXPECT_EQ(appointments::state.specificDateCatalogue.block.size, 16u);
+    EXPECT_EQ(appointments::state.multiDateCatalogue.block.size, 32u);
     EXPECT_EQ(pc.BlocksHeld(), 2);
 }
 
 TEST_F(ScanTest, AppointmentsModeKeepsEveryMessage) {
     AddMessages(kMarchDirectory);
-    MessagesFocus = 0;
+    appointments::state.messagesFocus = 0;
 
     ASSERT_EQ(ScanAppointments(ScanMode::Appointments), 2);
 
-    EXPECT_FALSE(TodaysMessage.Exists());
-    EXPECT_EQ(Names(SpecificDateCatalogue), (Names_{"12-31-92.APT", "03-14-93.APT", "03-15-93.APT", "03-16-93.APT"}));
-    EXPECT_EQ(Names(MultiDateCatalogue), (Names_{"$$-$$-$$.APT", "$$-15-$$.APT", "$$-16-$$.APT", "03-$$-$$.APT",
+    EXPECT_FALSE(appointments::state.todaysMessage.Exists());
+    EXPECT_EQ(Names(appointments::state.specificDateCatalogue), (Names_{"12-31-92.APT", "03-14-93.APT", "03-15-93.APT", "03-16-93.APT"}));
+    EXPECT_EQ(Names(appointments::state.multiDateCatalogue), (Names_{"$$-$$-$$.APT", "$$-15-$$.APT", "$$-16-$$.APT", "03-$$-$$.APT",
                                                  "04-$$-$$.APT", "$$-$$-93.APT"}));
-    EXPECT_EQ(MessagesFocus, 1);   // no today's line in this mode
+    EXPECT_EQ(appointments::state.messagesFocus, 1);   // no today's line in this mode
 }
 
 TEST_F(ScanTest, NothingFoundHoldsNoMemory) {
@@ -102,18 +99,18 @@ TEST_F(ScanTest, NothingFoundHoldsNoMemory) {
     EXPECT_EQ(ScanAppointments(ScanMode::Search), 0);
     EXPECT_EQ(ScanAppointments(ScanMode::Appointments), 0);
     EXPECT_EQ(pc.BlocksHeld(), 0);
-    EXPECT_EQ(SpecificDateCatalogue.lastIndex, kCatalogueEmpty);
-    EXPECT_EQ(MultiDateCatalogue.lastIndex, kCatalogueEmpty);
+    EXPECT_EQ(appointments::state.specificDateCatalogue.lastIndex, kCatalogueEmpty);
+    EXPECT_EQ(appointments::state.multiDateCatalogue.lastIndex, kCatalogueEmpty);
 }
 
 TEST_F(ScanTest, OnlyTodaysMessage) {
     AddMessages({"03-15-93.APT", "03-16-93.APT", "$$-16-$$.APT"});
-    MessagesFocus = 2;
+    appointments::state.messagesFocus = 2;
     ASSERT_EQ(ScanAppointments(ScanMode::Search), 2);
-    EXPECT_TRUE(TodaysMessage.Exists());
-    EXPECT_EQ(SpecificDateCatalogue.lastIndex, kCatalogueEmpty);
-    EXPECT_EQ(MultiDateCatalogue.lastIndex, kCatalogueEmpty);
-    EXPECT_EQ(MessagesFocus, 0);
+    EXPECT_TRUE(appointments::state.todaysMessage.Exists());
+    EXPECT_EQ(appointments::state.specificDateCatalogue.lastIndex, kCatalogueEmpty);
+    EXPECT_EQ(appointments::state.multiDateCatalogue.lastIndex, kCatalogueEmpty);
+    EXPECT_EQ(appointments::state.messagesFocus, 0);
     EXPECT_EQ(pc.BlocksHeld(), 0);
 }
 
@@ -121,10 +118,10 @@ TEST_F(ScanTest, HiddenAndReadOnlyFilesAreListedWithTheirAttributes) {
     AddMessage("03-01-93.APT", platform::kAttrHidden | platform::kAttrReadOnly);
     AddMessage("03-02-93.APT", platform::kAttrSystem);
     ASSERT_EQ(ScanAppointments(ScanMode::Search), 2);
-    ASSERT_EQ(SpecificDateCatalogue.Count(), 2);
-    for (int i = 0; i < 2; ++i) CompleteRecord(SpecificDateCatalogue.Records()[i]);
-    EXPECT_EQ(SpecificDateCatalogue.Records()[0].attributes, platform::kAttrHidden | platform::kAttrReadOnly);
-    EXPECT_EQ(SpecificDateCatalogue.Records()[1].attributes, platform::kAttrSystem);
+    ASSERT_EQ(appointments::state.specificDateCatalogue.Count(), 2);
+    for (int i = 0; i < 2; ++i) CompleteRecord(appointments::state.specificDateCatalogue.Records()[i]);
+    EXPECT_EQ(appointments::state.specificDateCatalogue.Records()[0].attributes, platform::kAttrHidden | platform::kAttrReadOnly);
+    EXPECT_EQ(appointments::state.specificDateCatalogue.Records()[1].attributes, platform::kAttrSystem);
 }
 
 // Which date a name is due on in Search mode.
@@ -154,9 +151,9 @@ TEST_F(ScanTest, WhatIsDueOnWhichDate) {
         AddMessage(c.name);
         SetToday(c.year, c.month, c.day);
         int result = ScanAppointments(ScanMode::Search);
-        std::string where = TodaysMessage.Exists()                 ? "today"
-                            : SpecificDateCatalogue.Count() == 1 ? "belated"
-                            : MultiDateCatalogue.Count() == 1    ? "multi"
+        std::string where = appointments::state.todaysMessage.Exists()                 ? "today"
+                            : appointments::state.specificDateCatalogue.Count() == 1 ? "belated"
+                            : appointments::state.multiDateCatalogue.Count() == 1    ? "multi"
                                                                  : "none";
         EXPECT_EQ(where, c.where);
         EXPECT_EQ(result, where == "none" ? 0 : 2);
@@ -174,10 +171,10 @@ std::string SpecificName(int i) {
 TEST_F(ScanTest, OneCatalogueHoldsAtMost8190Records) {
     for (int i = 0; i < 8190; ++i) AddMessage(SpecificName(i));
     ASSERT_EQ(ScanAppointments(ScanMode::Appointments), 2);
-    EXPECT_EQ(SpecificDateCatalogue.Count(), 8190);
-    EXPECT_EQ(SpecificDateCatalogue.block.size, 65520u);
-    for (int i = 1; i < SpecificDateCatalogue.Count(); ++i) {
-        ASSERT_LE(DateKey(SpecificDateCatalogue.Records()[i - 1]), DateKey(SpecificDateCatalogue.Records()[i]));
+    EXPECT_EQ(appointments::state.specificDateCatalogue.Count(), 8190);
+    EXPECT_EQ(appointments::state.specificDateCatalogue.block.size, 65520u);
+    for (int i = 1; i < appointments::state.specificDateCatalogue.Count(); ++i) {
+        ASSERT_LE(DateKey(appointments::state.specificDateCatalogue.Records()[i - 1]), DateKey(appointments::state.specificDateCatalogue.Records()[i]));
     }
 
     AddMessage(SpecificName(8190));
@@ -185,16 +182,16 @@ TEST_F(ScanTest, OneCatalogueHoldsAtMost8190Records) {
     EXPECT_EQ(ScanAppointments(ScanMode::Appointments), 1);
     // The full pass ends the scan: the multi-date pass never ran, and what was taken stays
     // held until the next scan or the windows close.
-    EXPECT_EQ(SpecificDateCatalogue.Count(), 8190);
-    EXPECT_EQ(MultiDateCatalogue.Count(), 0);
+    EXPECT_EQ(appointments::state.specificDateCatalogue.Count(), 8190);
+    EXPECT_EQ(appointments::state.multiDateCatalogue.Count(), 0);
     EXPECT_EQ(pc.BlocksHeld(), 1);
     // The lists see nothing of the unfinished scan, nor of the released blocks.
-    EXPECT_EQ(SpecificDateList.lastIndex, kCatalogueEmpty);
-    EXPECT_EQ(SpecificDateList.data, nullptr);
+    EXPECT_EQ(appointments::state.specificDateList.lastIndex, kCatalogueEmpty);
+    EXPECT_EQ(appointments::state.specificDateList.data, nullptr);
     ReleaseCatalogues();
     EXPECT_EQ(pc.BlocksHeld(), 0);
-    EXPECT_EQ(SpecificDateCatalogue.lastIndex, kCatalogueEmpty);
-    EXPECT_EQ(MultiDateList.lastIndex, kCatalogueEmpty);
+    EXPECT_EQ(appointments::state.specificDateCatalogue.lastIndex, kCatalogueEmpty);
+    EXPECT_EQ(appointments::state.multiDateList.lastIndex, kCatalogueEmpty);
 }
 
 TEST_F(ScanTest, MemoryThatCannotBeHad) {
@@ -218,7 +215,7 @@ TEST_F(ScanTest, MemoryThatCannotBeHad) {
     ReleaseCatalogues();
     pc.SetFreeParagraphs(1);
     EXPECT_EQ(ScanAppointments(ScanMode::Search), 1);
-    EXPECT_EQ(SpecificDateCatalogue.Count(), 2);
+    EXPECT_EQ(appointments::state.specificDateCatalogue.Count(), 2);
 }
 
 TEST_F(ScanTest, SelectionAndTopAreClamped) {
@@ -243,11 +240,11 @@ TEST_F(ScanTest, SelectionAndTopAreClamped) {
             if (i < c.records && !pc.FileExists(path)) AddMessage(belated(i));
             if (i >= c.records && pc.FileExists(path)) pc.RemoveFile(path);
         }
-        SpecificDateList.selected = static_cast<uint16_t>(c.selectedBefore);
-        SpecificDateList.top = 0;
+        appointments::state.specificDateList.selected = static_cast<uint16_t>(c.selectedBefore);
+        appointments::state.specificDateList.top = 0;
         ASSERT_EQ(ScanAppointments(c.mode), 2);
-        EXPECT_EQ(SpecificDateList.selected, c.selected);
-        EXPECT_EQ(SpecificDateList.top, c.top);
+        EXPECT_EQ(appointments::state.specificDateList.selected, c.selected);
+        EXPECT_EQ(appointments::state.specificDateList.top, c.top);
     }
 }
 
@@ -269,9 +266,9 @@ TEST_F(ScanTest, FocusIsRepairedWhenItPointsAtNothing) {
         SCOPED_TRACE(c.before);
         for (const std::string& name : pc.DirectoryNames("C:\\KELVARIN")) pc.RemoveFile(kDirectory + name);
         AddMessages(c.files);
-        MessagesFocus = c.before;
+        appointments::state.messagesFocus = c.before;
         ASSERT_EQ(ScanAppointments(c.mode), 2);
-        EXPECT_EQ(MessagesFocus, c.after);
+        EXPECT_EQ(appointments::state.messagesFocus, c.after);
     }
 }
 

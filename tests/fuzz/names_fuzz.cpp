@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "appointments/appointments_state.h"
 #include "appointments/names.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -33,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(entry.month <= 19 && entry.day <= 39);
 
     FUZZ_CHECK(ComposeAppointmentName(entry) == attributes);
-    FUZZ_CHECK(std::strlen(NameTemplate) == static_cast<size_t>(kAppointmentNameLength));
-    std::string composed = NameTemplate;
+    FUZZ_CHECK(std::strlen(appointments::state.nameTemplate) == static_cast<size_t>(kAppointmentNameLength));
+    std::string composed = appointments::state.nameTemplate;
     AppointmentEntry again;
     FUZZ_CHECK(ParseAppointmentName(composed.c_str(), fileSize, attributes, again) != NameClass::Invalid);
     FUZZ_CHECK(SameRecord(entry, again));

@@ -56,12 +56,12 @@ TEST_F(MainMenuTest, InteractiveStartWithoutMessages) {
     EXPECT_EQ(pc.CellAt(1, 64).fg, session::settings.colours.menuHotKeyFg);
 
     session::screen.mainMenuItem = CommandSearch;
-    session::screen.mainScreenState = 1;
+    session::screen.mainScreenState = MainScreenState::Redraw;
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_TRUE(ScreenShows(" NO APPOINTMENTS TO VIEW FOR TODAY "));
 
     session::screen.mainMenuItem = CommandSearch;
-    session::screen.mainScreenState = 1;
+    session::screen.mainScreenState = MainScreenState::Redraw;
     Keys({sim::kKeyEnter, sim::kKeyEnter});
     RunMainMenu(0);
     EXPECT_EQ(pc.RowText(1), std::string(80, ' '));   // the screen is cleared at the end
@@ -83,13 +83,13 @@ TEST_F(MainMenuTest, ScanOutOfMemory) {
     for (int command : {CommandSearch, CommandAppointments}) {
         SCOPED_TRACE(command);
         session::screen.mainMenuItem = command;
-        session::screen.mainScreenState = 1;
+        session::screen.mainScreenState = MainScreenState::Redraw;
         EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
         EXPECT_TRUE(ScreenShows(" NOT ENOUGH MEMORY "));
 
         // Ok: the menu with Quit highlighted.
         session::screen.mainMenuItem = command;
-        session::screen.mainScreenState = 1;
+        session::screen.mainScreenState = MainScreenState::Redraw;
         Keys({sim::kKeyEnter});
         EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
         EXPECT_EQ(session::screen.mainMenuItem, CommandQuit);
@@ -122,7 +122,7 @@ TEST_F(MainMenuTest, AppointmentsWithoutMessagesAndHotKeys) {
 
     // m opens Make, Esc cancels it, and the menu shows Make highlighted; Tab changes nothing.
     session::screen.mainMenuItem = CommandAppointments;
-    session::screen.mainScreenState = 1;
+    session::screen.mainScreenState = MainScreenState::Redraw;
     Keys({sim::kKeyEnter, sim::KeyCodeOf('m'), sim::kKeyEsc, sim::kKeyTab});
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_EQ(session::screen.mainMenuItem, CommandMake);
@@ -139,7 +139,7 @@ TEST_F(MainMenuTest, HelpCommandKeepsHelpHighlighted) {
     EXPECT_EQ(pc.Text(25, 2, 12), "\u2191\u2193 - scroll,");
 
     session::screen.mainMenuItem = CommandMake;
-    session::screen.mainScreenState = 1;
+    session::screen.mainScreenState = MainScreenState::Redraw;
     Keys({sim::kKeyEsc, sim::KeyCodeOf('h'), sim::kKeyEsc});
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_EQ(session::screen.mainMenuItem, CommandHelp);
@@ -185,21 +185,21 @@ TEST_F(MainMenuTest, CommonHitTestRegions) {
         int row, column, current;
         int result, command, action;
     } cases[] = {
-        {1, 1, CommandQuit, 1, CommandSearch, ResultMenuBar},
-        {1, 8, CommandQuit, 1, CommandSearch, ResultMenuBar},
-        {1, 9, CommandQuit, 1, CommandAppointments, ResultMenuBar},
-        {1, 22, CommandQuit, 1, CommandAppointments, ResultMenuBar},
-        {1, 23, CommandQuit, 1, CommandMake, ResultMenuBar},
-        {1, 30, CommandColors, 1, CommandViewer, ResultMenuBar},
-        {1, 44, CommandQuit, 1, CommandEditor, ResultMenuBar},
-        {1, 52, CommandQuit, 1, CommandColors, ResultMenuBar},
-        {1, 53, CommandQuit, 0, CommandQuit, ResultMenuBar},
-        {1, 62, CommandQuit, 0, CommandQuit, ResultMenuBar},
-        {1, 63, CommandSearch, 1, CommandQuit, ResultMenuBar},
-        {1, 66, CommandQuit, 0, CommandQuit, ResultMenuBar},   // the current command
-        {1, 70, CommandMake, 0, CommandMake, ResultMenuBar},   // help, no topic current
-        {25, 63, CommandMake, 1, CommandMake, ResultCancel},
-        {25, 80, CommandMake, 1, CommandMake, ResultCancel},
+        {1, 1, CommandQuit, 1, CommandSearch, result::kMenuBar},
+        {1, 8, CommandQuit, 1, CommandSearch, result::kMenuBar},
+        {1, 9, CommandQuit, 1, CommandAppointments, result::kMenuBar},
+        {1, 22, CommandQuit, 1, CommandAppointments, result::kMenuBar},
+        {1, 23, CommandQuit, 1, CommandMake, result::kMenuBar},
+        {1, 30, CommandColors, 1, CommandViewer, result::kMenuBar},
+        {1, 44, CommandQuit, 1, CommandEditor, result::kMenuBar},
+        {1, 52, CommandQuit, 1, CommandColors, result::kMenuBar},
+        {1, 53, CommandQuit, 0, CommandQuit, result::kMenuBar},
+        {1, 62, CommandQuit, 0, CommandQuit, result::kMenuBar},
+        {1, 63, CommandSearch, 1, CommandQuit, result::kMenuBar},
+        {1, 66, CommandQuit, 0, CommandQuit, result::kMenuBar},   // the current command
+        {1, 70, CommandMake, 0, CommandMake, result::kMenuBar},   // help, no topic current
+        {25, 63, CommandMake, 1, CommandMake, result::kCancel},
+        {25, 80, CommandMake, 1, CommandMake, result::kCancel},
         {25, 62, CommandMake, 0, CommandMake, 0},
         {12, 40, CommandMake, 0, CommandMake, 0},
     };
@@ -232,20 +232,20 @@ TEST_F(MainMenuTest, MessageWindowRegions) {
         {ScreenId::SearchMessages, 12, 60, 0, 0, 0, 0, 0},         // the right list is empty
         {ScreenId::SearchMessages, 21, 7, 1, 1, 1, KeyEnter, 0},
         {ScreenId::SearchMessages, 21, 22, 3, 0, 3, 0, 0},         // Enter acts only on 0, 1, 2
-        {ScreenId::SearchMessages, 21, 43, 1, 1, 1, ResultCancel, 0},
+        {ScreenId::SearchMessages, 21, 43, 1, 1, 1, result::kCancel, 0},
         {ScreenId::SearchMessages, 21, 6, 1, 0, 1, 0, 0},
         {ScreenId::AppointmentMessages, 7, 10, 0, 0, 1, 0, 1},     // a list row in this mode
         {ScreenId::SearchMessages, 20, 10, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
-        MessagesFocus = c.focusBefore;
+        appointments::state.messagesFocus = c.focusBefore;
         session::screen.actionCode = 0;
         toolkit::state.mouseState.clickKind = 0;
         toolkit::state.mouseState.row = static_cast<uint8_t>(c.row);
         toolkit::state.mouseState.column = static_cast<uint8_t>(c.column);
         EXPECT_EQ(MouseHitTest(c.screen), c.result);
-        EXPECT_EQ(MessagesFocus, c.focus);
+        EXPECT_EQ(appointments::state.messagesFocus, c.focus);
         EXPECT_EQ(session::screen.actionCode, c.action);
         EXPECT_EQ(toolkit::state.mouseState.clickKind, c.clickKind);
     }
@@ -281,16 +281,16 @@ TEST_F(MainMenuTest, MakeFileRegions) {
         {7, 20, 4, 0, 0, 0},  {15, 32, 4, 0, 0, 0},  {10, 36, 0, 0, 1, 0},  {10, 46, 0, 0, 1, 0},
         {10, 50, 0, 0, 2, 0}, {10, 33, 1, 0, 1, 0},  {16, 40, 1, 0, 1, 0},  {20, 25, 2, 1, 2, KeyEnter},
         {20, 31, 3, 1, 3, KeyEnter}, {20, 28, 4, 0, 3, 0}, {20, 28, 5, 0, 3, 0}, {20, 24, 0, 0, 0, 0},
-        {20, 32, 0, 1, 0, ResultCancel}, {20, 49, 0, 1, 0, ResultCancel},
+        {20, 32, 0, 1, 0, result::kCancel}, {20, 49, 0, 1, 0, result::kCancel},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
-        MakeFileFocus = c.focusBefore;
+        appointments::state.makeFileFocus = c.focusBefore;
         session::screen.actionCode = 0;
         toolkit::state.mouseState.row = static_cast<uint8_t>(c.row);
         toolkit::state.mouseState.column = static_cast<uint8_t>(c.column);
         EXPECT_EQ(MouseHitTest(ScreenId::MakeFile), c.result);
-        EXPECT_EQ(MakeFileFocus, c.focus);
+        EXPECT_EQ(appointments::state.makeFileFocus, c.focus);
         EXPECT_EQ(session::screen.actionCode, c.action);
     }
 }

@@ -49,8 +49,8 @@ int StartupTest::RunMain(std::initializer_list<const char*> words) {
     std::vector<char*> argv;
     for (std::string& word : storage) argv.push_back(word.data());
     argv.push_back(nullptr);
-    session::settings = SettingsRecord{};
-    RefreshWorkingColours();
+    // A second run in one test is a second process: nothing carries over.
+    ResetProgramState();
     try {
         KelMain(static_cast<int>(storage.size()), argv.data());
     } catch (const sim::ProgramEnded& ended) {

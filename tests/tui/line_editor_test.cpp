@@ -131,21 +131,21 @@ TEST_F(LineEditor, ClicksPlaceTheCursorOrLeave) {
     pc.PushKeyAt(pc.Ticks() + 1, 0x4F00);
     pc.PushKeyAt(pc.Ticks() + 2, 0x1E42);
     pc.Click(9, 20, pc.Ticks() + 3);
-    EXPECT_EQ(EditLine(8, 15, 15, 1, text, width, max), ResultOutside);
+    EXPECT_EQ(EditLine(8, 15, 15, 1, text, width, max), result::kOutside);
     EXPECT_STREQ(text, "abcAB");
     pc.PushKeyAt(pc.Ticks() + 1, 0x4700);
     pc.Click(8, 16, pc.Ticks() + 2);
     pc.Click(8, 16, pc.Ticks() + 4);
     EXPECT_EQ(EditLine(8, 15, 15, 1, text, width, max), 0);
     pc.Click(8, 35, pc.Ticks() + 1);       // just beyond the field
-    EXPECT_EQ(EditLine(8, 15, 15, 1, text, width, max), ResultOutside);
+    EXPECT_EQ(EditLine(8, 15, 15, 1, text, width, max), result::kOutside);
 }
 
 TEST_F(LineEditor, EscKeepsTheCallersTextAndTabMovesOn) {
     std::strcpy(text, "keep");
-    EXPECT_EQ(Edit({0x1E61, 0x1E62, 0x011B}), ResultCancel);
+    EXPECT_EQ(Edit({0x1E61, 0x1E62, 0x011B}), result::kCancel);
     EXPECT_STREQ(text, "keep");
-    EXPECT_EQ(Edit({0x4F00, 0x1E61, 0x0F09}), ResultNextField);
+    EXPECT_EQ(Edit({0x4F00, 0x1E61, 0x0F09}), result::kNextField);
     EXPECT_STREQ(text, "keepa");
     EXPECT_EQ(pc.HeapBlocksHeld(), 0);
 

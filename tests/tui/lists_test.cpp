@@ -30,7 +30,7 @@ protected:
     int Run(int flags = ScrollBar) { return RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{7, 10, 18, 40}, flags); }
     Position After(uint16_t key) {
         pc.PushKeys({key, 0x011B});
-        EXPECT_EQ(Run(), ResultCancel);
+        EXPECT_EQ(Run(), result::kCancel);
         return {list.selected, list.top};
     }
     int ThumbLine() {
@@ -96,7 +96,7 @@ TEST_F(ThirtyRows, ClicksOnTheBarAndTheRows) {
         list.top = c.before.top;
         pc.Click(c.row, c.column, pc.Ticks() + 1);
         pc.PushKeyAt(pc.Ticks() + 5, 0x011B);
-        EXPECT_EQ(Run(), ResultCancel);
+        EXPECT_EQ(Run(), result::kCancel);
         if (c.column == 41)
             EXPECT_EQ((Position{list.selected, list.top}), c.after) << c.row;
         else
@@ -108,7 +108,7 @@ TEST_F(ThirtyRows, ClicksOnTheBarAndTheRows) {
     EXPECT_EQ(Run(ScrollBar | DoubleClickChooses), 4);
     // Outside the list: ignored, or a way out.
     pc.Click(3, 3, pc.Ticks() + 1);
-    EXPECT_EQ(Run(ScrollBar | OutsideClickExits), ResultOutside);
+    EXPECT_EQ(Run(ScrollBar | OutsideClickExits), result::kOutside);
     EXPECT_EQ(list.selected, 4);
 }
 
@@ -138,7 +138,7 @@ TEST_F(ThirtyRows, AWheelStepIsAClickOnTheArrowOfTheListUnderThePointer) {
         list.top = c.before.top;
         pc.MouseWheel(c.row, c.column, c.steps, pc.Ticks() + 1);
         pc.PushKeyAt(pc.Ticks() + 5, 0x011B);
-        EXPECT_EQ(Run(ScrollBar | OutsideClickExits), ResultCancel) << c.row << "," << c.column;
+        EXPECT_EQ(Run(ScrollBar | OutsideClickExits), result::kCancel) << c.row << "," << c.column;
         EXPECT_EQ((Position{list.selected, list.top}), c.after) << c.row << "," << c.column;
         EXPECT_EQ(toolkit::state.mouseState.clickKind, 0);
     }
@@ -149,29 +149,29 @@ TEST_F(ThirtyRows, AWheelStepIsAClickOnTheArrowOfTheListUnderThePointer) {
     DrawList(Rect{7, 50, 18, 60}, 0, 0, 41, NumberedRow, ListColours{7, 1, 7, 1, 7, 14, 5}, ScrollBar);
     pc.MouseWheel(12, 55, 1, pc.Ticks() + 1);
     list.selected = list.top = 0;
-    EXPECT_EQ(Run(ScrollBar | OutsideClickExits), ResultOutside);
+    EXPECT_EQ(Run(ScrollBar | OutsideClickExits), result::kOutside);
     EXPECT_EQ(toolkit::state.mouseState.row, 18);
     EXPECT_EQ(toolkit::state.mouseState.column, 61);
     EXPECT_EQ((Position{list.selected, list.top}), (Position{0, 0}));
     toolkit::state.mouseState.clickKind = 1;   // as the dialog hands it on
     pc.PushKeyAt(pc.Ticks() + 5, 0x011B);
     EXPECT_EQ(RunList(other, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{7, 50, 18, 60}, ScrollBar | OutsideClickExits),
-              ResultCancel);
+              result::kCancel);
     EXPECT_EQ(other.selected, 1);
     // A list that has not the run: the step does nothing; nor once the other list is gone.
     pc.MouseWheel(12, 55, 1, pc.Ticks() + 1);
     pc.PushKeyAt(pc.Ticks() + 5, 0x011B);
-    EXPECT_EQ(Run(ScrollBar), ResultCancel);
+    EXPECT_EQ(Run(ScrollBar), result::kCancel);
     WriteText(7, 50, 7, 0, "            ");
     pc.MouseWheel(12, 55, 1, pc.Ticks() + 1);
     pc.PushKeyAt(pc.Ticks() + 5, 0x011B);
-    EXPECT_EQ(Run(ScrollBar | OutsideClickExits), ResultCancel);
+    EXPECT_EQ(Run(ScrollBar | OutsideClickExits), result::kCancel);
 }
 
 TEST_F(Lists, AShortListInATallWindow) {
     ListRecord list{nullptr, 4, 0, 0};
     pc.PushKeys({0x5000, 0x5000, 0x5000, 0x5000, 0x5000, 0x5000, 0x011B});
-    EXPECT_EQ(RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{5, 10, 14, 40}, 0), ResultCancel);
+    EXPECT_EQ(RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{5, 10, 14, 40}, 0), result::kCancel);
     EXPECT_EQ(list.selected, 4);
     for (int row = 10; row <= 14; ++row) EXPECT_EQ(Cells(row, 10, 31), Blanks(31)) << row;
     list.selected = 0;
@@ -188,7 +188,7 @@ TEST_F(Lists, AShortListInATallWindow) {
 
 TEST_F(Lists, DisplayOnlyDrawsOnceWithoutInput) {
     ListRecord list{nullptr, 4, 2, 0};
-    EXPECT_EQ(RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{5, 10, 9, 40}, DisplayOnly), ResultCancel);
+    EXPECT_EQ(RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{5, 10, 9, 40}, DisplayOnly), result::kCancel);
     EXPECT_EQ(Cells(7, 10, 8), " Row 2  ");
     EXPECT_EQ(Bg(7, 10), 4);
 }
@@ -198,7 +198,7 @@ TEST_F(Lists, LeftRightTabAndEscLeaveWithTheirCodes) {
     struct Case {
         uint16_t key;
         int result;
-    } cases[] = {{0x4B00, ResultLeft}, {0x4DE0, ResultRight}, {0x0F09, ResultNextField}, {0x011B, ResultCancel}};
+    } cases[] = {{0x4B00, result::kLeft}, {0x4DE0, result::kRight}, {0x0F09, result::kNextField}, {0x011B, result::kCancel}};
     for (const Case& c : cases) {
         pc.PushKey(c.key);
         EXPECT_EQ(RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{7, 10, 18, 40}, 0), c.result);

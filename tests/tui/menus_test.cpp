@@ -72,10 +72,10 @@ TEST_F(Menus, AHotKeyChoosesAtOnceAndShowsTheChoiceAsCurrent) {
         EXPECT_EQ(Bg(1, 37), 8);          // Editor no longer current
     }
     pc.PushKeys({0x2D78, 0x011B});        // x matches nothing: a beep
-    EXPECT_EQ(RunMainMenu(0), ResultCancel);
+    EXPECT_EQ(RunMainMenu(0), result::kCancel);
     EXPECT_EQ(pc.BeepCount(), 1);
     pc.PushKeys({0x3F00, 0x011B});        // F5 means nothing either
-    EXPECT_EQ(RunMainMenu(0), ResultCancel);
+    EXPECT_EQ(RunMainMenu(0), result::kCancel);
     EXPECT_EQ(pc.BeepCount(), 2);
 }
 
@@ -88,9 +88,9 @@ TEST_F(Menus, ClicksHitTheWholeVisibleTextAndLeaveOutsideTheArea) {
     EXPECT_EQ(RunMenu(kMainMenu, kMainCount, MenuColours{7, 8, 8, 15, 4, 14}, Rect{1, 1, 25, 80}, 2), 2);
     // Only row 1 as click area: a click elsewhere leaves the menu, and so does Tab.
     pc.Click(5, 5, 1030);
-    EXPECT_EQ(RunMenu(kMainMenu, kMainCount, MenuColours{7, 8, 8, 15, 4, 14}, Rect{1, 1, 1, 80}, 0), ResultOutside);
+    EXPECT_EQ(RunMenu(kMainMenu, kMainCount, MenuColours{7, 8, 8, 15, 4, 14}, Rect{1, 1, 1, 80}, 0), result::kOutside);
     pc.PushKey(0x0F09);
-    EXPECT_EQ(RunMenu(kMainMenu, kMainCount, MenuColours{7, 8, 8, 15, 4, 14}, Rect{1, 1, 1, 80}, 0), ResultNextField);
+    EXPECT_EQ(RunMenu(kMainMenu, kMainCount, MenuColours{7, 8, 8, 15, 4, 14}, Rect{1, 1, 1, 80}, 0), result::kNextField);
 }
 
 TEST_F(Menus, UpAndDownInTheColourGridFollowTheColumn) {
@@ -156,7 +156,7 @@ TEST_F(Menus, LabelsAndButtonsInAButtonMenu) {
     EXPECT_EQ(pc.BeepCount(), 1);
     // Tab visits the focus groups by kind: Cancel (4), Button16, then the choices again.
     pc.PushKeys({0x0F09, 0x1C0D});
-    EXPECT_EQ(RunButtonMenu(items, 5, MenuColours{7, 1, 8, 15, 0, 14}, 0), ResultCancel);
+    EXPECT_EQ(RunButtonMenu(items, 5, MenuColours{7, 1, 8, 15, 0, 14}, 0), result::kCancel);
     pc.PushKeys({0x0F09, 0x0F09, 0x1C0D});
     EXPECT_EQ(RunButtonMenu(items, 5, MenuColours{7, 1, 8, 15, 0, 14}, 0), -4);
     pc.PushKeys({0x0F09, 0x0F09, 0x0F09, 0x4D00, 0x1C0D});   // back on the choices; Right moves
@@ -164,7 +164,7 @@ TEST_F(Menus, LabelsAndButtonsInAButtonMenu) {
     // A click anywhere is no way out of a button menu.
     pc.Click(20, 20, 1001);
     pc.PushKeyAt(1010, 0x011B);
-    EXPECT_EQ(RunButtonMenu(items, 5, MenuColours{7, 1, 8, 15, 0, 14}, 0), ResultCancel);
+    EXPECT_EQ(RunButtonMenu(items, 5, MenuColours{7, 1, 8, 15, 0, 14}, 0), result::kCancel);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_F(Windows, FramesAndTheAreaSavedUnderAShadowedWindow) {
     std::vector<std::string> before;
     for (int row = 1; row <= 25; ++row) before.push_back(Row(row));
 
-    ScreenSave* save = OpenWindow(Rect{9, 21, 15, 60}, 15, 4, 0, NewSave, SaveUnder | Shadow | Explode);
+    ScreenSave* save = OpenWindow(Rect{9, 21, 15, 60}, 15, 4, 0, NewSave, WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode);
     ASSERT_NE(save, nullptr);
     // Rows 9-16 and columns 21-61: 8 x 41 cells.
     EXPECT_EQ(save->top, 9);
@@ -61,11 +61,11 @@ TEST_F(Windows, FramesAndTheAreaSavedUnderAShadowedWindow) {
 }
 
 TEST_F(Windows, DividersLieTheirCountPlusOneAboveTheBottomFrame) {
-    OpenWindow(Rect{9, 21, 17, 60}, 15, 4, 1, nullptr, 0);
+    OpenWindow(Rect{9, 21, 17, 60}, 15, 4, 1, nullptr, WindowFlags::None);
     EXPECT_EQ(Cells(15, 21, 40), "├" + Repeat("─", 38) + "┤");
     EXPECT_EQ(Cells(16, 21, 1), "│");
 
-    OpenWindow(Rect{4, 15, 22, 65}, 0, 3, 14, nullptr, DoubleFrame);
+    OpenWindow(Rect{4, 15, 22, 65}, 0, 3, 14, nullptr, WindowFlags::DoubleFrame);
     EXPECT_EQ(Cells(4, 15, 51), "╔" + Repeat("═", 49) + "╗");
     EXPECT_EQ(Cells(7, 15, 51), "╟" + Repeat("─", 49) + "╢");
     EXPECT_EQ(Cells(8, 15, 51), "║" + Blanks(49) + "║");
@@ -75,7 +75,7 @@ TEST_F(Windows, DividersLieTheirCountPlusOneAboveTheBottomFrame) {
 TEST_F(Windows, TooSmallOrUnsavableWindowsDrawNothing) {
     FillScreen();
     std::string row5 = Row(5), row6 = Row(6);
-    EXPECT_EQ(OpenWindow(Rect{5, 10, 6, 40}, 15, 4, 0, NewSave, SaveUnder), nullptr);
+    EXPECT_EQ(OpenWindow(Rect{5, 10, 6, 40}, 15, 4, 0, NewSave, WindowFlags::SaveUnder), nullptr);
     EXPECT_EQ(Row(5), row5);
     EXPECT_EQ(Row(6), row6);
 
@@ -83,7 +83,7 @@ TEST_F(Windows, TooSmallOrUnsavableWindowsDrawNothing) {
     RestoreArea(nullptr, FreeAfterRestore);   // restoring nothing is harmless
 
     pc.SetFreeParagraphs(0);
-    EXPECT_EQ(OpenWindow(Rect{5, 10, 12, 40}, 15, 4, 0, NewSave, SaveUnder | Shadow), nullptr);
+    EXPECT_EQ(OpenWindow(Rect{5, 10, 12, 40}, 15, 4, 0, NewSave, WindowFlags::SaveUnder | WindowFlags::Shadow), nullptr);
     EXPECT_EQ(Row(5), row5);
 }
 
@@ -94,7 +94,7 @@ TEST_F(Windows, ShadowAndSaveStopAtTheScreenEdge) {
 
     // The widest message box: columns 1-80 with a shadow; and a window on the last row.
     StaticScreenSave<10, 80> box;
-    ScreenSave* save = OpenWindow(Rect{9, 1, 15, 80}, 15, 4, 0, box.Buffer(), SaveUnder | Shadow);
+    ScreenSave* save = OpenWindow(Rect{9, 1, 15, 80}, 15, 4, 0, box.Buffer(), WindowFlags::SaveUnder | WindowFlags::Shadow);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->right, 80);
     EXPECT_EQ(save->bottom, 16);
@@ -104,7 +104,7 @@ TEST_F(Windows, ShadowAndSaveStopAtTheScreenEdge) {
     RestoreArea(save, 0);
 
     StaticScreenSave<3, 11> corner;
-    save = OpenWindow(Rect{23, 70, 25, 80}, 15, 4, 0, corner.Buffer(), SaveUnder | Shadow);
+    save = OpenWindow(Rect{23, 70, 25, 80}, 15, 4, 0, corner.Buffer(), WindowFlags::SaveUnder | WindowFlags::Shadow);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->bottom, 25);
     EXPECT_EQ(save->right, 80);
@@ -148,7 +148,7 @@ TEST_F(Windows, ClearAreaBlanksInTheComplementaryForeground) {
 
 TEST_F(Windows, TextBlocksAreFramelessWindows) {
     const char* const banner[] = {"+----+", "| hi |", "+----+", ""};
-    ScreenSave* save = OpenTextBlock(2, 5, 11, 1, banner, SaveUnder | Shadow);
+    ScreenSave* save = OpenTextBlock(2, 5, 11, 1, banner, WindowFlags::SaveUnder | WindowFlags::Shadow);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(Cells(2, 5, 6), "+----+");
     EXPECT_EQ(Cells(3, 5, 6), "| hi |");
@@ -249,13 +249,13 @@ TEST_F(Windows, EachRoutineHidesThePointerUnderItsOwnToken) {
         {"ClearArea", [] { ClearArea(3, 3, 6, 20, 1); }, {2}, 1},
         {"SaveArea", [] { RestoreArea(SaveArea(3, 3, 6, 20, NewSave), 0); }, {2, 4}, 2},
         {"ExplodeArea", [] { ExplodeArea(3, 3, 9, 30, 1); }, {3}, 1},
-        {"OpenWindow", [] { OpenWindow(Rect{3, 3, 9, 30}, 7, 1, 1, nullptr, Shadow | DoubleFrame); }, {4}, 1},
+        {"OpenWindow", [] { OpenWindow(Rect{3, 3, 9, 30}, 7, 1, 1, nullptr, WindowFlags::Shadow | WindowFlags::DoubleFrame); }, {4}, 1},
         // Saving, the animation, the frame and the restore each hide the pointer in turn.
         {"a saved OpenWindow",
-         [] { RestoreArea(OpenWindow(Rect{3, 3, 9, 30}, 7, 1, 0, NewSave, SaveUnder | Explode | Shadow), 1); },
+         [] { RestoreArea(OpenWindow(Rect{3, 3, 9, 30}, 7, 1, 0, NewSave, WindowFlags::SaveUnder | WindowFlags::Explode | WindowFlags::Shadow), FreeAfterRestore); },
          {2, 3, 4},
          4},
-        {"OpenTextBlock", [block] { OpenTextBlock(3, 3, 7, 1, block, Shadow); }, {4}, 1},
+        {"OpenTextBlock", [block] { OpenTextBlock(3, 3, 7, 1, block, WindowFlags::Shadow); }, {4}, 1},
         {"DrawList", [] { DrawList(Rect{3, 3, 9, 30}, 2, 0, 20, Numbered, ListColours{7, 1, 15, 4, 14, 14, 5}, ScrollBar | PageArrows); },
          {5}, 1},
     };
