@@ -116,6 +116,29 @@ int SaveUnderLock() {
     return ReplaceSettingsFile(merged);
 }
 
+// Nothing of this run's record to save, and the file on disk one whole valid record: true
+// when no save is needed at all. Then neither the lock nor a write can change anything (the
+// merge would give the file as it is), and one open for reading and writing both asks for the
+// write access that a read-only file refuses and reads the record. Anything else is the whole
+// save's to decide, under the lock.
+bool NothingToSave() {
+    const uint8_t* mine = reinterpret_cast<const uint8_t*>(&session::settings);
+    const uint8_t* loaded = reinterpret_cast<const uint8_t*>(&loadedSettings);
+    for (const SettingsField& field : kChangeableFields)
+        if (std::memcmp(mine + field.offset, loaded + field.offset, field.size) != 0) return false;
+    platform::Files& files = FileSystem();
+    int handle = -1;
+    if (files.Open(settingsPath, platform::OpenMode::ReadWrite, handle) != 0) return false;
+    uint8_t buffer[kSettingsFileSize + 1];
+    int done = 0;
+    int error = files.Read(handle, buffer, sizeof buffer, done);
+    files.Close(handle);
+    if (error != 0 || done != kSettingsFileSize) return false;
+    SettingsRecord onDisk;
+    std::memcpy(&onDisk, buffer, kSettingsFileSize);
+    return onDisk.version == kSettingsVersion && onDisk.checksum == SettingsChecksum(onDisk);
+}
+
 }  // namespace
 
 uint8_t SettingsChecksum(const SettingsRecord& record) {
@@ -153,6 +176,7 @@ int LoadSettings() {
 int SaveSettings() {
     NameBesideProgram(kSettingsFileName, settingsPath);
     session::settings.checksum = SettingsChecksum(session::settings);
+    if (NothingToSave()) return 0;
     platform::Files& files = FileSystem();
     // Without the lock (a folder that cannot be read, or another save that does not end) the
     // save goes on: the merge still keeps what the other run wrote before this read.

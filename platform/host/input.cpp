@@ -44,6 +44,7 @@ uint32_t TicksNow() {
 }
 
 bool HostKeyboard::KeyWaiting() {
+    terminal::WantInput();
     bool waiting = KeyBuffer::KeyWaiting();
     // A program that asks and finds nothing is about to wait or animate: show it.
     if (!waiting && pump_) pump_->ShowScreen();
@@ -56,6 +57,7 @@ void HostKeyboard::Pump() {
 
 bool HostKeyboard::WaitForKey() {
     if (!pump_) return false;
+    terminal::WantInput();
     pump_->Wait(-1);
     return true;
 }
@@ -68,7 +70,10 @@ int HostMouse::Reset() {
     return present_ ? 3 : 0;
 }
 
-uint16_t HostMouse::ButtonStatus() { return buttons_; }
+uint16_t HostMouse::ButtonStatus() {
+    terminal::WantInput();
+    return buttons_;
+}
 
 void HostMouse::SetHandler(uint16_t mask, MouseHandlerFn handler) {
     mask_ = handler ? mask : 0;
@@ -185,6 +190,7 @@ void HostClock::WaitUntilTick(uint32_t tick) {
 }
 
 void HostClock::WaitForInput(uint32_t deadline) {
+    terminal::WantInput();
     uint32_t start = TicksNow();
     for (;;) {
         if (pump_ && (pump_->Poll() || pump_->KeyWaiting())) return;

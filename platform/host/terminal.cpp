@@ -17,17 +17,22 @@ namespace {
 
 int fd = -1;
 TerminalInfo info;
-bool mouse = false;
+// Mouse reporting goes on when the program first looks for input (WantInput), not at the
+// start: a batch call that shows its banner and ends never asks for it, so it writes neither
+// the switch nor, at its exit, the wait for reports still on their way.
+volatile sig_atomic_t mouse = 0;
 struct termios original {};
 struct termios raw {};
 bool haveModes = false;
 bool programMode = false;
 
-// What the signal handlers need, laid out before any signal can come.
+// What the signal handlers need, laid out before any signal can come: the leave string
+// with mouse reporting switched off, and without (mouse reporting never went on).
 char leaveString[256];
 size_t leaveLength = 0;
-char enterString[64];
-size_t enterLength = 0;
+char leavePlainString[256];
+size_t leavePlainLength = 0;
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
 volatile sig_atomic_t restored = 0;
 volatile sig_atomic_t handedOver = 0;
 volatile sig_atomic_t resized = 0;
@@ -51,17 +56,27 @@ void WriteRaw(const char* bytes, size_t length) {
     }
 }
 
+void WriteLeave() {
+    if (mouse) WriteRaw(leaveString, leaveLength);
+    else WriteRaw(leavePlainString, leavePlainLength);
+}
+
+void WriteEnter() {
+    if (mouse) WriteRaw(kMouseOn, sizeof kMouseOn - 1);
+}
+
 void Append(char* buffer, size_t& length, size_t size, const std::string& text) {
     if (length + text.size() >= size) return;
     std::memcpy(buffer + length, text.data(), text.size());
     length += text.size();
 }
 
-// Async-signal-safe: write, tcsetattr and tcflush only.
-void RestoreNow() {
+// Async-signal-safe: write, tcsetattr and tcflush only. leaveWritten: the caller has put the
+// screen state back already.
+void RestoreNow(bool leaveWritten = false) {
     if (restored || fd < 0 || !haveModes) return;
     restored = 1;
-    if (!handedOver) WriteRaw(leaveString, leaveLength);
+    if (!handedOver && !leaveWritten) WriteLeave();
     tcsetattr(fd, TCSADRAIN, &original);
     // Mouse reports and key sequences still on their way must not reach the shell.
     tcflush(fd, TCIFLUSH);
@@ -103,14 +118,14 @@ void OnSuspend(int) {
     int saved = errno;
     bool mine = !handedOver && !restored;
     if (mine) {
-        WriteRaw(leaveString, leaveLength);
+        WriteLeave();
         tcsetattr(fd, TCSADRAIN, &original);
     }
     Reraise(SIGTSTP);   // stops here until SIGCONT
     InstallHandler(SIGTSTP, OnSuspend);
     if (mine) {
         tcsetattr(fd, TCSADRAIN, &raw);
-        WriteRaw(enterString, enterLength);
+        WriteEnter();
         repaint = 1;
     }
     errno = saved;
@@ -140,12 +155,11 @@ bool Open() {
 
 int Fd() { return fd; }
 const TerminalInfo& Info() { return info; }
-bool MouseReporting() { return mouse; }
+bool MouseReporting() { return mouse != 0; }
 
 void EnterProgramMode() {
     if (fd < 0 || !haveModes || programMode) return;
     programMode = true;
-    mouse = info.mouse;
     raw = original;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
@@ -154,9 +168,8 @@ void EnterProgramMode() {
     raw.c_cc[VMIN] = 0;   // reads never wait: the pump sleeps in poll()
     raw.c_cc[VTIME] = 0;
 
-    std::string enter = mouse ? "\x1b[?1000h\x1b[?1006h" : "";
-    Append(enterString, enterLength, sizeof enterString, enter);
-    Append(leaveString, leaveLength, sizeof leaveString, LeaveSequence(info, mouse));
+    Append(leaveString, leaveLength, sizeof leaveString, LeaveSequence(info, true));
+    Append(leavePlainString, leavePlainLength, sizeof leavePlainString, LeaveSequence(info, false));
 
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
@@ -167,12 +180,18 @@ void EnterProgramMode() {
     atexit(RestoreAtExit);
 
     tcsetattr(fd, TCSADRAIN, &raw);
-    WriteRaw(enterString, enterLength);
+}
+
+void WantInput() {
+    if (!programMode || mouse || !info.mouse || restored || handedOver) return;
+    // On before it is written: a signal in between then switches it off again.
+    mouse = 1;
+    WriteEnter();
 }
 
 void HandOver() {
     if (!programMode || restored || handedOver) return;
-    WriteRaw(leaveString, leaveLength);
+    WriteLeave();
     tcsetattr(fd, TCSADRAIN, &original);
     handedOver = 1;
 }
@@ -181,7 +200,7 @@ void TakeBack() {
     if (!programMode || restored || !handedOver) return;
     // Whatever the child left unread (or typed ahead of its end) is not ours to decode.
     tcsetattr(fd, TCSAFLUSH, &raw);
-    WriteRaw(enterString, enterLength);
+    WriteEnter();
     handedOver = 0;
     repaint = 1;
 }
@@ -219,12 +238,15 @@ static void DrainAnswers() {
 
 void Restore() {
     if (!programMode || restored) return;
-    if (!handedOver) {
-        WriteRaw(leaveString, leaveLength);
-        DrainAnswers();
+    bool leaveWritten = !handedOver;
+    if (leaveWritten) {
+        WriteLeave();
+        // Without mouse reporting no report can be on its way; keys typed ahead are thrown
+        // away all the same.
+        if (mouse) DrainAnswers();
     }
     handedOver = 0;
-    RestoreNow();
+    RestoreNow(leaveWritten);
 }
 
 void EndOnHangUp() {

@@ -16,9 +16,12 @@ const TerminalInfo& Info();
 bool MouseReporting();
 
 // Raw input (keys one by one, no echo; Ctrl+C and Ctrl+Z keep their signals, so that the
-// user can always end or suspend the program as any other in the terminal), mouse
-// reporting on where the terminal has it, and the handlers that restore it on every way out.
+// user can always end or suspend the program as any other in the terminal), and the
+// handlers that restore it on every way out.
 void EnterProgramMode();
+// The program looks for input (a key, a wait for one, the buttons): mouse reporting goes on
+// where the terminal has it, once.
+void WantInput();
 // Hands the terminal to a child program: the modes it had before the program, mouse
 // reporting off, the cursor visible. The screen stays as drawn.
 void HandOver();

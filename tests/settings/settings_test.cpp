@@ -197,6 +197,15 @@ TEST_F(SettingsFileTest, AReadOnlyFileIsLeftUnchanged) {
     EXPECT_EQ(pc->OpenHandles(), 0);
 }
 
+TEST_F(SettingsFileTest, AReadOnlyFileRefusesTheSaveEvenWithNothingChanged) {
+    std::string file = GoodFile(SettingsRecord{});
+    pc->AddFile(kDatPath, file, platform::kAttrReadOnly);
+    ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
+    EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), TopicOf(Topic::CannotSaveParameters));
+    EXPECT_EQ(pc->FileContents(kDatPath), file);
+    EXPECT_EQ(pc->OpenHandles(), 0);
+}
+
 TEST_F(SettingsFileTest, AFullDiskKeepsTheOldFileWholeAndLeavesNoTemporaryFile) {
     SettingsRecord old;
     old.monthlyDate = 0x9021;
@@ -400,7 +409,9 @@ TEST_F(SettingsFileTest, NothingIsWrittenWhenTheFileAlreadyHoldsTheRecord) {
     pc->AddFile(kDatPath, GoodFile(other));
     EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
     EXPECT_EQ(pc->Commits(), commits);
-    EXPECT_EQ(pc->FolderLocksTaken(), 2);
+    // Only the save with a change to merge takes the lock: with nothing changed and a whole
+    // record on disk there is nothing to decide.
+    EXPECT_EQ(pc->FolderLocksTaken(), 1);
     EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(other));
 
     // A file longer than the record is written again as the record alone.
