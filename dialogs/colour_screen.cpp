@@ -203,7 +203,7 @@ void DrawWindowSample() {
 void DrawHelpSample() {
     const ColourScheme& c = session::settings.colours;
     OpenWindow(Rect{8, 9, 16, 37}, c.helpWindowFg, c.helpWindowBg, 0, nullptr, WindowFlags::Shadow);
-    WriteText(8, 18, c.helpWindowBg, c.helpWindowFg, " Help title ");
+    WriteText(8, 18, c.helpWindowFg, c.helpWindowBg, " Help title ");   // as the help window draws it
     WriteText(9, 10, c.helpWindowFg, c.helpWindowBg, "Help text");
     WriteText(10, 10, c.helpHighlightFg, c.helpWindowBg, "Highlighted text");
     WriteText(16, 11, c.helpMouseFg, c.helpMouseBg, "\x19\x18");

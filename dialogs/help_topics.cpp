@@ -18,10 +18,13 @@ const char* const HelpTopics[] = {
     "",
     // UnexpectedArguments
     " UNEXPECTED COMMAND STRING ARGUMENTS ",
-    "    kel_main takes no options on its command",
-    "line. If this happens at log-in, check the",
-    "kelvarin line in your ^~/.profile^: it starts",
-    "kelvarin with no arguments at all.",
+    "    kel_main is started with no arguments (or",
+    "with --help or --version alone). At log-in",
+    "this notice means that the launcher kelvarin",
+    "handed it a wrong code: the two programs are",
+    "of different builds. Install both again from",
+    "one build, into the same folder, so that both",
+    "have the same version.",
     "",
     // SetNameAndOption
     " SET THE NAME AND THE OPTION ",

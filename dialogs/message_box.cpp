@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/version.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
 #include "tui/lists.h"
@@ -14,8 +15,28 @@ namespace session {
 HelpState help;
 }  // namespace session
 
+namespace {
+// The header's first line: the name and the version, centred on the 47 columns of a help line.
+constexpr char kHeaderName[] = "KELVARIN MANAGER v";
+constexpr int kHeaderWidth = 47;
+constexpr int kHeaderTitleLength = sizeof kHeaderName - 1 + sizeof kKelvarinVersion - 1;
+static_assert(kHeaderTitleLength <= kHeaderWidth, "the version fits a help line");
+struct HeaderLine {
+    char text[kHeaderWidth + 1] = {};
+};
+constexpr HeaderLine CentredTitleLine() {
+    HeaderLine line;
+    for (int i = 0; i < kHeaderWidth; ++i) line.text[i] = ' ';
+    int at = (kHeaderWidth - kHeaderTitleLength) / 2;
+    for (int i = 0; kHeaderName[i] != '\0'; ++i) line.text[at++] = kHeaderName[i];
+    for (int i = 0; kKelvarinVersion[i] != '\0'; ++i) line.text[at++] = kKelvarinVersion[i];
+    return line;
+}
+constexpr HeaderLine kTitleLine = CentredTitleLine();
+}  // namespace
+
 const char* const StandardHelpHeader[] = {
-    "             KELVARIN MANAGER v2.0             ",
+    kTitleLine.text,
     " Reminders and start-up batch files. Esc - exit",
     "",
 };

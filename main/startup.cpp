@@ -12,6 +12,7 @@
 #include "dialogs/settings_notices.h"
 #include "main/main_menu.h"
 #include "platform/platform.h"
+#include "platform/version.h"
 #include "settings/dates.h"
 #include "settings/settings.h"
 #include "tui/events.h"
@@ -86,9 +87,10 @@ constexpr BannerRow kEmptyRow = Rule(kVertical, ' ', kDoubleVertical);
 constexpr BannerRow kDividerRow = Rule('\xC3', kHorizontal, '\xB6');
 
 constexpr int kBannerRows = 12;
+static_assert(sizeof kKelvarinVersion - 1 <= 11, "the version fits between column 69 and the frame");
 constexpr BannerRow kBanner[kBannerRows] = {
     Put(Rule('\xDA', kHorizontal, '\xB7'), 51, "\xC2"),
-    Put(Put(Put(kEmptyRow, 18, "KELVARIN MANAGER"), 51, "\xB3"), 61, "version 2.1"),
+    Put(Put(Put(Put(kEmptyRow, 18, "KELVARIN MANAGER"), 51, "\xB3"), 61, "version "), 69, kKelvarinVersion),
     Put(Put(kEmptyRow, 9, "For more information see README.DOC"), 51, "\xB3"),
     Put(kDividerRow, 51, "\xC1"),
     Put(kEmptyRow, 4, "Appointment Reminder and Autoexec.bat Enhancer ( runs only once a day! )."),

@@ -31,8 +31,9 @@ LAYERS = [
     ("kel_batch", ["batch/"], ["kel_settings"]),
     ("kel_dialogs", ["dialogs/"], ["kel_frame", "kel_critical_error"]),
     ("kel_appointments", ["appointments/"], ["kel_dialogs"]),
-    ("kel_shell", ["main/main_menu", "main/program_state", "main/startup"], ["kel_appointments", "kel_batch"]),
-    ("kel_launcher", ["launcher/launcher"], ["kel_batch"]),
+    ("kel_shell", ["main/main_menu", "main/program_state", "main/startup", "main/usage"],
+     ["kel_appointments", "kel_batch"]),
+    ("kel_launcher", ["launcher/launcher", "launcher/usage"], ["kel_batch"]),
     ("kel_main (program)", ["main/entry"], ["kel_shell", "kel_host"]),
     ("kelvarin (program)", ["launcher/entry"], ["kel_launcher", "kel_host"]),
 ]

@@ -7,6 +7,10 @@ KEL_BUILD_PACKAGES=(build-essential cmake pkg-config libncurses-dev libgtest-dev
 # What the fuzz targets need: clang and its libFuzzer and sanitizer runtimes.
 KEL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
+# What the tests need besides: tmux (a second real terminal for the end-to-end tests),
+# man-db (renders the manual pages) and desktop-file-utils (validates the autostart file).
+KEL_TEST_PACKAGES=(tmux man-db desktop-file-utils)
+
 kel_missing_packages() {
     local package
     for package in "$@"; do

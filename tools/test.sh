@@ -12,8 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
 
-# tmux: a second real terminal for the end-to-end tests that need one.
-kel_install_packages "${KEL_BUILD_PACKAGES[@]}" "${KEL_FUZZ_PACKAGES[@]}" tmux
+kel_install_packages "${KEL_BUILD_PACKAGES[@]}" "${KEL_FUZZ_PACKAGES[@]}" "${KEL_TEST_PACKAGES[@]}"
 
 jobs=$(kel_jobs)
 failed=()

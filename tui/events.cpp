@@ -113,7 +113,7 @@ int TakeWheelStep() {
     return step;
 }
 
-EventCode ReadEvent(RepeatMode mode, WheelEvents wheel) {
+EventCode ReadEvent(RepeatMode mode, WheelEvents wheel, bool* helpShown) {
     MouseStateRecord& m = toolkit::state.mouseState;
     for (;;) {
         if (Keys().ConsoleKeyWaiting()) {
@@ -124,7 +124,9 @@ EventCode ReadEvent(RepeatMode mode, WheelEvents wheel) {
             if (c == 0xE0) return static_cast<EventCode>(PrefixedKey + k);
             if (k == ScanF1 && HelpAvailable()) {
                 OpenHelp();   // the F1 is used up
-                continue;
+                if (!helpShown) continue;
+                *helpShown = true;
+                return 0;
             }
             return static_cast<EventCode>(ExtendedKey + k);
         }
@@ -140,8 +142,13 @@ EventCode ReadEvent(RepeatMode mode, WheelEvents wheel) {
         EventCode event = 0;
         if (m.buttons == kLeftPressBit)
             event = static_cast<EventCode>((m.clickKind == 1 ? EventClick : EventDoubleClick) + m.row * 256 + m.column);
-        else if (m.buttons == kRightPressBit)
+        else if (m.buttons == kRightPressBit && HelpAvailable()) {
             OpenHelp();
+            m.clickKind = 0;
+            if (!helpShown) continue;
+            *helpShown = true;
+            return 0;
+        }
         m.clickKind = 0;
         if (event != 0) return event;
     }

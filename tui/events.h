@@ -116,7 +116,9 @@ void InstallHelpHook(HelpHook hook);
 bool HelpAvailable();
 void OpenHelp();
 
-EventCode ReadEvent(RepeatMode mode, WheelEvents wheel = WheelEvents::Dropped);
+// With helpShown given, the call returns 0 as soon as such a help window has closed and sets
+// it to true, so that the caller can draw its state after the help.
+EventCode ReadEvent(RepeatMode mode, WheelEvents wheel = WheelEvents::Dropped, bool* helpShown = nullptr);
 // Takes one pending wheel step: -1 up, 1 down, 0 when none is pending.
 int TakeWheelStep();
 // What MouseHandler is installed for: presses and releases of the three buttons and wheel

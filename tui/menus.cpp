@@ -213,7 +213,14 @@ int RunButtonMenu(const MenuItem* items, int count, const MenuColours& colours, 
     StartMenu(state, items, count, initial);
     for (;;) {
         DrawMenu(normalFg, normalBg, labelFg, selectedFg, selectedBg, hotFg, state);
-        state.event = ReadEvent(NoRepeat);
+        bool helpShown = false;
+        state.event = ReadEvent(NoRepeat, WheelEvents::Dropped, &helpShown);
+        // Help opened by the event reader (F1, a right click) comes back to the choices, as the
+        // Help button and its hot key do.
+        if (helpShown) {
+            state.focus = kChoicesFocus;
+            continue;
+        }
         EventCode event = state.event;
         if (IsClick(event)) {
             MenuClick(state);

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -188,6 +189,26 @@ void TakeLocale() {
     }
     if (std::setlocale(LC_CTYPE, "") && std::setlocale(LC_TIME, "")) return;
     std::setlocale(LC_ALL, "C");   // as a failed setlocale(LC_ALL, "") leaves it
+}
+
+namespace {
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t written = write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        text.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+}  // namespace
+
+void ExitWithText(std::string_view out, std::string_view err, int code) {
+    // A reader that went away (`kelvarin --help | head -1`) is an ordinary end, not a signal.
+    signal(SIGPIPE, SIG_IGN);
+    bool written = WriteAll(STDOUT_FILENO, out);
+    written = WriteAll(STDERR_FILENO, err) && written;
+    _exit(written ? code : 1);
 }
 
 void StartMainProgram(int argc, char** argv) {

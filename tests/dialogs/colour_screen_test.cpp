@@ -293,7 +293,7 @@ TEST_F(Colours, SampleOfBothPages) {
         {0, 11, 22, 0x18, &C::mouseActiveFg, &C::mousePassiveBg}, {0, 14, 22, 0x19, &C::mouseActiveFg, &C::mousePassiveBg},
         {0, 11, 25, 'A', &C::optionPassiveFg, &C::optionPassiveBg}, {0, 12, 36, 0xB1, &C::optionPassiveFg, &C::optionPassiveBg},
         {0, 11, 36, 0x18, &C::mousePassiveFg, &C::mousePassiveBg}, {0, 14, 36, 0x19, &C::mousePassiveFg, &C::mousePassiveBg},
-        {1, 8, 9, 0xDA, &C::helpWindowFg, &C::helpWindowBg},     {1, 8, 19, 'H', &C::helpWindowBg, &C::helpWindowFg},
+        {1, 8, 9, 0xDA, &C::helpWindowFg, &C::helpWindowBg},     {1, 8, 19, 'H', &C::helpWindowFg, &C::helpWindowBg},
         {1, 9, 10, 'H', &C::helpWindowFg, &C::helpWindowBg},     {1, 10, 10, 'H', &C::helpHighlightFg, &C::helpWindowBg},
         {1, 16, 11, 0x19, &C::helpMouseFg, &C::helpMouseBg},     {1, 16, 12, 0x18, &C::helpMouseFg, &C::helpMouseBg},
         {1, 9, 37, 0x18, &C::helpMouseFg, &C::helpMouseBg},      {1, 15, 37, 0x19, &C::helpMouseFg, &C::helpMouseBg},
@@ -303,6 +303,8 @@ TEST_F(Colours, SampleOfBothPages) {
         {1, 13, 22, 'O', &C::messageHotKeyFg, &C::messageActiveBg}, {1, 14, 23, '<', &C::messagePassiveFg, &C::messagePassiveBg},
         {1, 14, 24, 'F', &C::messageHotKeyFg, &C::messagePassiveBg},
     };
+    // The help title (row 8, from column 18) is in the frame's colours, as the help window
+    // draws its title on its top frame.
     const Snapshot* pages[2] = {&Shot(0), &Shot(2)};
     for (const Cell& cell : cells) {
         const auto& seen = pages[cell.page]->Cell(cell.row, cell.column);

@@ -6,10 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/version.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/utf8_columns.h"
 
 namespace {
+
+// The first line of every help window's header.
+const std::string kHelpHeader = std::string("KELVARIN MANAGER v") + kKelvarinVersion;
 
 namespace fs = std::filesystem;
 using e2e::Key;
@@ -74,7 +78,7 @@ TEST_F(ToolkitOnATerminal, AMessageBoxAndItsHelpByKeysAndClicks) {
 
     // F1: the help window over it, with its own double frame and shadow.
     session_.SendKey(Key::F1);
-    ASSERT_TRUE(session_.WaitForRowText(5, "KELVARIN MANAGER v2.0", kWaitMs));
+    ASSERT_TRUE(session_.WaitForRowText(5, kHelpHeader, kWaitMs));
     ASSERT_TRUE(session_.WaitForQuiet());
     EXPECT_EQ(Cells(4, 15, 23), "╔" + Repeat("═", 8));
     EXPECT_EQ(Cells(4, 24, 56), " KELVARIN.DAT FILE DOESN'T EXIST ");
@@ -87,7 +91,7 @@ TEST_F(ToolkitOnATerminal, AMessageBoxAndItsHelpByKeysAndClicks) {
     ExpectColours(10, 66, 8, 0);
     // Esc closes it; the box is back as it was.
     session_.SendKey(Key::Esc);
-    ASSERT_TRUE(session_.WaitForNoText("KELVARIN MANAGER v2.0", kWaitMs));
+    ASSERT_TRUE(session_.WaitForNoText(kHelpHeader, kWaitMs));
     ASSERT_TRUE(session_.WaitForQuiet());
     EXPECT_EQ(Cells(9, 20, 61), "┌" + Repeat("─", 40) + "┐");
     EXPECT_EQ(Cells(5, 15, 40), std::string(26, ' '));
@@ -102,11 +106,11 @@ TEST_F(ToolkitOnATerminal, AMessageBoxAndItsHelpByKeysAndClicks) {
     ExpectColours(18, 30, 8, 0);
     // A right click opens the help; a click on its exit text closes it.
     session_.Click(12, 30, 2);   // button 2: the right one
-    ASSERT_TRUE(session_.WaitForRowText(5, "KELVARIN MANAGER v2.0", kWaitMs));
+    ASSERT_TRUE(session_.WaitForRowText(5, kHelpHeader, kWaitMs));
     ASSERT_TRUE(session_.WaitForQuiet());
     EXPECT_EQ(Cells(4, 24, 58).find("NO APPOINTMENTS TO VIEW FOR TODAY") != std::string::npos, true);
     session_.Click(22, 44);
-    ASSERT_TRUE(session_.WaitForNoText("KELVARIN MANAGER v2.0", kWaitMs));
+    ASSERT_TRUE(session_.WaitForNoText(kHelpHeader, kWaitMs));
     // Enter takes the Ok; the program goes on to its main menu, which q leaves.
     session_.SendKey(Key::Enter);
     ASSERT_TRUE(session_.WaitForNoText(" NO APPOINTMENTS TO VIEW FOR TODAY ", kWaitMs));

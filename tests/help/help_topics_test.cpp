@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialogs/help_topics.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ struct TopicRule {
 };
 const TopicRule kTopics[] = {
     {Topic::SystemDateWrong, " SYSTEM DATE IS WRONG. QUIT. ", 6},
-    {Topic::UnexpectedArguments, " UNEXPECTED COMMAND STRING ARGUMENTS ", 4},
+    {Topic::UnexpectedArguments, " UNEXPECTED COMMAND STRING ARGUMENTS ", 7},
     {Topic::SetNameAndOption, " SET THE NAME AND THE OPTION ", 30},
     {Topic::ConfirmDate, " CONFIRM THE DATE ", 2},
     {Topic::MakeFile, " MAKE FILE ", 12},
@@ -96,8 +97,24 @@ TEST(HelpTopics, TheSeparateTopicsAndTheMainArrayDoNotOverlap) {
     }
 }
 
+// At a login this notice means that the launcher handed over a code the main program does not
+// know: two programs of different builds. The help must say how to get out of that.
+TEST(HelpTopics, TheCommandLineNoticeSaysToInstallBothProgramsFromOneBuild) {
+    HelpTopic topic = TopicOf(Topic::UnexpectedArguments);
+    std::string body;
+    for (int i = 1; topic[i][0] != '\0'; ++i) body += std::string(topic[i]) + " ";
+    EXPECT_NE(body.find("Install both again from one build, into the same folder"), std::string::npos) << body;
+    EXPECT_NE(body.find("the same version"), std::string::npos) << body;
+    EXPECT_EQ(body.find("profile"), std::string::npos) << "the launcher reads no arguments from there";
+}
+
 TEST(HelpTopics, TheHeaderLines) {
-    EXPECT_STREQ(StandardHelpHeader[0], "             KELVARIN MANAGER v2.0             ");
+    // The name and the version of the build, centred on the 47 columns.
+    std::string title = std::string("KELVARIN MANAGER v") + kKelvarinVersion;
+    std::string first = StandardHelpHeader[0];
+    ASSERT_EQ(first.size(), 47u);
+    size_t left = (47 - title.size()) / 2;
+    EXPECT_EQ(first, std::string(left, ' ') + title + std::string(47 - left - title.size(), ' '));
     EXPECT_EQ(std::strlen(StandardHelpHeader[1]), 47u);
     EXPECT_STREQ(StandardHelpHeader[2], "");
 }

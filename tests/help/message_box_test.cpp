@@ -105,24 +105,32 @@ TEST_F(MessageBoxes, WithATopicTheBoxGrowsAHelpButton) {
     EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::ConfirmDate));   // the box never changes it
 }
 
-TEST_F(MessageBoxes, TabPutsTheFocusOnHelpAndEnterOpensIt) {
-    session::help.currentHelpTopic = TopicOf(Topic::ConfirmDate);
-    clock.probe = [this] {
-        shots.push_back({pc.RowText(4), pc.RowText(13), pc.RowText(16)});
-        colours.push_back({Bg(13, 35), Bg(16, 45)});
-    };
-    // Tab, Enter (help opens), Esc (help closes), Enter: Ok.
-    KeysFrom(pc.Ticks() + 5, {0x0F09, 0x1C0D, 0x011B, 0x1C0D});
-    EXPECT_EQ(ShowNotice(TitleOf(Topic::ConfirmDate)), 13);
-    ASSERT_GE(shots.size(), 4u);
-    const MessageColours& c = session::colours.messageBox;
-    EXPECT_EQ(colours[0][0], c.activeBg);    // Ok current
-    EXPECT_EQ(colours[0][1], c.passiveBg);
-    EXPECT_EQ(colours[1][0], c.passiveBg);   // after Tab: Help has the focus
-    EXPECT_EQ(colours[1][1], c.activeBg);
-    EXPECT_NE(shots[2][0].find(" CONFIRM THE DATE "), std::string::npos);   // the help window
-    EXPECT_EQ(colours[3][0], c.activeBg);    // back on the choices
-    EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::ConfirmDate));
+// With the focus on Help, Enter and F1 both open the help; either way the focus is back on the
+// choices afterwards, so the next Enter chooses Ok instead of opening the help again.
+TEST_F(MessageBoxes, TabPutsTheFocusOnHelpAndEnterOrF1OpensIt) {
+    for (uint16_t helpKey : {0x1C0D, 0x3B00}) {
+        SCOPED_TRACE(helpKey);
+        shots.clear();
+        colours.clear();
+        session::help.currentHelpTopic = TopicOf(Topic::ConfirmDate);
+        clock.probe = [this] {
+            shots.push_back({pc.RowText(4), pc.RowText(13), pc.RowText(16)});
+            colours.push_back({Bg(13, 35), Bg(16, 45)});
+        };
+        // Tab, Enter or F1 (help opens), Esc (help closes), Enter: Ok.
+        KeysFrom(pc.Ticks() + 5, {0x0F09, helpKey, 0x011B, 0x1C0D});
+        EXPECT_EQ(ShowNotice(TitleOf(Topic::ConfirmDate)), 13);
+        ASSERT_GE(shots.size(), 4u);
+        const MessageColours& c = session::colours.messageBox;
+        EXPECT_EQ(colours[0][0], c.activeBg);    // Ok current
+        EXPECT_EQ(colours[0][1], c.passiveBg);
+        EXPECT_EQ(colours[1][0], c.passiveBg);   // after Tab: Help has the focus
+        EXPECT_EQ(colours[1][1], c.activeBg);
+        EXPECT_NE(shots[2][0].find(" CONFIRM THE DATE "), std::string::npos);   // the help window
+        EXPECT_EQ(colours.back()[0], c.activeBg);    // back on the choices
+        EXPECT_EQ(colours.back()[1], c.passiveBg);
+        EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::ConfirmDate));
+    }
 }
 
 TEST_F(MessageBoxes, HOrF1OpenTheHelpAndTheBoxStaysOpen) {
