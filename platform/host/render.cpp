@@ -86,6 +86,9 @@ void SetNarrowGlyphs(RenderStyle& style, const std::string& acsc, std::string (*
 
 namespace {
 
+// A whole screen's bytes as they mostly are: one byte a cell, some lines and colour changes.
+constexpr size_t kWholeScreenBytes = static_cast<size_t>(kScreenRows) * kScreenColumns * 2;
+
 constexpr int kSgrBold = 1;
 constexpr int kSgrBlink = 2;
 
@@ -153,6 +156,7 @@ std::string ScreenRenderer::Update(const CellScreen& screen) {
     std::string out;
     if (screen.Blinking() != shownBlinking_) valid_ = false;   // every bit-7 cell changes its look
     if (!valid_) {
+        out.reserve(kWholeScreenBytes);   // every cell again: not grown and copied on the way
         attribute_ = -1;
         row_ = column_ = -1;
         cursorVisible_ = -1;
@@ -170,7 +174,8 @@ std::string ScreenRenderer::Update(const CellScreen& screen) {
             Cell cell = cells[column];
             Cell& shown = shown_[row][column];
             if (valid_ && cell.character == shown.character && cell.attribute == shown.attribute) continue;
-            if (!WriteGap(out, row, column)) MoveTo(out, row, column);
+            // Most changed cells follow the one written before them: no move to weigh.
+            if ((row != row_ || column != column_) && !WriteGap(out, row, column)) MoveTo(out, row, column);
             if (cell.attribute != attribute_) {
                 out += AttributeSgr(cell.attribute, blinking, style_, attribute_);
                 attribute_ = cell.attribute;
@@ -180,7 +185,8 @@ std::string ScreenRenderer::Update(const CellScreen& screen) {
                 out += glyph.lineDrawing ? style_.lineDrawingOn : style_.lineDrawingOff;
                 lineDrawing_ = glyph.lineDrawing;
             }
-            out += glyph.bytes;
+            if (glyph.bytes.size() == 1) out.push_back(glyph.bytes[0]);
+            else out += glyph.bytes;
             shown = cell;
             // After the last column the terminal waits to wrap; its cursor is not trusted then.
             if (++column_ >= kScreenColumns) row_ = column_ = -1;
