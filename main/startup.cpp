@@ -276,7 +276,6 @@ int KelMain(int argc, char** argv) {
         ShowTopicNotice(Topic::SystemDateWrong);
         ExitProgram(0);
     }
-    ReadCountryDateOrder();
 
     if (argc == 1) RunInteractive();
     if (batchRun) {

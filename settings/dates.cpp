@@ -23,10 +23,12 @@ DateStamp ReadToday() {
 int ReadCountryDateOrder() {
     int format = SystemCalendar().CountryDateFormat();
     session::dates.countryDateOrder = format < 0 ? kOrderUnknown : (format & 3);
+    session::dates.countryDateOrderRead = true;
     return session::dates.countryDateOrder;
 }
 
 std::string FormatDateLine() {
+    if (!session::dates.countryDateOrderRead) ReadCountryDateOrder();
     const char* weekday = WeekdayNames[session::dates.today.weekday % 7];
     const char* month = MonthNames[session::dates.today.month % 20];
     // Longest: " Wednesday, September 30, 2099 " and a year that fills more than four places.

@@ -41,6 +41,7 @@ struct DateState {
     // Filled once by ReadToday; a run that passes midnight keeps its start-up date.
     TodayRecord today{};
     int countryDateOrder = kOrderUnknown;
+    bool countryDateOrderRead = false;
 };
 extern DateState dates;
 }  // namespace session
@@ -49,7 +50,9 @@ extern DateState dates;
 // ReadCountryDateOrder fill them.
 void ResetDatesState();
 
-// Reads the country's date order into CountryDateOrder and returns it.
+// Reads the country's date order into CountryDateOrder and returns it. The date line reads it
+// itself the first time it is formatted, so that a run that shows no date never asks for the
+// country settings (on the host, their loading is a locale category's files).
 int ReadCountryDateOrder();
 
 inline constexpr const char* WeekdayNames[7] = {

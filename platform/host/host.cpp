@@ -133,6 +133,9 @@ struct LoginTerminal {
 };
 LoginTerminal* login = nullptr;
 
+// The date order's category, when TakeLocale left it for the first date shown.
+bool dateLocalePending = false;
+
 void RestoreLoginTerminal(bool batchFile, bool signalled) {
     if (!login || !(batchFile || signalled)) return;
     if (batchFile) (void)!write(login->fd, login->leaveAlternate.data(), login->leaveAlternate.size());
@@ -178,6 +181,7 @@ Keyboard& WithConsoleShift(int fd) {
 }  // namespace
 
 void TakeLocale() {
+    dateLocalePending = false;
     std::string_view characters = LocaleNameOf("LC_CTYPE");
     std::string_view dates = LocaleNameOf("LC_TIME");
     for (const char* category : kOtherCategories) {
@@ -187,8 +191,24 @@ void TakeLocale() {
             return;
         }
     }
-    if (std::setlocale(LC_CTYPE, "") && std::setlocale(LC_TIME, "")) return;
+    if (dates == characters) {
+        // One locale for both: the date order's category loads where the character set's
+        // did, so it is left for the first date shown (a batch call that shows none never
+        // opens its files).
+        if (std::setlocale(LC_CTYPE, "")) {
+            dateLocalePending = true;
+            return;
+        }
+    } else if (std::setlocale(LC_CTYPE, "") && std::setlocale(LC_TIME, "")) {
+        return;
+    }
     std::setlocale(LC_ALL, "C");   // as a failed setlocale(LC_ALL, "") leaves it
+}
+
+void TakeDateLocale() {
+    if (!dateLocalePending) return;
+    dateLocalePending = false;
+    std::setlocale(LC_TIME, "");
 }
 
 namespace {

@@ -24,6 +24,10 @@ void StartLauncher(int argc, char** argv);
 
 // The locale from the environment, as setlocale(LC_ALL, "") sets its character set and date
 // order, without loading the categories neither program reads when that gives the same.
+// LC_TIME, when it names the character set's locale, is left for TakeDateLocale.
 void TakeLocale();
+
+// LC_TIME as TakeLocale would have set it, once: called before the date order is first read.
+void TakeDateLocale();
 
 }  // namespace platform::host

@@ -176,9 +176,9 @@ void HostClock::Beep() {
 }
 
 void HostClock::WaitUntilTick(uint32_t tick) {
+    // An animation's step mostly finds its tick reached already: the clock is read once then.
     uint32_t start = TicksNow();
-    for (;;) {
-        uint32_t now = TicksNow();
+    for (uint32_t now = start;; now = TicksNow()) {
         if (now >= tick || now < start) return;   // reached, or midnight passed
         if (pump_) {
             pump_->Poll();

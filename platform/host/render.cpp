@@ -86,8 +86,21 @@ void SetNarrowGlyphs(RenderStyle& style, const std::string& acsc, std::string (*
 
 namespace {
 
+// A whole screen's bytes as they mostly are: one byte a cell, some lines and colour changes.
+constexpr size_t kWholeScreenBytes = static_cast<size_t>(kScreenRows) * kScreenColumns * 2;
+
 constexpr int kSgrBold = 1;
 constexpr int kSgrBlink = 2;
+
+// Screen positions and colour codes: small numbers, written as printf's %d would, without it
+// (a screen's moves and colours are most of a repaint's work).
+size_t Digits(int number) { return number >= 100 ? 3 : number >= 10 ? 2 : 1; }
+
+void AppendNumber(std::string& out, int number) {
+    if (number >= 100) out += static_cast<char>('0' + number / 100);
+    if (number >= 10) out += static_cast<char>('0' + number / 10 % 10);
+    out += static_cast<char>('0' + number % 10);
+}
 
 // The attributes besides the two colours that an attribute byte's SGR turns on.
 int SgrExtras(uint8_t attribute, bool blinking, const RenderStyle& style) {
@@ -107,24 +120,34 @@ std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& st
     bool reset = previous < 0 || (SgrExtras(static_cast<uint8_t>(previous), blinking, style) & ~extras) != 0;
     const char* start = reset ? (extras & kSgrBold ? "0;1;" : "0;") : (extras & kSgrBold ? "1;" : "");
     const char* blink = extras & kSgrBlink ? ";5" : "";
-    char buffer[48];
+    int foregroundCode;
+    int backgroundCode;
     if (style.colours >= 16) {
         bool brightBackground = high && !blinking;
-        std::snprintf(buffer, sizeof buffer, "\x1b[%s%d;%d%sm", start, (foreground & 8 ? 90 : 30) + Ansi(foreground & 7),
-                      (brightBackground ? 100 : 40) + Ansi(background), blink);
+        foregroundCode = (foreground & 8 ? 90 : 30) + Ansi(foreground & 7);
+        backgroundCode = (brightBackground ? 100 : 40) + Ansi(background);
     } else {
         // Eight colours: bold brightens the text; the Linux console shows blink as a bright background.
-        std::snprintf(buffer, sizeof buffer, "\x1b[%s%d;%d%sm", start, 30 + Ansi(foreground & 7), 40 + Ansi(background),
-                      blink);
+        foregroundCode = 30 + Ansi(foreground & 7);
+        backgroundCode = 40 + Ansi(background);
     }
-    return buffer;
+    std::string sgr = "\x1b[";
+    sgr += start;
+    AppendNumber(sgr, foregroundCode);
+    sgr += ';';
+    AppendNumber(sgr, backgroundCode);
+    sgr += blink;
+    sgr += 'm';
+    return sgr;
 }
 
 void ScreenRenderer::MoveTo(std::string& out, int row, int column) {
     if (row == row_ && column == column_) return;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "\x1b[%d;%dH", row + 1, column + 1);
-    out += buffer;
+    out += "\x1b[";
+    AppendNumber(out, row + 1);
+    out += ';';
+    AppendNumber(out, column + 1);
+    out += 'H';
     row_ = row;
     column_ = column;
 }
@@ -134,8 +157,7 @@ void ScreenRenderer::MoveTo(std::string& out, int row, int column) {
 // their bytes are fewer than the cursor move's.
 bool ScreenRenderer::WriteGap(std::string& out, int row, int column) {
     if (row != row_ || column_ < 0 || column_ >= column) return false;
-    char move[32];
-    size_t budget = static_cast<size_t>(std::snprintf(move, sizeof move, "\x1b[%d;%dH", row + 1, column + 1));
+    size_t budget = 4 + Digits(row + 1) + Digits(column + 1);   // ESC [ row ; column H
     std::string gap;
     for (int c = column_; c < column; ++c) {
         const Cell& shown = shown_[row][c];
@@ -153,6 +175,7 @@ std::string ScreenRenderer::Update(const CellScreen& screen) {
     std::string out;
     if (screen.Blinking() != shownBlinking_) valid_ = false;   // every bit-7 cell changes its look
     if (!valid_) {
+        out.reserve(kWholeScreenBytes);   // every cell again: not grown and copied on the way
         attribute_ = -1;
         row_ = column_ = -1;
         cursorVisible_ = -1;
@@ -170,7 +193,8 @@ std::string ScreenRenderer::Update(const CellScreen& screen) {
             Cell cell = cells[column];
             Cell& shown = shown_[row][column];
             if (valid_ && cell.character == shown.character && cell.attribute == shown.attribute) continue;
-            if (!WriteGap(out, row, column)) MoveTo(out, row, column);
+            // Most changed cells follow the one written before them: no move to weigh.
+            if ((row != row_ || column != column_) && !WriteGap(out, row, column)) MoveTo(out, row, column);
             if (cell.attribute != attribute_) {
                 out += AttributeSgr(cell.attribute, blinking, style_, attribute_);
                 attribute_ = cell.attribute;
@@ -180,7 +204,8 @@ std::string ScreenRenderer::Update(const CellScreen& screen) {
                 out += glyph.lineDrawing ? style_.lineDrawingOn : style_.lineDrawingOff;
                 lineDrawing_ = glyph.lineDrawing;
             }
-            out += glyph.bytes;
+            if (glyph.bytes.size() == 1) out.push_back(glyph.bytes[0]);
+            else out += glyph.bytes;
             shown = cell;
             // After the last column the terminal waits to wrap; its cursor is not trusted then.
             if (++column_ >= kScreenColumns) row_ = column_ = -1;

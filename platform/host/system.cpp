@@ -17,6 +17,7 @@
 #include "platform/dos_error.h"
 #include "platform/host/dos_view.h"
 #include "platform/host/files.h"
+#include "platform/host/host.h"
 #include "platform/host/terminal.h"
 
 namespace platform::host {
@@ -33,6 +34,7 @@ SystemDate HostCalendar::GetDate() {
 }
 
 int HostCalendar::CountryDateFormat() {
+    TakeDateLocale();
     const char* format = nl_langinfo(D_FMT);
     return format ? DateOrderOfFormat(format) : -1;
 }

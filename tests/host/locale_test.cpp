@@ -69,6 +69,7 @@ TEST_F(TakeLocaleTest, GivesWhatTheWholeLocaleGives) {
         std::string expected = Taken();
         std::setlocale(LC_ALL, "C");
         platform::host::TakeLocale();
+        platform::host::TakeDateLocale();
         EXPECT_EQ(Taken(), expected) << c.what;
     }
 }
