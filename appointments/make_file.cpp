@@ -8,8 +8,8 @@
 #include "main/screen_frame.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"
-#include "tui/events.h"
 #include "tui/buttons.h"
+#include "tui/events.h"
 #include "tui/screen_writing.h"
 #include "tui/toolkit_state.h"
 #include "tui/windows.h"
@@ -37,7 +37,6 @@ struct ChoiceList {
     int choiceColumn;
 };
 
-
 const ChoiceList kLists[3] = {
     {&appointments::state.monthList, MonthRow, 19, 32, " Month ", 22, 20, 31, 21},
     {&appointments::state.dayList, DayRow, 35, 46, " Day ", 39, 36, 45, 37},
@@ -45,7 +44,7 @@ const ChoiceList kLists[3] = {
 };
 
 constexpr int kOuterTop = 4, kOuterLeft = 16, kOuterBottom = 21, kOuterRight = 65;
-constexpr int kDividerAboveBottom = 1;   // the outer divider on row 19, the boxes' on row 16
+constexpr int kDividerAboveBottom = 1;  // the outer divider on row 19, the boxes' on row 16
 constexpr int kTitleColumn = 36;
 constexpr int kBoxTop = 6, kBoxBottom = 18;
 constexpr int kFirstRow = 7, kLastRow = 15;
@@ -75,10 +74,12 @@ void ShowChoice(const ChoiceList& choice, int index, const char* text) {
 void DrawFrame() {
     const ColourScheme& c = Colours();
     ShowStatus(kStatus);
-    OpenWindow(Rect{kOuterTop, kOuterLeft, kOuterBottom, kOuterRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, WindowFlags::Shadow | WindowFlags::Explode);
+    OpenWindow(Rect{kOuterTop, kOuterLeft, kOuterBottom, kOuterRight}, c.windowFg, c.windowBg, kDividerAboveBottom,
+               nullptr, WindowFlags::Shadow | WindowFlags::Explode);
     WriteText(kOuterTop, kTitleColumn, c.windowTitleFg, c.windowTitleBg, kTitle);
     for (const ChoiceList& choice : kLists) {
-        OpenWindow(Rect{kBoxTop, choice.boxLeft, kBoxBottom, choice.boxRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, WindowFlags::None);
+        OpenWindow(Rect{kBoxTop, choice.boxLeft, kBoxBottom, choice.boxRight}, c.windowFg, c.windowBg,
+                   kDividerAboveBottom, nullptr, WindowFlags::None);
         WriteText(kBoxTop, choice.titleColumn, c.windowTitleFg, c.windowTitleBg, choice.title);
     }
     WriteMarkup(kStatusRow, kStatusEscColumn, c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, kEscButton);
@@ -92,7 +93,8 @@ void BoundDayList() {
         appointments::state.dayList.selected = static_cast<uint16_t>(days);
         appointments::state.dayList.top = static_cast<uint16_t>(days - (kVisibleRows - 1));
     }
-    if (days - (kVisibleRows - 1) < appointments::state.dayList.top) appointments::state.dayList.top = static_cast<uint16_t>(days - (kVisibleRows - 1));
+    if (days - (kVisibleRows - 1) < appointments::state.dayList.top)
+        appointments::state.dayList.top = static_cast<uint16_t>(days - (kVisibleRows - 1));
 }
 
 void DrawPassive() {
@@ -100,7 +102,11 @@ void DrawPassive() {
     for (int i = 0; i < 3; ++i) {
         if (i == appointments::state.makeFileFocus) continue;
         const ChoiceList& choice = kLists[i];
-        DrawList(Rect{kFirstRow, choice.rowsLeft, kLastRow, choice.rowsRight}, choice.list->selected, choice.list->top, choice.list->lastIndex + 1, choice.provider, ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.mousePassiveFg, c.mousePassiveBg}, ScrollBar);
+        DrawList(Rect{kFirstRow, choice.rowsLeft, kLastRow, choice.rowsRight}, choice.list->selected, choice.list->top,
+                 choice.list->lastIndex + 1, choice.provider,
+                 ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.optionPassiveBg,
+                             c.optionPassiveFg, c.mousePassiveFg, c.mousePassiveBg},
+                 ScrollBar);
     }
     DrawButtonRow(kButtonRow, kButtons, [&](const ButtonPlace& button) {
         bool active = appointments::state.makeFileFocus == button.focus;
@@ -153,7 +159,11 @@ Step NextStep() {
     if (appointments::state.makeFileFocus <= FocusYear) {
         const ColourScheme& c = Colours();
         const ChoiceList& choice = kLists[appointments::state.makeFileFocus];
-        return FromList(RunList(*choice.list, choice.provider, ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, c.optionActiveBg, 0, c.mouseActiveFg, c.mousePassiveBg}, Rect{kFirstRow, choice.rowsLeft, kLastRow, choice.rowsRight}, OutsideClickExits | ScrollBar));
+        return FromList(RunList(*choice.list, choice.provider,
+                                ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, c.optionActiveBg, 0,
+                                            c.mouseActiveFg, c.mousePassiveBg},
+                                Rect{kFirstRow, choice.rowsLeft, kLastRow, choice.rowsRight},
+                                OutsideClickExits | ScrollBar));
     }
     return FromEvent(ReadEvent(NoRepeat));
 }
@@ -170,7 +180,8 @@ Step FromHitTest() {
 
 // "Desired date: March 15, 1993?" or "Desired date: multimonth multiday, multiyear?".
 void ComposeQuestion(char* text, int size) {
-    int month = appointments::state.monthList.selected, day = appointments::state.dayList.selected, year = appointments::state.yearList.selected;
+    int month = appointments::state.monthList.selected, day = appointments::state.dayList.selected,
+        year = appointments::state.yearList.selected;
     int used = std::snprintf(text, size, "Desired date: %s ", MonthNames[month]);
     if (day != 0) {
         used += std::snprintf(text + used, size - used, "%d, ", day);
@@ -194,7 +205,8 @@ int Make() {
         return 1;
     }
     AppointmentEntry entry;
-    entry.year = static_cast<uint8_t>(appointments::state.yearList.selected == 0 ? 0 : appointments::state.yearList.selected + 1);
+    entry.year = static_cast<uint8_t>(
+        appointments::state.yearList.selected == 0 ? 0 : appointments::state.yearList.selected + 1);
     entry.month = static_cast<uint8_t>(appointments::state.monthList.selected);
     entry.day = static_cast<uint8_t>(appointments::state.dayList.selected);
     uint8_t attributes = ComposeAppointmentName(entry);
@@ -244,7 +256,7 @@ int MakeFileHitTest() {
         if (column >= 50 && column <= 62) target = FocusYear;
         if (target >= 0) {
             appointments::state.makeFileFocus = target;
-            toolkit::state.mouseState.clickKind = 1;   // the list takes the same click
+            toolkit::state.mouseState.clickKind = 1;  // the list takes the same click
         }
         return 0;
     }
@@ -281,8 +293,12 @@ int MakeFileDialog() {
         case Step::Ignored: redraw = false; break;
         case Step::Stay:
         case Step::HitTest: break;
-        case Step::Next: appointments::state.makeFileFocus = (appointments::state.makeFileFocus + 1) % kFocusCount; break;
-        case Step::Previous: appointments::state.makeFileFocus = (appointments::state.makeFileFocus + kFocusCount - 1) % kFocusCount; break;
+        case Step::Next:
+            appointments::state.makeFileFocus = (appointments::state.makeFileFocus + 1) % kFocusCount;
+            break;
+        case Step::Previous:
+            appointments::state.makeFileFocus = (appointments::state.makeFileFocus + kFocusCount - 1) % kFocusCount;
+            break;
         case Step::Cancel: return 1;
         case Step::SwitchCommand: return 0;
         case Step::Make:

@@ -8,9 +8,9 @@
 #include "dialogs/help_topics.h"
 #include "dialogs/settings_notices.h"
 #include "main/screen_frame.h"
-#include "platform/program_folder.h"
 #include "platform/dos_error.h"
 #include "platform/platform.h"
+#include "platform/program_folder.h"
 #include "settings/settings.h"
 #include "tui/events.h"
 #include "tui/screen_writing.h"
@@ -23,7 +23,7 @@ constexpr uint16_t kEveryAttribute = 0x3F;
 constexpr int kGreen = 2, kCyan = 3, kYellow = 14, kBlack = 0;
 
 struct KindTexts {
-    const char* label;   // header row 1
+    const char* label;  // header row 1
     Topic setName;
 };
 constexpr KindTexts kKinds[2] = {
@@ -81,7 +81,7 @@ int StartProgram(ProgramKind kind, const ProgramChoice& choice, const char* name
     // The path is one word whatever it holds; the options are split into words as a command
     // line would be. Nothing goes through a shell.
     const platform::ProgramArgument arguments[2] = {{messagePath, false}, {choice.options, true}};
-    int exitCode = 0;   // the program's own exit code is not looked at
+    int exitCode = 0;  // the program's own exit code is not looked at
     int error = ProgramStarter().Run(choice.name, arguments, 2, exitCode);
 
     session::screen.snapshot.cursorShape = HideCursor();

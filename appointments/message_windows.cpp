@@ -8,8 +8,8 @@
 #include "main/screen_frame.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"
-#include "tui/events.h"
 #include "tui/buttons.h"
+#include "tui/events.h"
 #include "tui/screen_writing.h"
 #include "tui/toolkit_state.h"
 #include "tui/windows.h"
@@ -26,9 +26,9 @@ enum class Step { Stay, Act, Next, Previous, HitTest, Close, SwitchCommand };
 struct MessageLayout {
     const char* title;
     int titleColumn;
-    int boxTop;           // top frame row of the two list boxes
+    int boxTop;  // top frame row of the two list boxes
     const char* leftTitle;
-    int firstRow;         // list rows
+    int firstRow;  // list rows
     const char* enterButton;
     const char* status;
     Topic topic;
@@ -39,12 +39,11 @@ constexpr MessageLayout kLayouts[2] = {
     {" Messages Found ", 33, 10, " Belated Messages ", 11, "< ^Enter^ - view >",
      "Tab - next field, Enter - view message, F1 - help", Topic::TodaysMessagesMenu, ScreenId::SearchMessages},
     {" List of Appointments ", 30, 6, " Specific-Date Messages ", 7, "< ^Enter^ - edit >",
-     "Tab - next field, Enter - edit message, F1 - help", Topic::ListOfAppointmentsMenu,
-     ScreenId::AppointmentMessages},
+     "Tab - next field, Enter - edit message, F1 - help", Topic::ListOfAppointmentsMenu, ScreenId::AppointmentMessages},
 };
 
 constexpr int kOuterTop = 4, kOuterLeft = 5, kOuterBottom = 22, kOuterRight = 76;
-constexpr int kDividerAboveBottom = 1;   // the divider on row 20
+constexpr int kDividerAboveBottom = 1;  // the divider on row 20
 constexpr int kBoxBottom = 19;
 constexpr int kLeftBoxLeft = 6, kLeftBoxRight = 40, kRightBoxLeft = 41, kRightBoxRight = 75;
 constexpr int kLeftRowsLeft = 7, kLeftRowsRight = 39, kRightRowsLeft = 42, kRightRowsRight = 74;
@@ -104,15 +103,19 @@ void DrawFrame(ScanMode mode) {
     const MessageLayout& layout = LayoutOf(mode);
     const ColourScheme& c = Colours();
     ShowStatus(layout.status);
-    OpenWindow(Rect{kOuterTop, kOuterLeft, kOuterBottom, kOuterRight}, c.windowFg, c.windowBg, kDividerAboveBottom, nullptr, WindowFlags::Shadow | WindowFlags::Explode);
+    OpenWindow(Rect{kOuterTop, kOuterLeft, kOuterBottom, kOuterRight}, c.windowFg, c.windowBg, kDividerAboveBottom,
+               nullptr, WindowFlags::Shadow | WindowFlags::Explode);
     WriteText(kOuterTop, layout.titleColumn, c.windowTitleFg, c.windowTitleBg, layout.title);
     if (mode == ScanMode::Search) {
-        OpenWindow(Rect{kTodayBoxTop, kLeftBoxLeft, kTodayBoxBottom, kRightBoxRight}, c.windowFg, c.windowBg, 0, nullptr, WindowFlags::None);
+        OpenWindow(Rect{kTodayBoxTop, kLeftBoxLeft, kTodayBoxBottom, kRightBoxRight}, c.windowFg, c.windowBg, 0,
+                   nullptr, WindowFlags::None);
         WriteText(kTodayBoxTop, kTodayColumn, c.windowTitleFg, c.windowTitleBg, kTodayTitle);
     }
-    OpenWindow(Rect{layout.boxTop, kLeftBoxLeft, kBoxBottom, kLeftBoxRight}, c.windowFg, c.windowBg, 0, nullptr, WindowFlags::None);
+    OpenWindow(Rect{layout.boxTop, kLeftBoxLeft, kBoxBottom, kLeftBoxRight}, c.windowFg, c.windowBg, 0, nullptr,
+               WindowFlags::None);
     WriteText(layout.boxTop, kLeftBoxLeft + 2, c.windowTitleFg, c.windowTitleBg, layout.leftTitle);
-    OpenWindow(Rect{layout.boxTop, kRightBoxLeft, kBoxBottom, kRightBoxRight}, c.windowFg, c.windowBg, 0, nullptr, WindowFlags::None);
+    OpenWindow(Rect{layout.boxTop, kRightBoxLeft, kBoxBottom, kRightBoxRight}, c.windowFg, c.windowBg, 0, nullptr,
+               WindowFlags::None);
     WriteText(layout.boxTop, kRightBoxLeft + 2, c.windowTitleFg, c.windowTitleBg, kRightTitle);
     WriteMarkup(kStatusRow, kStatusEscColumn, c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, kEscButton);
 }
@@ -139,7 +142,10 @@ void DrawTodaysLine() {
 
 void DrawPassiveList(const ListRecord& list, RowProvider provider, int top, int left, int right) {
     const ColourScheme& c = Colours();
-    DrawList(Rect{top, left, kLastListRow, right}, list.selected, list.top, Count(list), provider, ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.mousePassiveFg, c.mousePassiveBg}, ScrollBar);
+    DrawList(Rect{top, left, kLastListRow, right}, list.selected, list.top, Count(list), provider,
+             ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg, c.optionPassiveBg, c.optionPassiveFg,
+                         c.mousePassiveFg, c.mousePassiveBg},
+             ScrollBar);
 }
 
 void DrawCount(const ListRecord& list, int endColumn) {
@@ -206,7 +212,12 @@ Step NextStep(ScanMode mode) {
     if (appointments::state.messagesFocus == FocusLeft || appointments::state.messagesFocus == FocusRight) {
         bool left = appointments::state.messagesFocus == FocusLeft;
         ListRecord& list = left ? appointments::state.specificDateList : appointments::state.multiDateList;
-        int result = RunList(list, left ? SpecificDateRow : MultiDateRow, ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, c.optionActiveBg, 0, c.mouseActiveFg, c.mousePassiveBg}, Rect{layout.firstRow, left ? kLeftRowsLeft : kRightRowsLeft, kLastListRow, left ? kLeftRowsRight : kRightRowsRight}, DoubleClickChooses | OutsideClickExits | ScrollBar);
+        int result = RunList(list, left ? SpecificDateRow : MultiDateRow,
+                             ListColours{c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, c.optionActiveBg, 0,
+                                         c.mouseActiveFg, c.mousePassiveBg},
+                             Rect{layout.firstRow, left ? kLeftRowsLeft : kRightRowsLeft, kLastListRow,
+                                  left ? kLeftRowsRight : kRightRowsRight},
+                             DoubleClickChooses | OutsideClickExits | ScrollBar);
         return FromList(result);
     }
     return FromEvent(ReadEvent(NoRepeat));
@@ -232,9 +243,11 @@ void CloseWindows() {
 int Act(ScanMode mode) {
     int result;
     if (appointments::state.messagesFocus == FocusToday) {
-        result = RunMessageProgram(appointments::state.todaysMessage.name, appointments::state.todaysMessage.attributes, ProgramKind::Viewer);
+        result = RunMessageProgram(appointments::state.todaysMessage.name, appointments::state.todaysMessage.attributes,
+                                   ProgramKind::Viewer);
     } else {
-        ListRecord& list = appointments::state.messagesFocus == FocusLeft ? appointments::state.specificDateList : appointments::state.multiDateList;
+        ListRecord& list = appointments::state.messagesFocus == FocusLeft ? appointments::state.specificDateList
+                                                                          : appointments::state.multiDateList;
         uint8_t attributes = ComposeAppointmentName(EntryAt(list, list.selected));
         result = RunMessageProgram(appointments::state.nameTemplate, attributes,
                                    mode == ScanMode::Search ? ProgramKind::Viewer : ProgramKind::Editor);
@@ -250,8 +263,7 @@ int Act(ScanMode mode) {
         // and close.
         ShowTopicNotice(Topic::NotEnoughMemory);
         return -1;
-    default:
-        return 1;
+    default: return 1;
     }
 }
 
@@ -288,10 +300,12 @@ void DrawMessageWindows(ScanMode mode) {
     const MessageLayout& layout = LayoutOf(mode);
     if (mode == ScanMode::Search) DrawTodaysLine();
     if (appointments::state.messagesFocus != FocusLeft) {
-        DrawPassiveList(appointments::state.specificDateList, SpecificDateRow, layout.firstRow, kLeftRowsLeft, kLeftRowsRight);
+        DrawPassiveList(appointments::state.specificDateList, SpecificDateRow, layout.firstRow, kLeftRowsLeft,
+                        kLeftRowsRight);
     }
     if (appointments::state.messagesFocus != FocusRight) {
-        DrawPassiveList(appointments::state.multiDateList, MultiDateRow, layout.firstRow, kRightRowsLeft, kRightRowsRight);
+        DrawPassiveList(appointments::state.multiDateList, MultiDateRow, layout.firstRow, kRightRowsLeft,
+                        kRightRowsRight);
     }
     DrawCount(appointments::state.specificDateList, kLeftBoxRight - 1);
     DrawCount(appointments::state.multiDateList, kRightBoxRight - 1);
@@ -315,7 +329,7 @@ int MessageWindowsHitTest(ScanMode mode) {
         if (column >= kRightRowsLeft && column <= kRightBoxRight && Available(FocusRight, mode)) target = FocusRight;
         if (target >= 0) {
             appointments::state.messagesFocus = target;
-            toolkit::state.mouseState.clickKind = 1;   // the list takes the same click
+            toolkit::state.mouseState.clickKind = 1;  // the list takes the same click
         }
         return 0;
     }
@@ -348,18 +362,12 @@ int ShowMessageWindows(ScanMode mode) {
         case Step::HitTest: break;
         case Step::Next: MoveFocus(+1, mode); break;
         case Step::Previous: MoveFocus(-1, mode); break;
-        case Step::Close:
-            CloseWindows();
-            return 1;
-        case Step::SwitchCommand:
-            CloseWindows();
-            return 0;
+        case Step::Close: CloseWindows(); return 1;
+        case Step::SwitchCommand: CloseWindows(); return 0;
         case Step::Act:
             switch (Act(mode)) {
             case 0: return 0;
-            case -1:
-                CloseWindows();
-                return 1;
+            case -1: CloseWindows(); return 1;
             default: drawWhole = true; break;
             }
             break;

@@ -37,8 +37,7 @@ void MakeSearchPattern() {
     for (int at : {kMonthAt, kDayAt, kYearAt}) WritePair(at, '?', '?');
 }
 
-NameClass ParseAppointmentName(const char* name, uint32_t size, uint8_t attributes,
-                               AppointmentEntry& entry) {
+NameClass ParseAppointmentName(const char* name, uint32_t size, uint8_t attributes, AppointmentEntry& entry) {
     // The DOS pattern lets "?" match a missing character, so a reported name may be shorter
     // than twelve; the date positions must still lie inside it.
     if (std::strlen(name) < kYearAt + 2) return NameClass::Invalid;
@@ -86,17 +85,14 @@ uint8_t ComposeAppointmentName(const AppointmentEntry& entry) {
     } else if (entry.year < 10) {
         WritePair(kYearAt, '9', static_cast<char>('0' + entry.year % 10));
     } else {
-        WritePair(kYearAt, static_cast<char>('0' + (entry.year - 10) / 10),
-                  static_cast<char>('0' + entry.year % 10));
+        WritePair(kYearAt, static_cast<char>('0' + (entry.year - 10) / 10), static_cast<char>('0' + entry.year % 10));
     }
     WriteField(kMonthAt, entry.month);
     WriteField(kDayAt, entry.day);
     return entry.attributes;
 }
 
-uint32_t DateKey(const AppointmentEntry& entry) {
-    return (12u * entry.year + entry.month) * 31u + entry.day;
-}
+uint32_t DateKey(const AppointmentEntry& entry) { return (12u * entry.year + entry.month) * 31u + entry.day; }
 
 namespace {
 

@@ -6,18 +6,18 @@
 
 #pragma pack(push, 1)
 struct AppointmentEntry {
-    uint8_t year = 0;         // calendar year - 1990; 0 = any year
-    uint8_t month = 0;        // 1..12 (a name may also give 0 and 13..19); 0 = any month
-    uint8_t day = 0;          // 1..31 (a name may also give 0 and 32..39); 0 = any day
-    uint8_t attributes = 0;   // DOS attribute byte as the directory search reported it
-    uint32_t size = 0;        // bytes
+    uint8_t year = 0;        // calendar year - 1990; 0 = any year
+    uint8_t month = 0;       // 1..12 (a name may also give 0 and 13..19); 0 = any month
+    uint8_t day = 0;         // 1..31 (a name may also give 0 and 32..39); 0 = any day
+    uint8_t attributes = 0;  // DOS attribute byte as the directory search reported it
+    uint32_t size = 0;       // bytes
 };
 #pragma pack(pop)
 static_assert(sizeof(AppointmentEntry) == 8, "a catalogue of 8,190 records fits one 65,520-byte block");
 
 enum class NameClass { Invalid = 0, SpecificDate = 1, MultiDate = 2 };
 
-constexpr int kAppointmentNameLength = 12;   // "MM-DD-YY.APT"
+constexpr int kAppointmentNameLength = 12;  // "MM-DD-YY.APT"
 
 // The working name buffer the calls below write is appointments::state.nameTemplate
 // (appointments/appointments_state.h).
@@ -27,8 +27,7 @@ void MakeSearchPattern();
 
 // Parses a name as the directory search reports it (no path). The entry is filled only when
 // the class is not Invalid.
-NameClass ParseAppointmentName(const char* name, uint32_t size, uint8_t attributes,
-                               AppointmentEntry& entry);
+NameClass ParseAppointmentName(const char* name, uint32_t size, uint8_t attributes, AppointmentEntry& entry);
 
 // Writes the entry's name into appointments::state.nameTemplate; returns the entry's attributes.
 uint8_t ComposeAppointmentName(const AppointmentEntry& entry);

@@ -7,8 +7,8 @@
 
 #include "appointments/appointments_state.h"
 #include "appointments/message_windows.h"
-#include "platform/program_folder.h"
 #include "platform/platform.h"
+#include "platform/program_folder.h"
 #include "settings/dates.h"
 
 namespace {
@@ -169,7 +169,8 @@ void CompleteRecord(AppointmentEntry& entry) {
     ComposeAppointmentName(entry);
     platform::FindData found;
     // Gone since the scan: nothing to tell of it.
-    if (DirSearch().ReadDetails(ProgramFile(appointments::state.nameTemplate), found) != 0) found = platform::FindData{};
+    if (DirSearch().ReadDetails(ProgramFile(appointments::state.nameTemplate), found) != 0)
+        found = platform::FindData{};
     TakeDetails(entry, found);
 }
 
@@ -218,7 +219,8 @@ int ScanAppointments(ScanMode mode) {
     if (FillCatalogue(appointments::state.multiDateCatalogue, multi.records, stored) != 0) return 1;
     Publish(appointments::state.specificDateCatalogue, appointments::state.specificDateList, mode);
     Publish(appointments::state.multiDateCatalogue, appointments::state.multiDateList, mode);
-    if (appointments::state.specificDateCatalogue.lastIndex == kCatalogueEmpty && appointments::state.multiDateCatalogue.lastIndex == kCatalogueEmpty &&
+    if (appointments::state.specificDateCatalogue.lastIndex == kCatalogueEmpty &&
+        appointments::state.multiDateCatalogue.lastIndex == kCatalogueEmpty &&
         !appointments::state.todaysMessage.Exists()) {
         return 0;
     }

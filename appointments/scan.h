@@ -26,8 +26,8 @@ constexpr uint32_t kNoTodaysMessage = 0xFFFFFFFFu;
 // The message dated exactly today (Search mode only), kept with its name as found.
 struct TodaysMessageRecord {
     char name[kAppointmentNameLength + 1] = {};
-    uint32_t size = kNoTodaysMessage;   // all bits set: there is no today's message
-    uint16_t date = 0;                  // DOS packed date of last write
+    uint32_t size = kNoTodaysMessage;  // all bits set: there is no today's message
+    uint16_t date = 0;                 // DOS packed date of last write
     uint8_t attributes = 0;
     bool Exists() const { return size != kNoTodaysMessage; }
 };

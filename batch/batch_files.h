@@ -12,6 +12,6 @@ constexpr BatchSlot kMonthlySlot = 9;
 
 // 8.3 names in upper case; the Wednesday file has eight letters before the dot.
 inline constexpr const char* BatchFileNames[kBatchSlotCount] = {
-    "SUNDAY.BAT", "MONDAY.BAT", "TUESDAY.BAT", "WEDNSDAY.BAT", "THURSDAY.BAT",
-    "FRIDAY.BAT", "SATURDAY.BAT", "DAILY.BAT", "WEEKLY.BAT", "MONTHLY.BAT",
+    "SUNDAY.BAT", "MONDAY.BAT",   "TUESDAY.BAT", "WEDNSDAY.BAT", "THURSDAY.BAT",
+    "FRIDAY.BAT", "SATURDAY.BAT", "DAILY.BAT",   "WEEKLY.BAT",   "MONTHLY.BAT",
 };

@@ -40,7 +40,8 @@ int DecideBatch(char c, EmptyBatchFileReport reportEmpty) {
     // start of the computer on the same day.
     if (session::settings.dailyDate != today && (chosen = Due(kDailySlot, reportEmpty)) != 0) return chosen;
     if (firstCall && session::settings.dailyDate == today) return 0;
-    if (StampMinusDays(today, 7) > session::settings.weeklyDate && (chosen = Due(kWeeklySlot, reportEmpty)) != 0) return chosen;
+    if (StampMinusDays(today, 7) > session::settings.weeklyDate && (chosen = Due(kWeeklySlot, reportEmpty)) != 0)
+        return chosen;
     if (firstCall && session::settings.weeklyDate == today) return 0;
     if (session::settings.weekdayDate != today && (chosen = Due(0, reportEmpty)) != 0) return chosen;
     if (firstCall && session::settings.weekdayDate == today) return 0;

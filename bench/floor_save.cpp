@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     close(in);
     std::string temporary = std::string(argv[1]) + ".new";
     int out = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0 || write(out, record, sizeof record) != static_cast<ssize_t>(sizeof record) || fsync(out) != 0) return 1;
+    if (out < 0 || write(out, record, sizeof record) != static_cast<ssize_t>(sizeof record) || fsync(out) != 0)
+        return 1;
     close(out);
     return rename(temporary.c_str(), argv[1]) == 0 ? 0 : 1;
 }

@@ -67,7 +67,7 @@ std::string MessageName(int month, int day, int year) {
 }
 
 struct Recurring {
-    int month, day, year;   // 0 = any
+    int month, day, year;  // 0 = any
 };
 
 // The plan's recurring dates: every day N of a month, every month, whole years, then fixed
@@ -141,8 +141,8 @@ int WriteRemindFile(const std::string& path, const FolderPlan& plan, CivilDate t
     char line[96];
     for (int i = 0; i < plan.datedFiles; ++i) {
         CivilDate d = DatedFile(plan, today, i);
-        std::snprintf(line, sizeof line, "REM %d %s %d MSG Appointment %d\n", d.day,
-                      kMonthAbbreviations[d.month - 1], d.year, i);
+        std::snprintf(line, sizeof line, "REM %d %s %d MSG Appointment %d\n", d.day, kMonthAbbreviations[d.month - 1],
+                      d.year, i);
         text += line;
     }
     for (const Recurring& r : RecurringDates(plan.recurringFiles, today)) {

@@ -15,10 +15,10 @@ CivilDate LocalToday();
 CivilDate AddDays(CivilDate date, int days);
 
 struct FolderPlan {
-    int datedFiles = 1000;        // one file a day, half of them before today, the rest from today on
-    int recurringFiles = 100;     // "$" names: every day of a month, every month, every year, ...
-    int unrelatedFiles = 1000;    // other files, 50 of them with names the pattern lets through
-    int futureOnly = 0;           // 1: every dated file lies after today (nothing is due)
+    int datedFiles = 1000;      // one file a day, half of them before today, the rest from today on
+    int recurringFiles = 100;   // "$" names: every day of a month, every month, every year, ...
+    int unrelatedFiles = 1000;  // other files, 50 of them with names the pattern lets through
+    int futureOnly = 0;         // 1: every dated file lies after today (nothing is due)
 };
 
 // Makes the folder (which must not hold message files yet) and fills it; the number of files

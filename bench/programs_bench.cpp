@@ -38,7 +38,7 @@ struct Options {
 };
 Options options;
 std::string root;
-std::string spawnerFolder;   // where the helper programs of the benchmarks are, with its '/'
+std::string spawnerFolder;  // where the helper programs of the benchmarks are, with its '/'
 
 // The locale a user's terminal has: the main program draws its frames in UTF-8 then.
 const std::vector<std::pair<std::string, std::string>> kTerminalEnv = {
@@ -141,7 +141,7 @@ std::string MakeBatchFolder(const char* name, bool messages) {
     for (int call = 0; call < 8; ++call) {
         bench::PtyResult r = RunBatchCall(folder, code.c_str());
         if (!r.exited) break;
-        if (r.exitCode < 1 || r.exitCode > 10) break;   // 0: nothing more is due today
+        if (r.exitCode < 1 || r.exitCode > 10) break;  // 0: nothing more is due today
         code = std::string(1, static_cast<char>('0' + r.exitCode - 1)) + "N";
     }
     return folder;
@@ -204,32 +204,40 @@ void FigureTwo() {
         };
     };
     long crowdedPeak = 0;
-    bench::PairFigure sn = bench::MeasurePairs(options.runs, batch(folder, "SN", secondPeak), cpuOf(anacron, &peerPeak));
+    bench::PairFigure sn =
+        bench::MeasurePairs(options.runs, batch(folder, "SN", secondPeak), cpuOf(anacron, &peerPeak));
     bench::PairFigure nn = bench::MeasurePairs(options.runs, batch(folder, "9N", ninthPeak), cpuOf(anacron, &peerPeak));
-    bench::PairFigure snCrowded = bench::MeasurePairs(options.runs, batch(crowded, "SN", crowdedPeak), cpuOf(anacron, nullptr));
-    bench::PairFigure nnCrowded = bench::MeasurePairs(options.runs, batch(crowded, "9N", crowdedPeak), cpuOf(anacron, nullptr));
+    bench::PairFigure snCrowded =
+        bench::MeasurePairs(options.runs, batch(crowded, "SN", crowdedPeak), cpuOf(anacron, nullptr));
+    bench::PairFigure nnCrowded =
+        bench::MeasurePairs(options.runs, batch(crowded, "9N", crowdedPeak), cpuOf(anacron, nullptr));
     bench::PairFigure saveFloor = bench::MeasurePairs(options.runs, cpuOf(floor, nullptr), cpuOf(anacron, nullptr));
     bench::PairFigure trueFloor = bench::MeasurePairs(options.runs, cpuOf(trueRun, nullptr), cpuOf(anacron, nullptr));
     // The wall time of SN in pairs with anacron's, from the SN pairs above.
     std::string exits = badExits ? " (" + std::to_string(badExits) + " runs did not exit with 0!)" : "";
 
     const std::string peerText = "anacron " + Ms(sn.peer);
-    bench::PrintPairRow("2", "CPU user+sys, `kel_main BATCH SN`, second call of the day (message 0) vs `anacron -d -q -n` with 3 jobs, none due",
-                        Ms(sn.ours) + secondNote + exits, peerText, sn, 0.9, "median <= 0.90");
+    bench::PrintPairRow(
+        "2",
+        "CPU user+sys, `kel_main BATCH SN`, second call of the day (message 0) vs `anacron -d -q -n` with 3 jobs, none due",
+        Ms(sn.ours) + secondNote + exits, peerText, sn, 0.9, "median <= 0.90");
     bench::PrintPairRow("2", "CPU user+sys, `kel_main BATCH 9N`, nothing more due (message 12) vs the same anacron run",
                         Ms(nn.ours) + ninthNote, "anacron " + Ms(nn.peer), nn, 0.9, "median <= 0.90");
-    bench::PrintPairRow("2", "CPU user+sys, `BATCH SN` in a folder holding 8,190 dated + 100 recurring + 1,000 other files",
+    bench::PrintPairRow("2",
+                        "CPU user+sys, `BATCH SN` in a folder holding 8,190 dated + 100 recurring + 1,000 other files",
                         Ms(snCrowded.ours), "anacron " + Ms(snCrowded.peer), snCrowded, 0.9, "median <= 0.90");
     bench::PrintPairRow("2", "CPU user+sys, `BATCH 9N` in that folder (the day's search already made)",
                         Ms(nnCrowded.ours), "anacron " + Ms(nnCrowded.peer), nnCrowded, 0.9, "median <= 0.90");
-    bench::PrintPairRow("2", "floor: a static read + write + fsync + rename of 476 bytes (the settings save alone) vs anacron",
-                        Ms(saveFloor.ours), "anacron " + Ms(saveFloor.peer), saveFloor, -1, "");
-    bench::PrintPairRow("2", "floor: /bin/true vs anacron", Ms(trueFloor.ours), "anacron " + Ms(trueFloor.peer), trueFloor, -1, "");
+    bench::PrintPairRow(
+        "2", "floor: a static read + write + fsync + rename of 476 bytes (the settings save alone) vs anacron",
+        Ms(saveFloor.ours), "anacron " + Ms(saveFloor.peer), saveFloor, -1, "");
+    bench::PrintPairRow("2", "floor: /bin/true vs anacron", Ms(trueFloor.ours), "anacron " + Ms(trueFloor.peer),
+                        trueFloor, -1, "");
     double wall = bench::MedianOf(walls), extra = bench::MedianOf(beyond);
     bench::PrintRow("2", "wall time, `BATCH SN`: median; of it, what is not the opening's one-tick wait (54.9 ms)",
-                    Ms(wall) + "; " + Ms(extra), "", -1,
-                    "beyond <= 5 ms", extra >= 0 ? extra <= 0.005 : 0);
-    bench::PrintRow("2", "peak resident memory (ru_maxrss) of those runs: SN / 9N / in the 8,190-file folder vs anacron",
+                    Ms(wall) + "; " + Ms(extra), "", -1, "beyond <= 5 ms", extra >= 0 ? extra <= 0.005 : 0);
+    bench::PrintRow("2",
+                    "peak resident memory (ru_maxrss) of those runs: SN / 9N / in the 8,190-file folder vs anacron",
                     Kb(secondPeak) + " / " + Kb(ninthPeak) + " / " + Kb(crowdedPeak), Kb(peerPeak), -1, "", -1);
 }
 
@@ -244,7 +252,7 @@ void FigureThree() {
     int launcherCode = -2, calls = 0;
     int runs = std::max(3, options.runs / 4);
     auto launcherPeak = [&] {
-        CopyFile(seedSettings, folder + "/KELVARIN.DAT");   // DAILY.BAT is due again
+        CopyFile(seedSettings, folder + "/KELVARIN.DAT");  // DAILY.BAT is due again
         bench::PtyRun launcher;
         launcher.argv = {folder + "/kelvarin"};
         launcher.directory = folder;
@@ -252,7 +260,7 @@ void FigureThree() {
         launcher.pollPeak = true;
         bench::PtyResult l = bench::RunOnPty(launcher);
         launcherCode = l.exited ? l.exitCode : -1;
-        calls = l.wallSeconds >= 0.3 ? 1 : 0;   // the batch file's 0.3 s were waited for
+        calls = l.wallSeconds >= 0.3 ? 1 : 0;  // the batch file's 0.3 s were waited for
         return static_cast<double>(l.peakKb);
     };
     auto shellPeak = [&] {
@@ -266,8 +274,9 @@ void FigureThree() {
     bench::PairFigure f = bench::MeasurePairs(runs, launcherPeak, shellPeak);
     std::string note = launcherCode == 0 ? "" : " (exit " + std::to_string(launcherCode) + "!)";
     if (!calls) note += " (DAILY.BAT did not run!)";
-    bench::PrintPairRow("3", "peak resident memory (VmHWM) of the launcher itself while DAILY.BAT runs vs /bin/sh running it",
-                        Kb(static_cast<long>(f.ours)) + note, Kb(static_cast<long>(f.peer)), f, 1.0, "median <= 1.00");
+    bench::PrintPairRow(
+        "3", "peak resident memory (VmHWM) of the launcher itself while DAILY.BAT runs vs /bin/sh running it",
+        Kb(static_cast<long>(f.ours)) + note, Kb(static_cast<long>(f.peer)), f, 1.0, "median <= 1.00");
 }
 
 // --- 4. Bytes to the terminal, and 5. waiting ----------------------------------------------
@@ -295,16 +304,17 @@ Step Measure(e2e::PtySession& session, size_t& mark, bench::ScreenImage& screen)
         std::string written = session.Output().substr(total - step.bytes);
         std::string shown;
         for (char c : written) shown += c == '\x1b' ? std::string("\\e") : std::string(1, c);
-        std::fprintf(stderr, "%zu bytes: %s\n%s\n", step.bytes, step.bytes < 400 ? shown.c_str() : "", session.Screen().c_str());
+        std::fprintf(stderr, "%zu bytes: %s\n%s\n", step.bytes, step.bytes < 400 ? shown.c_str() : "",
+                     session.Screen().c_str());
     }
     return step;
 }
 
 void RowOfBytes(const std::string& what, const Step& step, bool target) {
     double ratio = step.minimum > 0 ? double(step.bytes) / double(step.minimum) : -1;
-    bench::PrintRow("4", what + " (" + std::to_string(step.cells) + " cells change)", std::to_string(step.bytes) + " bytes",
-                    std::to_string(step.minimum) + " bytes at least", ratio, target ? "ratio <= 1.00" : "",
-                    target ? ratio >= 0 && ratio <= 1.0 : -1);
+    bench::PrintRow("4", what + " (" + std::to_string(step.cells) + " cells change)",
+                    std::to_string(step.bytes) + " bytes", std::to_string(step.minimum) + " bytes at least", ratio,
+                    target ? "ratio <= 1.00" : "", target ? ratio >= 0 && ratio <= 1.0 : -1);
 }
 
 struct Waiting {
@@ -397,12 +407,18 @@ void FiguresFourAndFive(bool four, bool five) {
     }
     if (five) {
         double menuMs = menu.cpuSeconds * 1e3, heldMs = held.cpuSeconds * 1e3;
-        bench::PrintRow("5", bench::Format("idle: main menu waiting for a key, %.0f s: CPU; wake-ups a second", options.idleSeconds),
-                        bench::Format("%.3f ms", menuMs) + bench::Format("; %.1f/s", menu.wakeUpsPerSecond), "0 ms; 0/s", -1,
-                        "0", menuMs < 0.1 && menu.wakeUpsPerSecond < 0.15);
-        bench::PrintRow("5", bench::Format("list with the left button held (auto-repeat), %.0f s: CPU; wake-ups a second vs ticks a second", options.idleSeconds),
-                        bench::Format("%.3f ms", heldMs) + bench::Format("; %.1f/s", held.wakeUpsPerSecond), "18.2 ticks/s",
-                        held.wakeUpsPerSecond / 18.2, "ratio <= 1.10", held.wakeUpsPerSecond <= 18.2 * 1.1);
+        bench::PrintRow(
+            "5",
+            bench::Format("idle: main menu waiting for a key, %.0f s: CPU; wake-ups a second", options.idleSeconds),
+            bench::Format("%.3f ms", menuMs) + bench::Format("; %.1f/s", menu.wakeUpsPerSecond), "0 ms; 0/s", -1, "0",
+            menuMs < 0.1 && menu.wakeUpsPerSecond < 0.15);
+        bench::PrintRow(
+            "5",
+            bench::Format(
+                "list with the left button held (auto-repeat), %.0f s: CPU; wake-ups a second vs ticks a second",
+                options.idleSeconds),
+            bench::Format("%.3f ms", heldMs) + bench::Format("; %.1f/s", held.wakeUpsPerSecond), "18.2 ticks/s",
+            held.wakeUpsPerSecond / 18.2, "ratio <= 1.10", held.wakeUpsPerSecond <= 18.2 * 1.1);
     }
     if (!ended) Progress("kel_main did not end after Esc, Esc; the screen:\n%s", session.Screen());
 }
@@ -412,15 +428,25 @@ void FiguresFourAndFive(bool four, bool five) {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&](const char* name) { return a.compare(0, std::strlen(name), name) == 0 ? a.substr(std::strlen(name)) : std::string(); };
-        if (!value("--bin=").empty()) options.bin = value("--bin=");
-        else if (!value("--anacron=").empty()) options.anacron = value("--anacron=");
-        else if (!value("--runs=").empty()) options.runs = std::max(1, std::atoi(value("--runs=").c_str()));
-        else if (!value("--idle-seconds=").empty()) options.idleSeconds = std::max(1, std::atoi(value("--idle-seconds=").c_str()));
-        else if (!value("--figures=").empty()) options.figures = value("--figures=");
-        else if (!value("--label=").empty()) bench::RowLabel() = " [" + value("--label=") + "]";
-        else if (a == "--table-only") options.tableOnly = true;
-        else if (a == "--keep") options.keep = true;
+        auto value = [&](const char* name) {
+            return a.compare(0, std::strlen(name), name) == 0 ? a.substr(std::strlen(name)) : std::string();
+        };
+        if (!value("--bin=").empty())
+            options.bin = value("--bin=");
+        else if (!value("--anacron=").empty())
+            options.anacron = value("--anacron=");
+        else if (!value("--runs=").empty())
+            options.runs = std::max(1, std::atoi(value("--runs=").c_str()));
+        else if (!value("--idle-seconds=").empty())
+            options.idleSeconds = std::max(1, std::atoi(value("--idle-seconds=").c_str()));
+        else if (!value("--figures=").empty())
+            options.figures = value("--figures=");
+        else if (!value("--label=").empty())
+            bench::RowLabel() = " [" + value("--label=") + "]";
+        else if (a == "--table-only")
+            options.tableOnly = true;
+        else if (a == "--keep")
+            options.keep = true;
         else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;
@@ -451,7 +477,9 @@ int main(int argc, char** argv) {
     if (wanted('2')) FigureTwo();
     if (wanted('3')) FigureThree();
     if (wanted('4') || wanted('5')) FiguresFourAndFive(wanted('4'), wanted('5'));
-    if (options.keep) Progress("folders kept in %s", root);
-    else bench::RemoveTree(root);
+    if (options.keep)
+        Progress("folders kept in %s", root);
+    else
+        bench::RemoveTree(root);
     return 0;
 }

@@ -129,7 +129,7 @@ PtyResult RunOnPty(const PtyRun& run) {
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     fcntl(report[0], F_SETFL, fcntl(report[0], F_GETFL) | O_NONBLOCK);
 
-    pid_t program = -1;   // the measured program: the spawner's child
+    pid_t program = -1;  // the measured program: the spawner's child
     std::string reportText;
     bool eof = false, reaped = false;
     double deadline = start + run.timeoutMs / 1000.0;
@@ -137,22 +137,27 @@ PtyResult RunOnPty(const PtyRun& run) {
     char buffer[65536];
     while (!eof || !reaped) {
         pollfd p{master, POLLIN, 0};
-        if (!eof) poll(&p, 1, run.pollPeak ? 2 : 20);
-        else usleep(2000);
+        if (!eof)
+            poll(&p, 1, run.pollPeak ? 2 : 20);
+        else
+            usleep(2000);
         for (;;) {
             ssize_t got = eof ? 0 : read(master, buffer, sizeof buffer);
             if (got > 0) {
                 result.bytes += static_cast<size_t>(got);
                 // Answered as a terminal would (a request cut between two reads is missed).
                 if (std::string_view(buffer, static_cast<size_t>(got)).find("\x1b[5n") != std::string_view::npos) {
-                    if (write(master, "\x1b[0n", 4) < 0) {}
+                    if (write(master, "\x1b[0n", 4) < 0) {
+                    }
                 }
                 continue;
             }
-            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) eof = true;   // EIO: the slave side is closed
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+                eof = true;  // EIO: the slave side is closed
             break;
         }
-        for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) reportText.append(buffer, static_cast<size_t>(got));
+        for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;)
+            reportText.append(buffer, static_cast<size_t>(got));
         ReadReport(reportText, program, result);
         if (!reaped) {
             // Until its exec the child is a copy of the spawner: that memory is not the figure.
@@ -180,7 +185,8 @@ PtyResult RunOnPty(const PtyRun& run) {
             break;
         }
     }
-    for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) reportText.append(buffer, static_cast<size_t>(got));
+    for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;)
+        reportText.append(buffer, static_cast<size_t>(got));
     ReadReport(reportText, program, result);
     close(report[0]);
     close(master);

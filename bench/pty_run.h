@@ -10,24 +10,24 @@
 namespace bench {
 
 struct PtyRun {
-    std::vector<std::string> argv;      // argv[0] is the program's path
-    std::string directory;              // empty: ours
-    std::vector<std::pair<std::string, std::string>> env;   // added to ours
-    bool pollPeak = false;              // sample the program's VmHWM while it runs
+    std::vector<std::string> argv;                         // argv[0] is the program's path
+    std::string directory;                                 // empty: ours
+    std::vector<std::pair<std::string, std::string>> env;  // added to ours
+    bool pollPeak = false;                                 // sample the program's VmHWM while it runs
     int timeoutMs = 30000;
 };
 
 struct PtyResult {
-    bool exited = false;                // false: it did not start, or was killed at the time-out
+    bool exited = false;  // false: it did not start, or was killed at the time-out
     int exitCode = -1;
-    double userSeconds = 0;             // CPU of the program and the children it waited for
+    double userSeconds = 0;  // CPU of the program and the children it waited for
     double systemSeconds = 0;
     double CpuSeconds() const { return userSeconds + systemSeconds; }
     double wallSeconds = 0;
-    long maxRssKb = 0;                  // ru_maxrss: its peak, or a child's when that was larger
-    long peakKb = 0;                    // the program's own VmHWM, last seen before it ended (pollPeak)
-    size_t bytes = 0;                   // written to the terminal
-    double programWallSeconds = 0;      // the spawner's own: from its fork to the end of its wait
+    long maxRssKb = 0;              // ru_maxrss: its peak, or a child's when that was larger
+    long peakKb = 0;                // the program's own VmHWM, last seen before it ended (pollPeak)
+    size_t bytes = 0;               // written to the terminal
+    double programWallSeconds = 0;  // the spawner's own: from its fork to the end of its wait
 };
 
 // A status request (ESC [ 5 n) the program writes is answered at once with ESC [ 0 n, as a

@@ -39,7 +39,7 @@ struct Data {
     std::map<int, std::string> folders;      // dated files -> folder
     std::map<int, std::string> remindFiles;  // dated files -> remind file
     std::string remind = "/usr/bin/remind";
-    std::string driver;                      // kel_bench_scan_driver
+    std::string driver;  // kel_bench_scan_driver
     int pairs = 41;
 };
 Data data;
@@ -106,26 +106,30 @@ void FigureOne() {
     auto appointments = [](int files) { return [files] { return ScanInProcess(files, ScanMode::Appointments); }; };
     Progress("Search scan vs remind");
     bench::PairFigure s = bench::MeasurePairs(data.pairs, search(kLargest), Remind(kLargest, false));
-    bench::PrintPairRow("1", std::string("Search scan (and the first page's details), ") + folderText + ", vs remind on the same reminders",
-                        Ms(s.ours), "remind " + Ms(s.peer), s, 0.8, "median <= 0.80");
+    bench::PrintPairRow(
+        "1",
+        std::string("Search scan (and the first page's details), ") + folderText + ", vs remind on the same reminders",
+        Ms(s.ours), "remind " + Ms(s.peer), s, 0.8, "median <= 0.80");
     Progress("Appointments scan vs remind");
     bench::PairFigure a = bench::MeasurePairs(data.pairs, appointments(kLargest), Remind(kLargest, false));
-    bench::PrintPairRow("1", "Appointments scan, the same folder, vs remind", Ms(a.ours), "remind " + Ms(a.peer), a, 1.0,
-                        "median <= 1.00");
+    bench::PrintPairRow("1", "Appointments scan, the same folder, vs remind", Ms(a.ours), "remind " + Ms(a.peer), a,
+                        1.0, "median <= 1.00");
     Progress("whole processes");
     std::vector<std::string> driverSearch{data.driver, data.folders[kLargest], "search"};
-    bench::PairFigure p = bench::MeasurePairs(data.pairs, [&] { return RunQuietly(driverSearch); }, Remind(kLargest, false));
+    bench::PairFigure p = bench::MeasurePairs(
+        data.pairs, [&] { return RunQuietly(driverSearch); }, Remind(kLargest, false));
     bench::PrintPairRow("1", "Search scan as a whole process (kel_bench_scan_driver: start, scan, exit) vs remind",
                         Ms(p.ours), "remind " + Ms(p.peer), p, -1, "");
     Progress("against remind -n");
     bench::PairFigure sn = bench::MeasurePairs(data.pairs, search(kLargest), Remind(kLargest, true));
-    bench::PrintPairRow("1", "Search scan vs `remind -n` (every reminder's next date)", Ms(sn.ours), "remind -n " + Ms(sn.peer), sn,
-                        0.5, "far below: median <= 0.50");
+    bench::PrintPairRow("1", "Search scan vs `remind -n` (every reminder's next date)", Ms(sn.ours),
+                        "remind -n " + Ms(sn.peer), sn, 0.5, "far below: median <= 0.50");
     bench::PairFigure an = bench::MeasurePairs(data.pairs, appointments(kLargest), Remind(kLargest, true));
     bench::PrintPairRow("1", "Appointments scan vs `remind -n`", Ms(an.ours), "remind -n " + Ms(an.peer), an, 0.5,
                         "far below: median <= 0.50");
     Progress("floor");
-    bench::PairFigure f = bench::MeasurePairs(data.pairs, [] { return DirectoryRead(kLargest); }, Remind(kLargest, false));
+    bench::PairFigure f = bench::MeasurePairs(
+        data.pairs, [] { return DirectoryRead(kLargest); }, Remind(kLargest, false));
     bench::PrintPairRow("1", "floor: reading the directory alone (opendir, readdir, closedir) vs remind", Ms(f.ours),
                         "remind " + Ms(f.peer), f, -1, "");
     Progress("growth");
@@ -137,8 +141,10 @@ void FigureOne() {
         peers += (peers.empty() ? "" : " / ") + Ms(g.peer);
         scans.push_back(g.ours);
     }
-    bench::PrintRow("1", "Search scan vs remind at 1,000 / 4,000 / 8,190 dated files; ratio: the scan's growth 1,000 -> 8,190 (files x8.19)",
-                    ours, peers, scans.front() > 0 ? scans.back() / scans.front() : -1, "", -1);
+    bench::PrintRow(
+        "1",
+        "Search scan vs remind at 1,000 / 4,000 / 8,190 dated files; ratio: the scan's growth 1,000 -> 8,190 (files x8.19)",
+        ours, peers, scans.front() > 0 ? scans.back() / scans.front() : -1, "", -1);
 }
 
 }  // namespace
@@ -176,7 +182,8 @@ int main(int argc, char** argv) {
         plan.datedFiles = files;
         std::string folder = data.root + "/msgs-" + std::to_string(files);
         std::string remindFile = data.root + "/reminders-" + std::to_string(files) + ".rem";
-        if (bench::WriteMessageFolder(folder, plan, today) < 0 || bench::WriteRemindFile(remindFile, plan, today) != 0) {
+        if (bench::WriteMessageFolder(folder, plan, today) < 0 ||
+            bench::WriteRemindFile(remindFile, plan, today) != 0) {
             std::perror(folder.c_str());
             bench::RemoveTree(data.root);
             return 1;

@@ -44,7 +44,8 @@ inline int ScanAsShown(const std::string& folder, ScanMode mode) {
     SetProgramPath(ProgramPathIn(folder).c_str());
     int result = ScanAppointments(mode);
     int rows = mode == ScanMode::Search ? 8 : 12;
-    for (AppointmentCatalogue* catalogue : {&appointments::state.specificDateCatalogue, &appointments::state.multiDateCatalogue})
+    for (AppointmentCatalogue* catalogue :
+         {&appointments::state.specificDateCatalogue, &appointments::state.multiDateCatalogue})
         for (int i = 0; i < catalogue->Count() && i < rows; ++i) CompleteRecord(catalogue->Records()[i]);
     ReleaseCatalogues();
     return result;

@@ -29,9 +29,15 @@ int ColourBytes(const Cell& cell) {
     if (cell.bold) add("1");
     if (cell.blink) add("5");
     if (cell.reverse) add("7");
-    if (cell.fg >= 0) add(cell.fg < 8 ? std::to_string(30 + cell.fg) : cell.fg < 16 ? std::to_string(82 + cell.fg) : "38;5;" + std::to_string(cell.fg));
-    if (cell.bg >= 0) add(cell.bg < 8 ? std::to_string(40 + cell.bg) : cell.bg < 16 ? std::to_string(92 + cell.bg) : "48;5;" + std::to_string(cell.bg));
-    return 3 + static_cast<int>(parameters.size());   // ESC [ ... m; "ESC [ m" resets to the default
+    if (cell.fg >= 0)
+        add(cell.fg < 8    ? std::to_string(30 + cell.fg)
+            : cell.fg < 16 ? std::to_string(82 + cell.fg)
+                           : "38;5;" + std::to_string(cell.fg));
+    if (cell.bg >= 0)
+        add(cell.bg < 8    ? std::to_string(40 + cell.bg)
+            : cell.bg < 16 ? std::to_string(92 + cell.bg)
+                           : "48;5;" + std::to_string(cell.bg));
+    return 3 + static_cast<int>(parameters.size());  // ESC [ ... m; "ESC [ m" resets to the default
 }
 
 bool SameLook(const Cell& a, const Cell& b) {
@@ -72,10 +78,10 @@ int ChangedCells(const ScreenImage& before, const ScreenImage& after) {
 
 long MinimumBytes(const ScreenImage& before, const ScreenImage& after) {
     long bytes = 0;
-    Cell pen;            // the colours last set; the terminal's default at first
+    Cell pen;  // the colours last set; the terminal's default at first
     bool penKnown = false;
     for (int r = 0; r < after.rows; ++r) {
-        int cursor = -1;   // column the cursor stands on after the last write on this row
+        int cursor = -1;  // column the cursor stands on after the last write on this row
         for (int c = 0; c < after.cols; ++c) {
             const Cell& want = after.At(r, c);
             if (before.At(r, c) == want) continue;
@@ -87,8 +93,10 @@ long MinimumBytes(const ScreenImage& before, const ScreenImage& after) {
                     rewrite = 0;
                     for (int g = cursor; g < c && rewrite >= 0; ++g) {
                         const Cell& gap = after.At(r, g);
-                        if (!SameLook(gap, pen)) rewrite = -1;
-                        else rewrite += Utf8Length(gap.code);
+                        if (!SameLook(gap, pen))
+                            rewrite = -1;
+                        else
+                            rewrite += Utf8Length(gap.code);
                     }
                 }
                 long move = CursorMoveBytes(r, c);

@@ -13,14 +13,14 @@ namespace bench {
 
 struct Cell {
     uint32_t code = ' ';
-    int fg = -1, bg = -1;      // palette index, -1 the terminal's default
+    int fg = -1, bg = -1;  // palette index, -1 the terminal's default
     bool bold = false, blink = false, reverse = false;
     bool operator==(const Cell&) const = default;
 };
 
 struct ScreenImage {
     int rows = 25, cols = 80;
-    std::vector<Cell> cells;   // row-major
+    std::vector<Cell> cells;  // row-major
     const Cell& At(int row0, int col0) const { return cells[row0 * cols + col0]; }
 };
 

@@ -27,16 +27,19 @@ int main(int argc, char** argv) {
     }
     char line[160];
     int length = std::snprintf(line, sizeof line, "pid %d\n", static_cast<int>(pid));
-    if (write(kReport, line, static_cast<size_t>(length)) < 0) {}
+    if (write(kReport, line, static_cast<size_t>(length)) < 0) {
+    }
     int status = 0;
     rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0) {}
+    while (wait4(pid, &status, 0, &usage) < 0) {
+    }
     clock_gettime(CLOCK_MONOTONIC, &end);
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    length = std::snprintf(line, sizeof line, "exit %d user_us %ld sys_us %ld maxrss_kb %ld wall_us %ld\n",
-                           code, usage.ru_utime.tv_sec * 1000000L + usage.ru_utime.tv_usec,
+    length = std::snprintf(line, sizeof line, "exit %d user_us %ld sys_us %ld maxrss_kb %ld wall_us %ld\n", code,
+                           usage.ru_utime.tv_sec * 1000000L + usage.ru_utime.tv_usec,
                            usage.ru_stime.tv_sec * 1000000L + usage.ru_stime.tv_usec, usage.ru_maxrss,
                            (end.tv_sec - start.tv_sec) * 1000000L + (end.tv_nsec - start.tv_nsec) / 1000);
-    if (write(kReport, line, static_cast<size_t>(length)) < 0) {}
+    if (write(kReport, line, static_cast<size_t>(length)) < 0) {
+    }
     return code;
 }

@@ -20,12 +20,12 @@ inline void PrintTableHeader() {
 }
 
 // ratio < 0: no ratio for this row; met: 1 yes, 0 no, -1 no target for this row.
-inline void PrintRow(const char* figure, const std::string& what, const std::string& ours,
-                     const std::string& peer, double ratio, const std::string& target, int met) {
+inline void PrintRow(const char* figure, const std::string& what, const std::string& ours, const std::string& peer,
+                     double ratio, const std::string& target, int met) {
     char ratioText[32] = "";
     if (ratio >= 0) std::snprintf(ratioText, sizeof ratioText, "%.2f", ratio);
-    std::printf("| %s | %s%s | %s | %s | %s | %s | %s |\n", figure, what.c_str(), RowLabel().c_str(), ours.c_str(), peer.c_str(),
-                ratioText, target.c_str(), met < 0 ? "" : (met ? "yes" : "**no**"));
+    std::printf("| %s | %s%s | %s | %s | %s | %s | %s |\n", figure, what.c_str(), RowLabel().c_str(), ours.c_str(),
+                peer.c_str(), ratioText, target.c_str(), met < 0 ? "" : (met ? "yes" : "**no**"));
     std::fflush(stdout);
 }
 
@@ -33,7 +33,7 @@ inline void PrintRow(const char* figure, const std::string& what, const std::str
 // order alternating), so that a noisy machine moves both sides of each ratio alike.
 struct PairFigure {
     double minRatio = -1, medianRatio = -1;
-    double ours = -1, peer = -1;   // medians of each side
+    double ours = -1, peer = -1;  // medians of each side
     int failures = 0;
 };
 

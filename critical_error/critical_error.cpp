@@ -6,8 +6,8 @@
 #include "dialogs/message_box.h"
 #include "platform/platform.h"
 #include "settings/settings_record.h"
-#include "tui/events.h"
 #include "tui/buttons.h"
+#include "tui/events.h"
 #include "tui/screen_writing.h"
 #include "tui/toolkit_state.h"
 #include "tui/windows.h"
@@ -61,24 +61,40 @@ int CriticalMessageIndex(uint16_t deviceError, uint16_t errorCode, uint16_t devi
 // The upper- and lower-case letters of R, A, F and H come twice: from the Latin layout and
 // from a Russian keyboard driver in code page 866.
 const CriticalKey CriticalKeys[] = {
-    {0x011B, CriticalKeyAction::AnswerFail},      {0x0100, CriticalKeyAction::AnswerFail},
+    {0x011B, CriticalKeyAction::AnswerFail},
+    {0x0100, CriticalKeyAction::AnswerFail},
     {0x0F09, CriticalKeyAction::ToggleHelpFocus},
-    {0x1352, CriticalKeyAction::AnswerRetry},     {0x1372, CriticalKeyAction::AnswerRetry},
-    {0x138A, CriticalKeyAction::AnswerRetry},     {0x13AA, CriticalKeyAction::AnswerRetry},
-    {0x1E41, CriticalKeyAction::AnswerAbort},     {0x1E61, CriticalKeyAction::AnswerAbort},
-    {0x1E94, CriticalKeyAction::AnswerAbort},     {0x1EE4, CriticalKeyAction::AnswerAbort},
-    {0x2146, CriticalKeyAction::AnswerFail},      {0x2166, CriticalKeyAction::AnswerFail},
-    {0x2180, CriticalKeyAction::AnswerFail},      {0x21A0, CriticalKeyAction::AnswerFail},
-    {0x2348, CriticalKeyAction::Help},            {0x2368, CriticalKeyAction::Help},
-    {0x2390, CriticalKeyAction::Help},            {0x23E0, CriticalKeyAction::Help},
+    {0x1352, CriticalKeyAction::AnswerRetry},
+    {0x1372, CriticalKeyAction::AnswerRetry},
+    {0x138A, CriticalKeyAction::AnswerRetry},
+    {0x13AA, CriticalKeyAction::AnswerRetry},
+    {0x1E41, CriticalKeyAction::AnswerAbort},
+    {0x1E61, CriticalKeyAction::AnswerAbort},
+    {0x1E94, CriticalKeyAction::AnswerAbort},
+    {0x1EE4, CriticalKeyAction::AnswerAbort},
+    {0x2146, CriticalKeyAction::AnswerFail},
+    {0x2166, CriticalKeyAction::AnswerFail},
+    {0x2180, CriticalKeyAction::AnswerFail},
+    {0x21A0, CriticalKeyAction::AnswerFail},
+    {0x2348, CriticalKeyAction::Help},
+    {0x2368, CriticalKeyAction::Help},
+    {0x2390, CriticalKeyAction::Help},
+    {0x23E0, CriticalKeyAction::Help},
     {0x3B00, CriticalKeyAction::Help},
-    {0x1C0D, CriticalKeyAction::Enter},           {0xE00D, CriticalKeyAction::Enter},
-    {0x4700, CriticalKeyAction::SelectRetry},     {0x47E0, CriticalKeyAction::SelectRetry},
-    {0x4900, CriticalKeyAction::SelectRetry},     {0x49E0, CriticalKeyAction::SelectRetry},
-    {0x4F00, CriticalKeyAction::SelectFail},      {0x4FE0, CriticalKeyAction::SelectFail},
-    {0x5100, CriticalKeyAction::SelectFail},      {0x51E0, CriticalKeyAction::SelectFail},
-    {0x4B00, CriticalKeyAction::SelectPrevious},  {0x4BE0, CriticalKeyAction::SelectPrevious},
-    {0x4D00, CriticalKeyAction::SelectNext},      {0x4DE0, CriticalKeyAction::SelectNext},
+    {0x1C0D, CriticalKeyAction::Enter},
+    {0xE00D, CriticalKeyAction::Enter},
+    {0x4700, CriticalKeyAction::SelectRetry},
+    {0x47E0, CriticalKeyAction::SelectRetry},
+    {0x4900, CriticalKeyAction::SelectRetry},
+    {0x49E0, CriticalKeyAction::SelectRetry},
+    {0x4F00, CriticalKeyAction::SelectFail},
+    {0x4FE0, CriticalKeyAction::SelectFail},
+    {0x5100, CriticalKeyAction::SelectFail},
+    {0x51E0, CriticalKeyAction::SelectFail},
+    {0x4B00, CriticalKeyAction::SelectPrevious},
+    {0x4BE0, CriticalKeyAction::SelectPrevious},
+    {0x4D00, CriticalKeyAction::SelectNext},
+    {0x4DE0, CriticalKeyAction::SelectNext},
 };
 const int kCriticalKeyCount = sizeof CriticalKeys / sizeof CriticalKeys[0];
 
@@ -91,7 +107,7 @@ CriticalKeyAction CriticalKeyActionOf(uint16_t key) {
 
 namespace {
 
-constexpr int kTop = 9;            // the message box's top row too
+constexpr int kTop = 9;  // the message box's top row too
 constexpr int kMinHalfWidth = 23;
 constexpr int kButtonRow = kTop + 4;
 constexpr int kHelpRow = kTop + 7;
@@ -109,9 +125,9 @@ constexpr char kHelpButton[] = " < ^F1^ - ^H^elp > ";
 struct CriticalDialog {
     TextState text;
     int halfWidth;
-    int selected;      // 0 Retry, 1 Abort, 2 Fail
+    int selected;  // 0 Retry, 1 Abort, 2 Fail
     bool helpFocused;
-    int answer;        // 0 while none has been given
+    int answer;  // 0 while none has been given
 };
 CriticalDialog Dialog;
 
@@ -137,23 +153,23 @@ void OpenCriticalHelp() {
 
 void ActOnKey(uint16_t key) {
     switch (CriticalKeyActionOf(key)) {
-        case CriticalKeyAction::AnswerRetry: Dialog.answer = platform::kAnswerRetry; break;
-        case CriticalKeyAction::AnswerAbort: Dialog.answer = platform::kAnswerAbort; break;
-        case CriticalKeyAction::AnswerFail: Dialog.answer = platform::kAnswerFail; break;
-        case CriticalKeyAction::ToggleHelpFocus: Dialog.helpFocused = !Dialog.helpFocused; break;
-        case CriticalKeyAction::Help: OpenCriticalHelp(); break;
-        case CriticalKeyAction::Enter:
-            if (Dialog.helpFocused) {
-                OpenCriticalHelp();
-            } else {
-                Dialog.answer = Dialog.selected + 1;
-            }
-            break;
-        case CriticalKeyAction::SelectRetry: Dialog.selected = 0; break;
-        case CriticalKeyAction::SelectFail: Dialog.selected = 2; break;
-        case CriticalKeyAction::SelectPrevious: Dialog.selected = (Dialog.selected + 2) % 3; break;
-        case CriticalKeyAction::SelectNext: Dialog.selected = (Dialog.selected + 1) % 3; break;
-        case CriticalKeyAction::None: break;
+    case CriticalKeyAction::AnswerRetry: Dialog.answer = platform::kAnswerRetry; break;
+    case CriticalKeyAction::AnswerAbort: Dialog.answer = platform::kAnswerAbort; break;
+    case CriticalKeyAction::AnswerFail: Dialog.answer = platform::kAnswerFail; break;
+    case CriticalKeyAction::ToggleHelpFocus: Dialog.helpFocused = !Dialog.helpFocused; break;
+    case CriticalKeyAction::Help: OpenCriticalHelp(); break;
+    case CriticalKeyAction::Enter:
+        if (Dialog.helpFocused) {
+            OpenCriticalHelp();
+        } else {
+            Dialog.answer = Dialog.selected + 1;
+        }
+        break;
+    case CriticalKeyAction::SelectRetry: Dialog.selected = 0; break;
+    case CriticalKeyAction::SelectFail: Dialog.selected = 2; break;
+    case CriticalKeyAction::SelectPrevious: Dialog.selected = (Dialog.selected + 2) % 3; break;
+    case CriticalKeyAction::SelectNext: Dialog.selected = (Dialog.selected + 1) % 3; break;
+    case CriticalKeyAction::None: break;
     }
 }
 
@@ -189,7 +205,8 @@ int CriticalErrorHandler(uint16_t deviceError, uint16_t errorCode, uint16_t devi
     Dialog.halfWidth = half > kMinHalfWidth ? half : kMinHalfWidth;
     const MessageColours& c = session::colours.messageBox;
     int w = Dialog.halfWidth;
-    ScreenSave* save = OpenWindow(Rect{kTop, 37 - w, kTop + 8, 44 + w}, c.windowFg, c.windowBg, 1, MessageSaveArea(), WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode);
+    ScreenSave* save = OpenWindow(Rect{kTop, 37 - w, kTop + 8, 44 + w}, c.windowFg, c.windowBg, 1, MessageSaveArea(),
+                                  WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode);
     WriteText(kTop + 2, 41 - half, c.textFg, c.windowBg, message);
 
     Dialog.selected = 0;

@@ -15,17 +15,17 @@ enum class CriticalKeyAction : uint8_t {
     AnswerRetry,
     AnswerAbort,
     AnswerFail,
-    ToggleHelpFocus,   // Tab: between the button row and Help
+    ToggleHelpFocus,  // Tab: between the button row and Help
     Help,
-    Enter,             // the selected button, or help when Help has the focus
+    Enter,  // the selected button, or help when Help has the focus
     SelectRetry,
     SelectFail,
-    SelectPrevious,    // from Retry to Fail
-    SelectNext,        // from Fail to Retry
+    SelectPrevious,  // from Retry to Fail
+    SelectNext,      // from Fail to Retry
 };
 
 struct CriticalKey {
-    uint16_t code;     // BIOS key code: scan code high, character low
+    uint16_t code;  // BIOS key code: scan code high, character low
     CriticalKeyAction action;
 };
 extern const CriticalKey CriticalKeys[];

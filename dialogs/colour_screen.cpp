@@ -8,8 +8,8 @@
 #include "main/screen_frame.h"
 #include "settings/settings.h"
 #include "settings/settings_record.h"
-#include "tui/events.h"
 #include "tui/buttons.h"
+#include "tui/events.h"
 #include "tui/menus.h"
 #include "tui/screen_writing.h"
 #include "tui/toolkit_state.h"
@@ -39,7 +39,7 @@ constexpr int kLabelColumn = 43;
 constexpr int kFirstLabelRow = 5;
 constexpr int kLabelCount = 15;
 constexpr int kButtonRow = 21;
-constexpr int kStatusOkColumn = 67;   // its Esc hint is " < Esc - ok > ", shorter than the others'
+constexpr int kStatusOkColumn = 67;  // its Esc hint is " < Esc - ok > ", shorter than the others'
 
 constexpr char kStatus[] = "\x18\x19\x1B\x1A - move, Tab - next field, Enter - change color, F1 - help";
 constexpr char kFgd[] = " <Fgd> ";
@@ -53,39 +53,38 @@ struct ColourEntry {
     std::size_t offset;
 };
 
-constexpr MenuItem Fg(int row, uint16_t key) { return {Choice, static_cast<uint8_t>(row), kFgColumn, {key, 0, 0, 0}, kFgd}; }
+constexpr MenuItem Fg(int row, uint16_t key) {
+    return {Choice, static_cast<uint8_t>(row), kFgColumn, {key, 0, 0, 0}, kFgd};
+}
 constexpr MenuItem FgBoth(int row, uint16_t upper) {
     return {Choice, static_cast<uint8_t>(row), kFgColumn, {upper, static_cast<uint16_t>(upper + 32), 0, 0}, kFgd};
 }
-constexpr MenuItem Bg(int row, uint16_t key) { return {Choice, static_cast<uint8_t>(row), kBgColumn, {key, 0, 0, 0}, kBgd}; }
+constexpr MenuItem Bg(int row, uint16_t key) {
+    return {Choice, static_cast<uint8_t>(row), kBgColumn, {key, 0, 0, 0}, kBgd};
+}
 
 #define AT(field) offsetof(ColourScheme, field)
 
 const ColourEntry kMainEntries[] = {
-    {Fg(6, 'm'), AT(mainFieldFg)},        {Bg(6, 'M'), AT(mainFieldBg)},
-    {Fg(7, 't'), AT(titleFg)},            {Bg(7, 'T'), AT(titleBg)},
-    {Fg(9, 'h'), AT(helpStringFg)},       {Bg(9, 'H'), AT(helpStringBg)},
-    {Fg(10, 'n'), AT(menuPassiveFg)},     {Bg(10, 'N'), AT(menuPassiveBg)},
-    {Fg(11, 'o'), AT(menuOptionsFg)},     {Bg(11, 'O'), AT(menuOptionsBg)},
-    {FgBoth(12, 'K'), AT(menuHotKeyFg)},
-    {Fg(14, 'w'), AT(windowFg)},          {Bg(14, 'W'), AT(windowBg)},
-    {Fg(15, 'd'), AT(windowTitleFg)},     {Bg(15, 'D'), AT(windowTitleBg)},
-    {Fg(16, 's'), AT(optionPassiveFg)},   {Bg(16, 'S'), AT(optionPassiveBg)},
-    {Fg(17, 'a'), AT(optionActiveFg)},    {Bg(17, 'A'), AT(optionActiveBg)},
-    {Fg(18, 'p'), AT(mousePassiveFg)},    {Bg(18, 'P'), AT(mousePassiveBg)},
-    {FgBoth(19, 'C'), AT(mouseActiveFg)},
+    {Fg(6, 'm'), AT(mainFieldFg)},       {Bg(6, 'M'), AT(mainFieldBg)},
+    {Fg(7, 't'), AT(titleFg)},           {Bg(7, 'T'), AT(titleBg)},
+    {Fg(9, 'h'), AT(helpStringFg)},      {Bg(9, 'H'), AT(helpStringBg)},
+    {Fg(10, 'n'), AT(menuPassiveFg)},    {Bg(10, 'N'), AT(menuPassiveBg)},
+    {Fg(11, 'o'), AT(menuOptionsFg)},    {Bg(11, 'O'), AT(menuOptionsBg)},
+    {FgBoth(12, 'K'), AT(menuHotKeyFg)}, {Fg(14, 'w'), AT(windowFg)},
+    {Bg(14, 'W'), AT(windowBg)},         {Fg(15, 'd'), AT(windowTitleFg)},
+    {Bg(15, 'D'), AT(windowTitleBg)},    {Fg(16, 's'), AT(optionPassiveFg)},
+    {Bg(16, 'S'), AT(optionPassiveBg)},  {Fg(17, 'a'), AT(optionActiveFg)},
+    {Bg(17, 'A'), AT(optionActiveBg)},   {Fg(18, 'p'), AT(mousePassiveFg)},
+    {Bg(18, 'P'), AT(mousePassiveBg)},   {FgBoth(19, 'C'), AT(mouseActiveFg)},
 };
 
 const ColourEntry kHelpEntries[] = {
-    {Fg(7, 'f'), AT(helpWindowFg)},       {Bg(7, 'F'), AT(helpWindowBg)},
-    {FgBoth(8, 'H'), AT(helpHighlightFg)},
-    {Fg(9, 'm'), AT(helpMouseFg)},        {Bg(9, 'M'), AT(helpMouseBg)},
-    {Fg(10, 'e'), AT(helpExitFg)},        {Bg(10, 'E'), AT(helpExitBg)},
-    {Fg(14, 'w'), AT(messageWindowFg)},   {Bg(14, 'W'), AT(messageWindowBg)},
-    {FgBoth(15, 'T'), AT(messageTextFg)},
-    {Fg(16, 'p'), AT(messagePassiveFg)},  {Bg(16, 'P'), AT(messagePassiveBg)},
-    {Fg(17, 'a'), AT(messageActiveFg)},   {Bg(17, 'A'), AT(messageActiveBg)},
-    {FgBoth(18, 'O'), AT(messageHotKeyFg)},
+    {Fg(7, 'f'), AT(helpWindowFg)},       {Bg(7, 'F'), AT(helpWindowBg)},      {FgBoth(8, 'H'), AT(helpHighlightFg)},
+    {Fg(9, 'm'), AT(helpMouseFg)},        {Bg(9, 'M'), AT(helpMouseBg)},       {Fg(10, 'e'), AT(helpExitFg)},
+    {Bg(10, 'E'), AT(helpExitBg)},        {Fg(14, 'w'), AT(messageWindowFg)},  {Bg(14, 'W'), AT(messageWindowBg)},
+    {FgBoth(15, 'T'), AT(messageTextFg)}, {Fg(16, 'p'), AT(messagePassiveFg)}, {Bg(16, 'P'), AT(messagePassiveBg)},
+    {Fg(17, 'a'), AT(messageActiveFg)},   {Bg(17, 'A'), AT(messageActiveBg)},  {FgBoth(18, 'O'), AT(messageHotKeyFg)},
 };
 
 #undef AT
@@ -203,7 +202,7 @@ void DrawWindowSample() {
 void DrawHelpSample() {
     const ColourScheme& c = session::settings.colours;
     OpenWindow(Rect{8, 9, 16, 37}, c.helpWindowFg, c.helpWindowBg, 0, nullptr, WindowFlags::Shadow);
-    WriteText(8, 18, c.helpWindowFg, c.helpWindowBg, " Help title ");   // as the help window draws it
+    WriteText(8, 18, c.helpWindowFg, c.helpWindowBg, " Help title ");  // as the help window draws it
     WriteText(9, 10, c.helpWindowFg, c.helpWindowBg, "Help text");
     WriteText(10, 10, c.helpHighlightFg, c.helpWindowBg, "Highlighted text");
     WriteText(16, 11, c.helpMouseFg, c.helpMouseBg, "\x19\x18");
@@ -233,7 +232,7 @@ void DrawLabels() {
     for (int i = 0; i < kLabelCount; ++i) {
         WriteMarkup(kFirstLabelRow + i, kLabelColumn, kFrameFg, kFrameBg, hot, page.labels[i]);
     }
-    if (State.focus == FocusGrid) return;   // the menu draws the live grid
+    if (State.focus == FocusGrid) return;  // the menu draws the live grid
     for (int i = 0; i < page.count; ++i) {
         const MenuItem& item = page.entries[i].item;
         WriteText(item.row, item.column, kEntryFg, kFrameBg, item.text);
@@ -245,7 +244,8 @@ void DrawButtons() {
     DrawButtonRow(kButtonRow, kButtons, [&](const ButtonPlace& button) {
         bool focused = State.focus == button.focus;
         bool hot = AlwaysHot(button.focus) || onButton;
-        return ButtonLook{focused ? kCurrentFg : kEntryFg, focused ? kCurrentBg : kFrameBg, hot ? kCurrentFg : kEntryFg};
+        return ButtonLook{focused ? kCurrentFg : kEntryFg, focused ? kCurrentBg : kFrameBg,
+                          hot ? kCurrentFg : kEntryFg};
     });
 }
 
@@ -286,14 +286,14 @@ int ButtonAction() {
     if (event == 'U' || event == 'u') return ActUndo;
     if (event != KeyEnter) return ActNone;
     switch (State.focus) {
-        case FocusNextWindow: return ActNextWindow;
-        case FocusOk: return ActOk;
-        case FocusUndo: return ActUndo;
-        default:
-            ShowHelp();
-            State.focus = FocusGrid;
-            State.redraw = RedrawButtons | RedrawLabels;
-            return ActNone;
+    case FocusNextWindow: return ActNextWindow;
+    case FocusOk: return ActOk;
+    case FocusUndo: return ActUndo;
+    default:
+        ShowHelp();
+        State.focus = FocusGrid;
+        State.redraw = RedrawButtons | RedrawLabels;
+        return ActNone;
     }
 }
 
@@ -301,7 +301,8 @@ int GridAction() {
     const Page& page = kPages[State.page];
     MenuItem items[22];
     for (int i = 0; i < page.count; ++i) items[i] = page.entries[i].item;
-    int result = RunMenu(items, page.count, MenuColours{kEntryFg, kFrameBg, 0, kCurrentFg, kCurrentBg, kCurrentFg}, Rect{6, kFgColumn, 19, 74}, State.current);
+    int result = RunMenu(items, page.count, MenuColours{kEntryFg, kFrameBg, 0, kCurrentFg, kCurrentBg, kCurrentFg},
+                         Rect{6, kFgColumn, 19, 74}, State.current);
     if (result >= 0) return result;
     if (result == result::kCancel) return ActOk;
     if (result == result::kNextField) return ActNextFocus;
@@ -312,11 +313,11 @@ int GridAction() {
 int MouseAction() {
     if (MouseHitTest(ScreenId::Colours) == 0) return ActNone;
     switch (session::screen.actionCode) {
-        case result::kMenuBar: return ActMenuBar;
-        case result::kCancel: return ActOk;
-        case kActionNextWindow: return ActNextWindow;
-        case kActionUndo: return ActUndo;
-        default: return ActNone;
+    case result::kMenuBar: return ActMenuBar;
+    case result::kCancel: return ActOk;
+    case kActionNextWindow: return ActNextWindow;
+    case kActionUndo: return ActUndo;
+    default: return ActNone;
     }
 }
 
@@ -336,45 +337,45 @@ int ColourScreen() {
         if (action == ActMouse) action = MouseAction();
         bool onButton = State.focus != FocusGrid;
         switch (action) {
-            case ActNone: break;
-            case ActNextFocus:
-                State.focus = (State.focus + 1) % kFocusCount;
-                State.redraw = State.focus >= 2 ? RedrawButtons : RedrawButtons | RedrawLabels;
-                break;
-            case ActPreviousFocus:
-                State.focus = (State.focus + kFocusCount - 1) % kFocusCount;
-                State.redraw = State.focus == FocusGrid ? RedrawButtons | RedrawLabels : RedrawButtons;
-                break;
-            case ActNextWindow:
-                State.page ^= 1;
-                SaveSettingsShowingErrors();
-                if (onButton) {
-                    State.focus = FocusGrid;
-                    State.redraw = RedrawButtons | RedrawSample | RedrawLabels;
-                } else {
-                    State.redraw = RedrawSample | RedrawLabels;
-                }
-                break;
-            case ActUndo:
-                LoadSettingsShowingErrors();
-                if (onButton) {
-                    State.focus = FocusGrid;
-                    State.redraw = RedrawButtons | RedrawSample | RedrawLabels;
-                } else {
-                    State.redraw = RedrawSample;
-                }
-                break;
-            case ActOk:
-                RefreshWorkingColours();
-                SaveSettingsShowingErrors();
-                return 1;
-            case ActMenuBar: return 0;
-            default:
-                // An entry of the grid was chosen: step its colour.
-                State.current = action;
-                StepColour(SchemeByte(kPages[State.page].entries[action].offset));
+        case ActNone: break;
+        case ActNextFocus:
+            State.focus = (State.focus + 1) % kFocusCount;
+            State.redraw = State.focus >= 2 ? RedrawButtons : RedrawButtons | RedrawLabels;
+            break;
+        case ActPreviousFocus:
+            State.focus = (State.focus + kFocusCount - 1) % kFocusCount;
+            State.redraw = State.focus == FocusGrid ? RedrawButtons | RedrawLabels : RedrawButtons;
+            break;
+        case ActNextWindow:
+            State.page ^= 1;
+            SaveSettingsShowingErrors();
+            if (onButton) {
+                State.focus = FocusGrid;
+                State.redraw = RedrawButtons | RedrawSample | RedrawLabels;
+            } else {
+                State.redraw = RedrawSample | RedrawLabels;
+            }
+            break;
+        case ActUndo:
+            LoadSettingsShowingErrors();
+            if (onButton) {
+                State.focus = FocusGrid;
+                State.redraw = RedrawButtons | RedrawSample | RedrawLabels;
+            } else {
                 State.redraw = RedrawSample;
-                break;
+            }
+            break;
+        case ActOk:
+            RefreshWorkingColours();
+            SaveSettingsShowingErrors();
+            return 1;
+        case ActMenuBar: return 0;
+        default:
+            // An entry of the grid was chosen: step its colour.
+            State.current = action;
+            StepColour(SchemeByte(kPages[State.page].entries[action].offset));
+            State.redraw = RedrawSample;
+            break;
         }
     }
 }
@@ -385,7 +386,7 @@ int ColourScreenHitTest() {
     if (row >= 6 && row <= 19 && column >= kFgColumn && column <= 74) {
         State.focus = FocusGrid;
         State.redraw = RedrawButtons | RedrawLabels;
-        toolkit::state.mouseState.clickKind = 1;   // the grid takes the same click
+        toolkit::state.mouseState.clickKind = 1;  // the grid takes the same click
         return 0;
     }
     if (row != kButtonRow) return 0;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kNoSuchDrive = 53;       // the answer for a drive that does not exist
+constexpr int kNoSuchDrive = 53;  // the answer for a drive that does not exist
 constexpr int kNoDriveMap = 0x80;
 constexpr uint8_t kVerifyTimeout = 3;  // the BIOS status that is not worth a retry
 constexpr int kVerifyTries = 3;
@@ -231,7 +231,7 @@ int ReadDirectoryBlock(DirectoryBlock& record, const char* pattern) {
     record.entrySize = IsFileListing(record) ? kFileEntrySize : kDirectoryEntrySize;
     if (ObtainLargestBlock(record.block) == nullptr) return -1;
     uint32_t capacity = record.block.size;
-    uint32_t poolStart = capacity;   // long names grow down from the block's end
+    uint32_t poolStart = capacity;  // long names grow down from the block's end
     platform::FindData found;
     int error = DirSearch().FindFirst(pattern, record.attributes, found);
     for (; error == 0; error = DirSearch().FindNext(found)) {
@@ -297,7 +297,7 @@ int ApplySearchSpec(char* spec, char* pattern, char* chosen) {
     if (DirSearch().FindFirst(full, kAnyFileAttributes, found) == 0) {
         if ((noted & kSpecPattern) == 0) {
             if (std::strlen(full) > static_cast<std::size_t>(kSpecMax)) {
-                noted |= kSpecNothing;   // the name field cannot hold its path
+                noted |= kSpecNothing;  // the name field cannot hold its path
             } else {
                 if (found.attributes & platform::kAttrHidden) noted |= 1;
                 if (found.attributes & platform::kAttrReadOnly) noted |= 2;

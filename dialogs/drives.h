@@ -8,9 +8,9 @@
 #include "platform/memory_block.h"
 
 struct DriveList {
-    char letters[26] = {};   // in the order A..Z
+    char letters[26] = {};  // in the order A..Z
     int count = 0;
-    int current = 0;         // index of the current drive in letters
+    int current = 0;  // index of the current drive in letters
 };
 
 void ListDrives(DriveList& list);
@@ -24,9 +24,9 @@ int TestDriveReady(int drive);
 int SelectPhantomFloppy(char letter, int prompt);
 
 constexpr uint16_t kDirectoryListAttributes = 0x10;
-constexpr uint16_t kFileListAttributes = 0x27;    // read-only, hidden, system, archive
-constexpr uint16_t kDirectoryEntrySize = 13;      // an 8.3 name and its NUL
-constexpr uint16_t kFileEntrySize = 24;           // a 13-byte name field, size, date, time, attributes
+constexpr uint16_t kFileListAttributes = 0x27;  // read-only, hidden, system, archive
+constexpr uint16_t kDirectoryEntrySize = 13;    // an 8.3 name and its NUL
+constexpr uint16_t kFileEntrySize = 24;         // a 13-byte name field, size, date, time, attributes
 constexpr uint16_t kNameFieldSize = 13;
 
 // One listing. While it is read, block.size counts the bytes still free; afterwards it is the
@@ -37,15 +37,15 @@ constexpr uint16_t kNameFieldSize = 13;
 // entries, and long names cost only their own length.
 struct DirectoryBlock {
     MemoryBlock block;
-    int16_t last = -1;             // index of the last entry, -1 when empty
+    int16_t last = -1;  // index of the last entry, -1 when empty
     uint16_t entrySize = 0;
-    uint16_t attributes = 0;       // kDirectoryListAttributes or kFileListAttributes
+    uint16_t attributes = 0;  // kDirectoryListAttributes or kFileListAttributes
 };
 
 // The fields of a file entry after its name.
 struct FileEntryInfo {
     uint32_t size;
-    uint16_t date;   // DOS packed; the year field is year - 1980, so 2000 and later are kept whole
+    uint16_t date;  // DOS packed; the year field is year - 1980, so 2000 and later are kept whole
     uint16_t time;
     uint8_t attributes;
 };
@@ -64,10 +64,10 @@ constexpr int kSpecNothing = 0x08;
 constexpr int kSpecPattern = 0x10;
 constexpr int kSpecNoPath = 0x20;
 constexpr int kSpecDriveError = 0x40;
-constexpr int kSpecNotApplied = 0x80;   // the selector's own: nothing applied on this pass
+constexpr int kSpecNotApplied = 0x80;  // the selector's own: nothing applied on this pass
 
-constexpr int kSpecMax = 128;           // characters of a spec, a pattern and the chosen output
-constexpr int kFullPathMax = 260;       // characters of an expanded path
+constexpr int kSpecMax = 128;      // characters of a spec, a pattern and the chosen output
+constexpr int kFullPathMax = 260;  // characters of an expanded path
 
 // spec is folded to upper case in place; pattern (room for kSpecMax + 1) gets a new pattern
 // on kSpecPattern; chosen (room for kSpecMax + 1) gets the file's full path on an answer

@@ -10,9 +10,9 @@
 #include "main/screen_frame.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
+#include "tui/buttons.h"
 #include "tui/events.h"
 #include "tui/line_editor.h"
-#include "tui/buttons.h"
 #include "tui/screen_writing.h"
 #include "tui/toolkit_state.h"
 #include "tui/windows.h"
@@ -122,39 +122,38 @@ Action ButtonAction(EventCode event) {
     if (event == KeyEsc) return ActCancel;
     if (event != KeyEnter) return ActNothing;
     switch (focus) {
-        case FocusSearch: return ActSearch;
-        case FocusOk: return ActAccept;
-        case FocusCancel: return ActCancel;
-        default:
-            ShowHelp();
-            focus = FocusName;
-            return ActNothing;
+    case FocusSearch: return ActSearch;
+    case FocusOk: return ActAccept;
+    case FocusCancel: return ActCancel;
+    default:
+        ShowHelp();
+        focus = FocusName;
+        return ActNothing;
     }
 }
 
 Action FieldAction(int result) {
     switch (result) {
-        case 0: return ActAccept;
-        case result::kCancel: return ActCancel;
-        case result::kNextField: return ActNext;
-        case result::kOutside: return ActMouse;
-        // -1: the line editor found no memory for its working copy; the dialog ends as it
-        // does when the file selector runs out, with the notice and nothing saved.
-        default: return ActNoMemory;
+    case 0: return ActAccept;
+    case result::kCancel: return ActCancel;
+    case result::kNextField: return ActNext;
+    case result::kOutside: return ActMouse;
+    // -1: the line editor found no memory for its working copy; the dialog ends as it
+    // does when the file selector runs out, with the notice and nothing saved.
+    default: return ActNoMemory;
     }
 }
 
 Action NextAction(Working& work) {
     const ColourScheme& c = session::settings.colours;
     switch (dialogs::state.editorViewerFocus) {
-        case FocusName:
-            return FieldAction(EditLine(kNameRow, kFieldColumn, c.optionActiveFg, c.optionActiveBg, work.name,
-                                        kFieldWidth, kProgramNameMax));
-        case FocusOptions:
-            return FieldAction(EditLine(kOptionsRow, kFieldColumn, c.optionActiveFg, c.optionActiveBg,
-                                        work.options, kFieldWidth, kOptionsMax));
-        default:
-            return ButtonAction(ReadEvent(NoRepeat));
+    case FocusName:
+        return FieldAction(EditLine(kNameRow, kFieldColumn, c.optionActiveFg, c.optionActiveBg, work.name, kFieldWidth,
+                                    kProgramNameMax));
+    case FocusOptions:
+        return FieldAction(EditLine(kOptionsRow, kFieldColumn, c.optionActiveFg, c.optionActiveBg, work.options,
+                                    kFieldWidth, kOptionsMax));
+    default: return ButtonAction(ReadEvent(NoRepeat));
     }
 }
 
@@ -176,7 +175,8 @@ int EditorViewerDialog(int editor) {
     Working work;
     // A loaded file's fields need not end in a NUL within their size.
     CopyFieldText(editor ? session::settings.editorName : session::settings.viewerName, work.name, sizeof work.name);
-    CopyFieldText(editor ? session::settings.editorOptions : session::settings.viewerOptions, work.options, sizeof work.options);
+    CopyFieldText(editor ? session::settings.editorOptions : session::settings.viewerOptions, work.options,
+                  sizeof work.options);
     dialogs::state.editorViewerFocus = FocusName;
     DrawFrame(kVariants[editor ? 1 : 0]);
 
@@ -191,45 +191,49 @@ int EditorViewerDialog(int editor) {
         if (action == ActMouse) {
             if (MouseHitTest(ScreenId::EditorViewer) == 0) continue;
             if (session::screen.actionCode == result::kMenuBar) return 0;
-            if (session::screen.actionCode == result::kCancel) action = ActCancel;
-            else if (session::screen.actionCode == kActionAccept) action = ActAccept;
-            else if (session::screen.actionCode == kActionSearch) action = ActSearch;
-            else continue;
+            if (session::screen.actionCode == result::kCancel)
+                action = ActCancel;
+            else if (session::screen.actionCode == kActionAccept)
+                action = ActAccept;
+            else if (session::screen.actionCode == kActionSearch)
+                action = ActSearch;
+            else
+                continue;
         }
         int& focus = dialogs::state.editorViewerFocus;
         switch (action) {
-            case ActNext: focus = (focus + 1) % kFocusCount; break;
-            case ActPrevious: focus = (focus + kFocusCount - 1) % kFocusCount; break;
-            case ActCancel: return 1;
-            case ActNoMemory: ShowNotEnoughMemory(); return 1;
-            case ActSearch: {
-                SelectorColours colours{c.windowFg,      c.windowBg,        c.windowTitleFg,  c.windowTitleBg,
-                                        c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, c.optionActiveBg,
-                                        c.optionActiveFg, c.windowBg};
-                if (FileSelector(work.name, "*.*", colours, kSelectorTitle) == -1) {
-                    ShowNotEnoughMemory();
-                    return 1;
-                }
+        case ActNext: focus = (focus + 1) % kFocusCount; break;
+        case ActPrevious: focus = (focus + kFocusCount - 1) % kFocusCount; break;
+        case ActCancel: return 1;
+        case ActNoMemory: ShowNotEnoughMemory(); return 1;
+        case ActSearch: {
+            SelectorColours colours{c.windowFg,        c.windowBg,        c.windowTitleFg,  c.windowTitleBg,
+                                    c.optionPassiveFg, c.optionPassiveBg, c.optionActiveFg, c.optionActiveBg,
+                                    c.optionActiveFg,  c.windowBg};
+            if (FileSelector(work.name, "*.*", colours, kSelectorTitle) == -1) {
+                ShowNotEnoughMemory();
+                return 1;
+            }
+            focus = FocusName;
+            break;
+        }
+        case ActAccept: {
+            platform::FindData found;
+            if (work.name[0] != '\0' && DirSearch().FindFirst(work.name, kEveryAttribute, found) != 0 &&
+                AskOkCancel(kNotFound) == 27) {
                 focus = FocusName;
                 break;
             }
-            case ActAccept: {
-                platform::FindData found;
-                if (work.name[0] != '\0' && DirSearch().FindFirst(work.name, kEveryAttribute, found) != 0 &&
-                    AskOkCancel(kNotFound) == 27) {
-                    focus = FocusName;
-                    break;
-                }
-                StoreText(nameField, kProgramNameMax + 1, work.name);
-                if (focus == FocusName) {
-                    focus = FocusOptions;
-                    break;
-                }
-                StoreText(optionsField, kOptionsMax + 1, work.options);
-                SaveSettingsShowingErrors();
-                return 1;
+            StoreText(nameField, kProgramNameMax + 1, work.name);
+            if (focus == FocusName) {
+                focus = FocusOptions;
+                break;
             }
-            default: break;
+            StoreText(optionsField, kOptionsMax + 1, work.options);
+            SaveSettingsShowingErrors();
+            return 1;
+        }
+        default: break;
         }
     }
 }
@@ -248,7 +252,7 @@ int EditorViewerHitTest() {
     }
     if ((row == kNameRow || row == kOptionsRow) && column >= kFieldColumn && column < kFieldColumn + kFieldWidth) {
         dialogs::state.editorViewerFocus = row == kNameRow ? FocusName : FocusOptions;
-        toolkit::state.mouseState.clickKind = 1;   // the field's editor takes the same click
+        toolkit::state.mouseState.clickKind = 1;  // the field's editor takes the same click
         return 0;
     }
     if (row == kSearchRow && column >= kSearchColumn && column <= 66) {

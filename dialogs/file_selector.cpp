@@ -7,10 +7,10 @@
 #include "dialogs/drives.h"
 #include "dialogs/message_box.h"
 #include "platform/platform.h"
+#include "tui/buttons.h"
 #include "tui/events.h"
 #include "tui/line_editor.h"
 #include "tui/lists.h"
-#include "tui/buttons.h"
 #include "tui/screen_writing.h"
 #include "tui/toolkit_state.h"
 #include "tui/windows.h"
@@ -28,7 +28,7 @@ enum Focus {
 };
 constexpr int kFocusCount = 7;
 
-constexpr int kApply = 13;   // the pending action that applies the search field
+constexpr int kApply = 13;  // the pending action that applies the search field
 constexpr int kNone = 0;
 
 constexpr int kSearchRow = 6;
@@ -46,7 +46,7 @@ constexpr char kAnyFile[] = "*.*";
 
 struct ListPlace {
     int focus;
-    int left, right;       // the rows' columns; the scroll bar is right + 1
+    int left, right;  // the rows' columns; the scroll bar is right + 1
     int labelColumn;
     const char* label;
     int pageArrows;
@@ -74,11 +74,11 @@ struct Selector {
     char searchField[kSelectorNameMax + 1];
     char pattern[kSpecMax + 1];
     char pathLine[kDirectoryMax + 4];
-    char pathDrive;               // the drive of the path line
+    char pathDrive;  // the drive of the path line
     DirectoryBlock directories{MemoryBlock{}, -1, kDirectoryEntrySize, kDirectoryListAttributes};
     DirectoryBlock files{MemoryBlock{}, -1, kFileEntrySize, kFileListAttributes};
     DriveList drives;
-    ListRecord lists[3];          // disks, directories, files
+    ListRecord lists[3];  // disks, directories, files
     int startDrive;
     char startDirectory[kDirectoryMax + 2];
 };
@@ -112,19 +112,16 @@ void DirectoryRow(char* destination, int index) {
 // from 1980, so 1992 shows as 92 and 2026 as 26.
 void FileRow(char* destination, int index) {
     FileEntryInfo info = EntryInfo(State.files, index);
-    std::snprintf(destination, kRowTextSize, "%-12.12s %9lu %.2d.%.2d.%.2d %.2d:%.2d %c%c%c",
-                  EntryName(State.files, index), static_cast<unsigned long>(info.size), info.date & 31,
-                  (info.date >> 5) & 15, ((info.date >> 9) + 80) % 100, info.time >> 11, (info.time >> 5) & 63,
-                  (info.attributes & platform::kAttrReadOnly) ? 'R' : ' ',
-                  (info.attributes & platform::kAttrArchive) ? 'A' : ' ',
-                  (info.attributes & platform::kAttrHidden) ? 'H' : ' ');
+    std::snprintf(
+        destination, kRowTextSize, "%-12.12s %9lu %.2d.%.2d.%.2d %.2d:%.2d %c%c%c", EntryName(State.files, index),
+        static_cast<unsigned long>(info.size), info.date & 31, (info.date >> 5) & 15, ((info.date >> 9) + 80) % 100,
+        info.time >> 11, (info.time >> 5) & 63, (info.attributes & platform::kAttrReadOnly) ? 'R' : ' ',
+        (info.attributes & platform::kAttrArchive) ? 'A' : ' ', (info.attributes & platform::kAttrHidden) ? 'H' : ' ');
 }
 
 constexpr RowProvider kProviders[3] = {DiskRow, DirectoryRow, FileRow};
 
-int ListFlagsOf(int focus) {
-    return ScrollBar | kLists[focus - FocusDisks].pageArrows;
-}
+int ListFlagsOf(int focus) { return ScrollBar | kLists[focus - FocusDisks].pageArrows; }
 
 void SetPathLine() {
     platform::Drives& drives = DriveSystem();
@@ -167,7 +164,8 @@ void DrawButtons() {
     DrawButtonRow(kButtonRow, kButtons, [&](const ButtonPlace& button) {
         bool active = State.focus == button.focus;
         ButtonLook look{active ? c.activeFg : c.windowFg, active ? c.activeBg : c.windowBg, c.hotKeyFg};
-        if (button.focus == FocusOk && (State.focus == FocusCancel || State.focus == FocusHelp)) look.hotFg = c.windowFg;
+        if (button.focus == FocusOk && (State.focus == FocusCancel || State.focus == FocusHelp))
+            look.hotFg = c.windowFg;
         if (button.focus == FocusHelp && !HasTopic()) look = ButtonLook{c.hideBg, c.hideBg, c.hideBg};
         return look;
     });
@@ -193,7 +191,9 @@ void Draw() {
         if (State.focus == place.focus) continue;
         const ListRecord& list = State.lists[i];
         int count = Skipped(place.focus) ? 0 : list.lastIndex + 1;
-        DrawList(Rect{kListTop, place.left, kListBottom, place.right}, list.selected, list.top, count, kProviders[i], ListColours{c.passiveFg, c.passiveBg, c.passiveFg, c.passiveBg, c.passiveFg, c.passiveFg, c.passiveBg}, ListFlagsOf(place.focus));
+        DrawList(Rect{kListTop, place.left, kListBottom, place.right}, list.selected, list.top, count, kProviders[i],
+                 ListColours{c.passiveFg, c.passiveBg, c.passiveFg, c.passiveBg, c.passiveFg, c.passiveFg, c.passiveBg},
+                 ListFlagsOf(place.focus));
     }
     DrawButtons();
 }
@@ -208,7 +208,7 @@ bool InList(int column, int first, int last) { return column >= first && column 
 
 void FocusList(int focus) {
     State.focus = focus;
-    toolkit::state.mouseState.clickKind = 1;   // the list takes the same click
+    toolkit::state.mouseState.clickKind = 1;  // the list takes the same click
 }
 
 // 1 when the click was used up here; 0 when State.action says what it asks for.
@@ -232,12 +232,17 @@ int HitTest() {
     bool haveDirectories = State.directories.last >= 0;
     bool haveFiles = State.files.last >= 0;
     if (row >= kListTop && row <= kListBottom) {
-        if (InList(column, 6, 11)) FocusList(FocusDisks);
-        else if (InList(column, 15, 29) && haveDirectories) FocusList(FocusDirectories);
-        else if (InList(column, 33, 76) && haveFiles) FocusList(FocusFiles);
+        if (InList(column, 6, 11))
+            FocusList(FocusDisks);
+        else if (InList(column, 15, 29) && haveDirectories)
+            FocusList(FocusDirectories);
+        else if (InList(column, 33, 76) && haveFiles)
+            FocusList(FocusFiles);
     } else if (row == kListTop - 1 || row == kListBottom + 1) {
-        if (column == 29 && haveDirectories) FocusList(FocusDirectories);
-        else if (column == 76 && haveFiles) FocusList(FocusFiles);
+        if (column == 29 && haveDirectories)
+            FocusList(FocusDirectories);
+        else if (column == 76 && haveFiles)
+            FocusList(FocusFiles);
     }
     return 1;
 }
@@ -278,7 +283,11 @@ bool GetAction() {
                                 kSelectorNameMax);
     } else if (State.focus <= FocusFiles) {
         int i = State.focus - FocusDisks;
-        State.action = RunList(State.lists[i], kProviders[i], ListColours{c.passiveFg, c.passiveBg, c.activeFg, c.activeBg, 0, c.activeFg, c.passiveFg}, Rect{kListTop, kLists[i].left, kListBottom, kLists[i].right}, DoubleClickChooses | OutsideClickExits | FirstLetterSearch | ListFlagsOf(State.focus));
+        State.action =
+            RunList(State.lists[i], kProviders[i],
+                    ListColours{c.passiveFg, c.passiveBg, c.activeFg, c.activeBg, 0, c.activeFg, c.passiveFg},
+                    Rect{kListTop, kLists[i].left, kListBottom, kLists[i].right},
+                    DoubleClickChooses | OutsideClickExits | FirstLetterSearch | ListFlagsOf(State.focus));
     } else {
         EventCode event = ReadEvent(RepeatFast);
         if (IsClick(event)) {
@@ -295,19 +304,19 @@ bool GetAction() {
 // A choice: the text it puts into the search field, which the next pass applies.
 void Choose() {
     switch (State.focus) {
-        case FocusDisks:
-            std::snprintf(State.searchField, sizeof State.searchField, "%c:",
-                          State.drives.letters[State.lists[0].selected]);
-            break;
-        case FocusDirectories:
-            std::snprintf(State.searchField, sizeof State.searchField, "%s",
-                          EntryName(State.directories, State.lists[1].selected));
-            break;
-        case FocusFiles:
-            std::snprintf(State.searchField, sizeof State.searchField, "%s",
-                          EntryName(State.files, State.lists[2].selected));
-            break;
-        default: break;
+    case FocusDisks:
+        std::snprintf(State.searchField, sizeof State.searchField,
+                      "%c:", State.drives.letters[State.lists[0].selected]);
+        break;
+    case FocusDirectories:
+        std::snprintf(State.searchField, sizeof State.searchField, "%s",
+                      EntryName(State.directories, State.lists[1].selected));
+        break;
+    case FocusFiles:
+        std::snprintf(State.searchField, sizeof State.searchField, "%s",
+                      EntryName(State.files, State.lists[2].selected));
+        break;
+    default: break;
     }
     State.action = kApply;
     if (PointerShown()) State.focus = FocusSearch;
@@ -351,13 +360,19 @@ int RunSelector(char* name) {
         Draw();
         if (!GetAction()) continue;
         switch (State.action) {
-            case result::kCancel: return -2;
-            case result::kNextField:
-            case result::kRight: MoveFocus(1); State.action = kNone; break;
-            case result::kLeft: MoveFocus(-1); State.action = kNone; break;
-            case result::kOutside: State.action = kNone; break;
-            case -1: return -1;   // no memory for the line editor's copy
-            default: Choose(); break;
+        case result::kCancel: return -2;
+        case result::kNextField:
+        case result::kRight:
+            MoveFocus(1);
+            State.action = kNone;
+            break;
+        case result::kLeft:
+            MoveFocus(-1);
+            State.action = kNone;
+            break;
+        case result::kOutside: State.action = kNone; break;
+        case -1: return -1;  // no memory for the line editor's copy
+        default: Choose(); break;
         }
     }
 }
@@ -383,7 +398,8 @@ int FileSelector(char* name, const char* pattern, const SelectorColours& colours
     FlushEvents();
     std::snprintf(State.searchField, sizeof State.searchField, "%s", pattern);
     std::snprintf(State.pattern, sizeof State.pattern, "%s", pattern);
-    ScreenSave* save = OpenWindow(Rect{4, 3, 23, 78}, colours.windowFg, colours.windowBg, 1, NewSave, WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode);
+    ScreenSave* save = OpenWindow(Rect{4, 3, 23, 78}, colours.windowFg, colours.windowBg, 1, NewSave,
+                                  WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode);
     DrawStatic(title);
     State.action = kApply;
 

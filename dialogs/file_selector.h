@@ -14,7 +14,7 @@ struct SelectorColours {
     uint8_t hideBg;
 };
 
-constexpr int kSelectorNameMax = 128;   // characters of the name buffer and the search field
+constexpr int kSelectorNameMax = 128;  // characters of the name buffer and the search field
 
 // name: room for kSelectorNameMax characters and the NUL; receives the chosen file's full
 // path. Returns 0..3 when a file was chosen (bit 0 hidden, bit 1 read-only), -2 when the user

@@ -98,7 +98,9 @@ const char* const HelpTopics[] = {
     "",
     // MainMenu
     " KELVARIN MANAGER MAIN MENU ",
-    "    Move the marker with the \x1B"" and \x1A"" keys and",
+    "    Move the marker with the \x1B"
+    " and \x1A"
+    " keys and",
     "press ^Enter^, type the highlighted letter of a",
     "command, or click the command.",
     " ",

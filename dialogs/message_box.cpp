@@ -47,7 +47,7 @@ namespace {
 constexpr int kBoxTop = 9;
 constexpr int kLongestText = 72;
 const char kProgramError[] = "Program error. Better to reboot.";
-constexpr int kLabelFg = 8;   // dark grey: the Help button while there is no topic
+constexpr int kLabelFg = 8;  // dark grey: the Help button while there is no topic
 
 // Rows 9-17 and the shadow row; the widest box covers all 80 columns.
 StaticScreenSave<10, 80> messageSave;
@@ -68,13 +68,13 @@ constexpr int kMaxHeaderLines = 12;
 const char kExitText[] = " < Esc - exit > ";
 constexpr int kExitColumn = 38;
 constexpr int kExitLast = 53;
-constexpr int kDownIndicator = 18;   // columns of the scroll indicators on the bottom frame
+constexpr int kDownIndicator = 18;  // columns of the scroll indicators on the bottom frame
 constexpr int kUpIndicator = 23;
 const char kFrameLine[] = "\xCD\xCD\xCD";
 const char kDownMark[] = " \x19 ";
 const char kUpMark[] = " \x18 ";
 constexpr uint32_t kFirstRepeatTicks = 10;
-constexpr uint8_t kLeftPress = 0x02;    // mouse condition bits
+constexpr uint8_t kLeftPress = 0x02;  // mouse condition bits
 constexpr uint8_t kRightPress = 0x08;
 
 // Rows 4-22 and the shadow row, columns 15-65 and the shadow column.
@@ -106,14 +106,14 @@ struct KeyAction {
 };
 // BIOS key codes: scan code high, character low.
 constexpr KeyAction kHelpKeys[] = {
-    {0x011B, Exit},     {0x0100, Exit},     {0x1C0D, Exit},     {0x1C0A, Exit},     {0x1C00, Exit},
-    {0xE00D, Exit},     {0xA600, Exit},     {0x4700, FirstPage}, {0x47E0, FirstPage}, {0x7700, FirstPage},
-    {0x77E0, FirstPage}, {0x9700, FirstPage}, {0x4800, LineUp},  {0x48E0, LineUp},   {0x8D00, LineUp},
-    {0x8DE0, LineUp},   {0x9800, LineUp},   {0x4900, PageUp},   {0x49E0, PageUp},   {0x8400, PageUp},
-    {0x84E0, PageUp},   {0x9900, PageUp},   {0x4F00, LastPage}, {0x4FE0, LastPage}, {0x7500, LastPage},
-    {0x75E0, LastPage}, {0x9F00, LastPage}, {0x5000, LineDown}, {0x50E0, LineDown}, {0x9100, LineDown},
-    {0x91E0, LineDown}, {0xA000, LineDown}, {0x5100, PageDown}, {0x51E0, PageDown}, {0x7600, PageDown},
-    {0x76E0, PageDown}, {0xA100, PageDown},
+    {0x011B, Exit},      {0x0100, Exit},      {0x1C0D, Exit},      {0x1C0A, Exit},      {0x1C00, Exit},
+    {0xE00D, Exit},      {0xA600, Exit},      {0x4700, FirstPage}, {0x47E0, FirstPage}, {0x7700, FirstPage},
+    {0x77E0, FirstPage}, {0x9700, FirstPage}, {0x4800, LineUp},    {0x48E0, LineUp},    {0x8D00, LineUp},
+    {0x8DE0, LineUp},    {0x9800, LineUp},    {0x4900, PageUp},    {0x49E0, PageUp},    {0x8400, PageUp},
+    {0x84E0, PageUp},    {0x9900, PageUp},    {0x4F00, LastPage},  {0x4FE0, LastPage},  {0x7500, LastPage},
+    {0x75E0, LastPage},  {0x9F00, LastPage},  {0x5000, LineDown},  {0x50E0, LineDown},  {0x9100, LineDown},
+    {0x91E0, LineDown},  {0xA000, LineDown},  {0x5100, PageDown},  {0x51E0, PageDown},  {0x7600, PageDown},
+    {0x76E0, PageDown},  {0xA100, PageDown},
 };
 
 HelpAction KeyToAction(uint16_t key) {
@@ -123,11 +123,11 @@ HelpAction KeyToAction(uint16_t key) {
 }
 
 struct HelpView {
-    int firstRow;   // F, the first text row
-    int visible;    // V, the text rows
-    int lastTop;    // M
-    int top;        // t
-    int jumpTo;     // the top line a click on the track asks for
+    int firstRow;  // F, the first text row
+    int visible;   // V, the text rows
+    int lastTop;   // M
+    int top;       // t
+    int jumpTo;    // the top line a click on the track asks for
 };
 
 // A left press (or its repeat) at the press position.
@@ -183,7 +183,9 @@ void DrawHelpBody(const HelpView& view, int bodyLines) {
         WriteText(kHelpBottom, kUpIndicator, c.windowFg, c.windowBg, kFrameLine);
     WriteText(view.firstRow - 1, kHelpRight, c.mouseFg, c.mouseBg, "\x1E");
     WriteText(kHelpBottom, kHelpRight, c.mouseFg, c.mouseBg, "\x1F");
-    DrawList(Rect{view.firstRow, kTextLeft, kTextBottom, kTextRight}, view.top, view.top, bodyLines, BodyRow, ListColours{c.windowFg, c.windowBg, c.windowFg, c.windowBg, c.highlightFg, c.mouseFg, c.mouseBg}, ScrollByPosition | ScrollBar | PageArrows);
+    DrawList(Rect{view.firstRow, kTextLeft, kTextBottom, kTextRight}, view.top, view.top, bodyLines, BodyRow,
+             ListColours{c.windowFg, c.windowBg, c.windowFg, c.windowBg, c.highlightFg, c.mouseFg, c.mouseBg},
+             ScrollByPosition | ScrollBar | PageArrows);
 }
 
 // Waits for the next key, click or repeat of a held left button and turns it into an action.
@@ -256,7 +258,8 @@ int MessageBox(const char* text, int withCancel) {
     int w = half > 16 ? half : 16;
     bool help = session::help.currentHelpTopic != nullptr;
     int T = kBoxTop;
-    OpenWindow(Rect{T, 37 - w, help ? T + 8 : T + 6, 44 + w}, c.windowFg, c.windowBg, help ? 1 : 0, messageSave.Buffer(), WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode);
+    OpenWindow(Rect{T, 37 - w, help ? T + 8 : T + 6, 44 + w}, c.windowFg, c.windowBg, help ? 1 : 0,
+               messageSave.Buffer(), WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode);
     WriteText(T + 2, 41 - half, c.textFg, c.windowBg, text);
     FlushEvents();
 
@@ -274,7 +277,8 @@ int MessageBox(const char* text, int withCancel) {
     items[count++] = ok;
     if (withCancel) items[count++] = cancel;
     if (help) items[count++] = helpButton;
-    int chosen = RunButtonMenu(items, count, MenuColours{c.passiveFg, c.passiveBg, kLabelFg, c.activeFg, c.activeBg, c.hotKeyFg}, 0);
+    int chosen = RunButtonMenu(items, count,
+                               MenuColours{c.passiveFg, c.passiveBg, kLabelFg, c.activeFg, c.activeBg, c.hotKeyFg}, 0);
 
     RestoreArea(messageSave.Buffer(), 0);
     RestoreTextState(messageState);
@@ -311,10 +315,13 @@ void HelpWindow() {
     if (headerLines > kMaxHeaderLines) headerLines = kMaxHeaderLines;
     // The divider lies just below the header lines.
     int divider = headerLines > 0 ? kHelpBottom - (5 + headerLines) - 1 : 0;
-    OpenWindow(Rect{kHelpTop, kHelpLeft, kHelpBottom, kHelpRight}, c.windowFg, c.windowBg, divider, helpSave.Buffer(), WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode | WindowFlags::DoubleFrame);
+    OpenWindow(Rect{kHelpTop, kHelpLeft, kHelpBottom, kHelpRight}, c.windowFg, c.windowBg, divider, helpSave.Buffer(),
+               WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode | WindowFlags::DoubleFrame);
     HelpView view{};
     if (headerLines > 0) {
-        DrawList(Rect{5, kTextLeft, 4 + headerLines, kTextRight}, 0, 0, headerLines, HeaderRow, ListColours{c.windowFg, c.windowBg, c.windowFg, c.windowBg, c.highlightFg, c.mouseFg, c.mouseBg}, ScrollByPosition);
+        DrawList(Rect{5, kTextLeft, 4 + headerLines, kTextRight}, 0, 0, headerLines, HeaderRow,
+                 ListColours{c.windowFg, c.windowBg, c.windowFg, c.windowBg, c.highlightFg, c.mouseFg, c.mouseBg},
+                 ScrollByPosition);
         view.firstRow = 6 + headerLines;
         view.visible = 16 - headerLines;
     } else {

@@ -22,8 +22,8 @@ extern HelpState help;
 
 // 13 when Ok was chosen, 27 otherwise (Cancel, Esc).
 int MessageBox(const char* text, int withCancel);
-int ShowNotice(const char* text);    // Ok only
-int AskOkCancel(const char* text);   // Ok and Cancel
+int ShowNotice(const char* text);   // Ok only
+int AskOkCancel(const char* text);  // Ok and Cancel
 // Opens the help window on CurrentHelpTopic; nothing when there is none.
 void ShowHelp();
 // Lets the toolkit's F1, right button and Help buttons open ShowHelp; start-up does it once.

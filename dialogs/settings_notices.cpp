@@ -10,12 +10,8 @@ struct SettingsErrorTopic {
     Topic topic;
 };
 constexpr SettingsErrorTopic kErrorTopics[] = {
-    {2, Topic::KelvarinDatMissing},
-    {9, Topic::ErrorInKelvarinDat},
-    {22, Topic::ErrorInKelvarinDat},
-    {13, Topic::CannotSaveParameters},
-    {24, Topic::TooManyOpenFiles},
-    {28, Topic::NoRoomToSave},
+    {2, Topic::KelvarinDatMissing},    {9, Topic::ErrorInKelvarinDat}, {22, Topic::ErrorInKelvarinDat},
+    {13, Topic::CannotSaveParameters}, {24, Topic::TooManyOpenFiles},  {28, Topic::NoRoomToSave},
     {86, Topic::IncorrectVersion},
 };
 

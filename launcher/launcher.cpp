@@ -31,11 +31,8 @@ struct StartFailureText {
     const char* message;
 };
 constexpr StartFailureText kStartFailures[] = {
-    {2, "Can't find the KEL_MAIN.EXE."},
-    {7, "Not enough space for environment."},
-    {8, "Invalid KEL_MAIN.EXE."},
-    {12, "Not enough memory."},
-    {22, "General program error."},
+    {2, "Can't find the KEL_MAIN.EXE."}, {7, "Not enough space for environment."}, {8, "Invalid KEL_MAIN.EXE."},
+    {12, "Not enough memory."},          {22, "General program error."},
 };
 constexpr const char* kUnrecognizedStartError = "KEL_MAIN.EXE - unrecognized error.";
 

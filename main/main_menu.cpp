@@ -18,11 +18,9 @@
 
 namespace {
 
-
 // Code page 437: 1Bh 1Ah are the left and right arrows, 18h 19h up and down.
 constexpr const char* kMainMenuStatus = "\x1B\x1A - move,  Hot-key, Enter - choose, F1 - help, Esc - quit";
 constexpr const char* kHelpStatus = "\x18\x19 - scroll,  Enter, Esc - cancel help";
-
 
 const ColourScheme& Colours() { return session::settings.colours; }
 
@@ -39,8 +37,7 @@ Step RunScanCommand(ScanMode mode) {
         ShowTopicNotice(Topic::NotEnoughMemory);
         session::screen.mainMenuItem = CommandQuit;
         return Step::Menu;
-    default:
-        return ShowMessageWindows(mode) == 0 ? Step::Run : Step::Menu;
+    default: return ShowMessageWindows(mode) == 0 ? Step::Run : Step::Menu;
     }
 }
 
@@ -71,7 +68,10 @@ Step RunBar() {
     const ColourScheme& c = Colours();
     int result;
     do {
-        result = RunMenu(MainMenuItems, kMainMenuItemCount, MenuColours{c.menuOptionsFg, c.menuPassiveBg, 0, c.menuHotKeyFg, c.menuOptionsBg, c.menuHotKeyFg}, Rect{1, 1, 25, 80}, session::screen.mainMenuItem);
+        result =
+            RunMenu(MainMenuItems, kMainMenuItemCount,
+                    MenuColours{c.menuOptionsFg, c.menuPassiveBg, 0, c.menuHotKeyFg, c.menuOptionsBg, c.menuHotKeyFg},
+                    Rect{1, 1, 25, 80}, session::screen.mainMenuItem);
     } while (result == result::kNextField);
     // Esc leaves the current command as it was: it is never a command itself.
     if (result >= 0 && result < kMainMenuItemCount) session::screen.mainMenuItem = result;

@@ -17,14 +17,10 @@ ScreenState screen;
 // Columns of row 1 without the carets: Search 1-8, Appointments 9-22, Make 23-28, Viewer 29-36,
 // Editor 37-44, Colors 45-52, Quit 63-68, Help 69-80; 53-62 hold no command.
 const MenuItem MainMenuItems[kMainMenuItemCount] = {
-    {Choice, 1, 1, {'S', 's', 0, 0}, " ^S^earch "},
-    {Choice, 1, 9, {'A', 'a', 0, 0}, " ^A^ppointments "},
-    {Choice, 1, 23, {'M', 'm', 0, 0}, " ^M^ake "},
-    {Choice, 1, 29, {'V', 'v', 0, 0}, " ^V^iewer "},
-    {Choice, 1, 37, {'E', 'e', 0, 0}, " ^E^ditor "},
-    {Choice, 1, 45, {'C', 'c', 0, 0}, " ^C^olors "},
-    {Choice, 1, 63, {'Q', 'q', 0, 0}, " ^Q^uit "},
-    {Choice, 1, 69, {'H', 'h', 0, 0}, "  ^F1^ - ^H^elp "},
+    {Choice, 1, 1, {'S', 's', 0, 0}, " ^S^earch "},  {Choice, 1, 9, {'A', 'a', 0, 0}, " ^A^ppointments "},
+    {Choice, 1, 23, {'M', 'm', 0, 0}, " ^M^ake "},   {Choice, 1, 29, {'V', 'v', 0, 0}, " ^V^iewer "},
+    {Choice, 1, 37, {'E', 'e', 0, 0}, " ^E^ditor "}, {Choice, 1, 45, {'C', 'c', 0, 0}, " ^C^olors "},
+    {Choice, 1, 63, {'Q', 'q', 0, 0}, " ^Q^uit "},   {Choice, 1, 69, {'H', 'h', 0, 0}, "  ^F1^ - ^H^elp "},
 };
 
 namespace {
@@ -76,9 +72,13 @@ void ResetFrameState() {
     for (ScreenHitTest& hitTest : screenHitTests) hitTest = nullptr;
 }
 
-void InstallScreenHitTest(ScreenId screen, ScreenHitTest hitTest) { screenHitTests[static_cast<int>(screen)] = hitTest; }
+void InstallScreenHitTest(ScreenId screen, ScreenHitTest hitTest) {
+    screenHitTests[static_cast<int>(screen)] = hitTest;
+}
 
-void ShowStatus(const char* text) { WriteLine(kStatusRow, 2, session::settings.colours.helpStringFg, session::settings.colours.helpStringBg, text); }
+void ShowStatus(const char* text) {
+    WriteLine(kStatusRow, 2, session::settings.colours.helpStringFg, session::settings.colours.helpStringBg, text);
+}
 
 int MouseHitTest(ScreenId screen) {
     int row = toolkit::state.mouseState.row;

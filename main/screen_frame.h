@@ -10,12 +10,12 @@
 // The screens whose own regions MouseHitTest knows. The numbers only index the installed
 // hit-tests: nothing stores or compares them.
 enum class ScreenId {
-    SearchMessages,        // message windows in Search mode
-    AppointmentMessages,   // message windows in Appointments mode
+    SearchMessages,       // message windows in Search mode
+    AppointmentMessages,  // message windows in Appointments mode
     MakeFile,
     EditorViewer,
     Colours,
-    CommonOnly,            // any other screen: the menu bar and the status-row Esc only
+    CommonOnly,  // any other screen: the menu bar and the status-row Esc only
 };
 
 // Main-menu commands, in the order of the bar.
@@ -35,7 +35,6 @@ namespace result {
 // A click on another main-menu command inside a dialog: the dialog closes and returns 0.
 constexpr int kMenuBar = -4;
 }  // namespace result
-
 
 // The bar's items, in the order of MainCommand.
 extern const MenuItem MainMenuItems[kMainMenuItemCount];
@@ -65,9 +64,9 @@ int MouseHitTest(ScreenId screen);
 // Whether the main menu draws the main screen before its next command. The numbers are the
 // design's own: 1, 0, -1.
 enum class MainScreenState : int {
-    Redraw = 1,   // draw the main screen before the next command
-    Drawn = 0,    // it is drawn (or a command left its own notice over it)
-    Quit = -1,    // leave the menu
+    Redraw = 1,  // draw the main screen before the next command
+    Drawn = 0,   // it is drawn (or a command left its own notice over it)
+    Quit = -1,   // leave the menu
 };
 
 // What start-up saves for Shutdown to put back; the message program puts the cursor and the
@@ -76,7 +75,7 @@ struct StartupSnapshot {
     int textColour = 7;
     uint16_t cursorShape = 0x0607;
     platform::CriticalErrorHandler previousHandler = nullptr;
-    int mousePresent = 0;   // buttons the driver reset reported; 0 = no mouse
+    int mousePresent = 0;  // buttons the driver reset reported; 0 = no mouse
 };
 
 // The run's screen state, shared by the main menu and the dialogs it starts.

@@ -99,15 +99,25 @@ constexpr BannerRow kBanner[kBannerRows] = {
     kEmptyRow,
     kEmptyRow,
     kDividerRow,
-    kEmptyRow,   // the message line goes over columns 2..79
+    kEmptyRow,  // the message line goes over columns 2..79
     Rule('\xD4', '\xCD', '\xBC'),
 };
 
 // OpenTextBlock's lines end with an empty line.
 constexpr const char* kBannerLines[kBannerRows + 1] = {
-    kBanner[0].text, kBanner[1].text, kBanner[2].text, kBanner[3].text,  kBanner[4].text,
-    kBanner[5].text, kBanner[6].text, kBanner[7].text, kBanner[8].text,  kBanner[9].text,
-    kBanner[10].text, kBanner[11].text, "",
+    kBanner[0].text,
+    kBanner[1].text,
+    kBanner[2].text,
+    kBanner[3].text,
+    kBanner[4].text,
+    kBanner[5].text,
+    kBanner[6].text,
+    kBanner[7].text,
+    kBanner[8].text,
+    kBanner[9].text,
+    kBanner[10].text,
+    kBanner[11].text,
+    "",
 };
 
 // Set at the start of each run: the interrupt request needs to know which screen to leave.
@@ -137,7 +147,6 @@ void EnsureColourTextMode() {
     if ((GetVideoMode() & 0xFF) != kColourTextMode) Screen().SetVideoMode(kColourTextMode);
 }
 
-
 [[noreturn]] void RunInteractive() {
     RunMainMenu(0);
     ClearArea(1, 1, platform::kScreenRows, platform::kScreenColumns, 0);
@@ -147,7 +156,7 @@ void EnsureColourTextMode() {
 // c: what has just run ('0'..'9') or 'S'; q: 'Q' when an interrupt was asked for.
 [[noreturn]] void RunBatch(char c, char q) {
     if (c >= '0' && c <= '6') {
-        session::settings.weekdayDate = session::dates.today.stamp;   // one date serves all seven weekday files
+        session::settings.weekdayDate = session::dates.today.stamp;  // one date serves all seven weekday files
     } else if (c == '7') {
         session::settings.dailyDate = session::dates.today.stamp;
     } else if (c == '8') {
@@ -194,7 +203,9 @@ void DrawBatchScreen() {
     EnsureColourTextMode();
     const ColourScheme& colours = session::settings.colours;
     OpenTextBlock(1, 1, colours.batchFrameFg, colours.batchBackground, kBannerLines, WindowFlags::Explode);
-    int result = session::startup.batchResult >= 0 && session::startup.batchResult < kBatchResultCount ? session::startup.batchResult : int{CommandLineError};
+    int result = session::startup.batchResult >= 0 && session::startup.batchResult < kBatchResultCount
+                     ? session::startup.batchResult
+                     : int{CommandLineError};
     WriteText(11, 2, colours.batchMessageFg, colours.batchBackground, BatchMessages[result]);
     ClearArea(kRowBelowBanner, 1, platform::kScreenRows, platform::kScreenColumns, 0);
 }
@@ -211,7 +222,7 @@ void ExitProgram(int code) {
         hook();
     }
     Process().Terminate(code);
-    std::abort();   // Terminate does not come back
+    std::abort();  // Terminate does not come back
 }
 
 void Shutdown() {

@@ -12,7 +12,7 @@
 constexpr int kBatchResultCount = 14;
 namespace session {
 struct StartupState {
-    int16_t batchResult = 0;   // one of the kBatchResultCount outcomes
+    int16_t batchResult = 0;  // one of the kBatchResultCount outcomes
 };
 extern StartupState startup;
 }  // namespace session

@@ -12,14 +12,14 @@ enum DosErrorCode : int {
     kNoError = 0,
     kFileNotFound = 2,
     kPathNotFound = 3,
-    kDosAccessDenied = 5,        // DOS's own number; the C library says 13
-    kArgumentListTooLong = 7,    // a program's command tail
-    kNotExecutable = 8,          // starting a program
-    kNotEnoughMemory = 8,        // the memory services
+    kDosAccessDenied = 5,      // DOS's own number; the C library says 13
+    kArgumentListTooLong = 7,  // a program's command tail
+    kNotExecutable = 8,        // starting a program
+    kNotEnoughMemory = 8,      // the memory services
     kBadHandle = 9,
-    kBadMemoryBlock = 9,         // the memory services
-    kBadFile = 9,                // a short read or write, a bad checksum
-    kNoMemory = 12,              // starting a program
+    kBadMemoryBlock = 9,  // the memory services
+    kBadFile = 9,         // a short read or write, a bad checksum
+    kNoMemory = 12,       // starting a program
     kAccessDenied = 13,
     kInvalidDrive = 15,
     kNotSameDevice = 17,
@@ -27,8 +27,8 @@ enum DosErrorCode : int {
     kInvalidArgument = 22,
     kTooManyOpenFiles = 24,
     kNoSpace = 28,
-    kFailedOnCriticalError = 83, // extended error: the critical-error dialog was answered Fail
-    kIncorrectVersion = 86,      // the program's own: a settings file of another version
+    kFailedOnCriticalError = 83,  // extended error: the critical-error dialog was answered Fail
+    kIncorrectVersion = 86,       // the program's own: a settings file of another version
 };
 
 }  // namespace platform

@@ -10,7 +10,7 @@ using InterruptRequestHandler = void (*)();
 class Environment {
 public:
     virtual ~Environment() = default;
-    virtual const char* GetVariable(const char* name) = 0;   // nullptr when not set
+    virtual const char* GetVariable(const char* name) = 0;  // nullptr when not set
     // Argument zero: the running program's full path in the DOS view (C:\dir\kel_main).
     virtual const char* ProgramPath() = 0;
     virtual void WriteStandardOutput(const char* text) = 0;

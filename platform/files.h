@@ -11,11 +11,11 @@ enum class OpenMode { Read = 0, Write = 1, ReadWrite = 2 };
 class Files {
 public:
     virtual ~Files() = default;
-    virtual int Open(const char* path, OpenMode mode, int& handle) = 0;       // existing file, no truncation
-    virtual int Create(const char* path, int& handle) = 0;                    // create or truncate; normal attributes
+    virtual int Open(const char* path, OpenMode mode, int& handle) = 0;  // existing file, no truncation
+    virtual int Create(const char* path, int& handle) = 0;               // create or truncate; normal attributes
     virtual int Read(int handle, void* buffer, int count, int& done) = 0;
     virtual int Write(int handle, const void* buffer, int count, int& done) = 0;
-    virtual int Commit(int handle) = 0;                                       // flush to the disk
+    virtual int Commit(int handle) = 0;  // flush to the disk
     virtual int Close(int handle) = 0;
     virtual int Delete(const char* path) = 0;
     // Replaces `to` with `from` in one step (the file at `to` is always either the old or the new one).

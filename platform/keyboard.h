@@ -18,13 +18,13 @@ using KeyboardHook = void (*)(uint8_t shiftFlags, bool interruptKey);
 class Keyboard {
 public:
     virtual ~Keyboard() = default;
-    virtual bool KeyWaiting() = 0;          // BIOS 01h/11h
-    virtual uint16_t ReadKey() = 0;         // BIOS 00h/10h: waits (without spinning) for a key
-    virtual bool ConsoleKeyWaiting() = 0;   // DOS 0Bh
+    virtual bool KeyWaiting() = 0;         // BIOS 01h/11h
+    virtual uint16_t ReadKey() = 0;        // BIOS 00h/10h: waits (without spinning) for a key
+    virtual bool ConsoleKeyWaiting() = 0;  // DOS 0Bh
     // DOS 08h: the character, or 0 or E0h followed (on the next call) by the scan code.
     virtual uint8_t ConsoleReadByte() = 0;
     virtual uint8_t ShiftFlags() = 0;
-    virtual bool EnhancedKeyboard() = 0;    // 0040:0096 bit 4
+    virtual bool EnhancedKeyboard() = 0;  // 0040:0096 bit 4
     // Installs the hook and returns the previous one (nullptr: none).
     virtual KeyboardHook InstallHook(KeyboardHook hook) = 0;
 };
@@ -37,14 +37,20 @@ public:
     uint16_t ReadKey() override;
     bool ConsoleKeyWaiting() override;
     uint8_t ConsoleReadByte() override;
-    uint8_t ShiftFlags() override { Pump(); return shiftFlags_; }
+    uint8_t ShiftFlags() override {
+        Pump();
+        return shiftFlags_;
+    }
     bool EnhancedKeyboard() override { return true; }
     KeyboardHook InstallHook(KeyboardHook hook) override;
 
     // Puts a key into the buffer; Ins (5200h, 52E0h) flips the Insert bit as the BIOS does.
     void PushKey(uint16_t code);
     void SetShiftFlags(uint8_t flags);
-    void ClearBuffer() { keys_.clear(); pendingScan_ = -1; }
+    void ClearBuffer() {
+        keys_.clear();
+        pendingScan_ = -1;
+    }
 
 protected:
     virtual void Pump() {}

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr uint16_t kAskForEverything = 0xFFFF;   // paragraphs: fails and reports the largest block
+constexpr uint16_t kAskForEverything = 0xFFFF;  // paragraphs: fails and reports the largest block
 constexpr int kParagraph = 16;
 
 }  // namespace

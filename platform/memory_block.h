@@ -3,11 +3,11 @@
 #include <cstdint>
 
 struct MemoryBlock {
-    void* address = nullptr;   // null: no block
-    uint32_t size = 0;         // bytes, a multiple of 16
+    void* address = nullptr;  // null: no block
+    uint32_t size = 0;        // bytes, a multiple of 16
 };
 
-constexpr uint16_t kLargestBlockParagraphs = 4095;   // 65,520 bytes, the most one block may hold
+constexpr uint16_t kLargestBlockParagraphs = 4095;  // 65,520 bytes, the most one block may hold
 
 // Takes the largest free block (at most 4,095 paragraphs); its address, or null when no
 // memory could be had.

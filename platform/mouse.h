@@ -29,10 +29,10 @@ using MouseHandlerFn = void (*)(uint16_t conditions, uint16_t x, uint16_t y);
 class Mouse {
 public:
     virtual ~Mouse() = default;
-    virtual int Reset() = 0;                 // number of buttons, 0 = no mouse
+    virtual int Reset() = 0;  // number of buttons, 0 = no mouse
     virtual void ShowPointer() = 0;
     virtual void HidePointer() = 0;
-    virtual uint16_t ButtonStatus() = 0;     // bit 0 left, 1 right, 2 middle held now
+    virtual uint16_t ButtonStatus() = 0;  // bit 0 left, 1 right, 2 middle held now
     // Mask 0 (or a null handler) removes the handler. The mask selects by the low byte; a
     // wheel step reaches the handler with its count in the high byte.
     virtual void SetHandler(uint16_t mask, MouseHandlerFn handler) = 0;

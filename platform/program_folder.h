@@ -5,8 +5,8 @@
 
 namespace platform {
 
-constexpr int kFileNameRoom = 13;                          // an 8.3 name and its NUL
-constexpr int kProgramPathSize = 4096 + kFileNameRoom;     // argument zero can be a long Linux path
+constexpr int kFileNameRoom = 13;                       // an 8.3 name and its NUL
+constexpr int kProgramPathSize = 4096 + kFileNameRoom;  // argument zero can be a long Linux path
 
 class ProgramFolder {
 public:

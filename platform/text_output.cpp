@@ -32,8 +32,7 @@ void TextOutput::NewLine() {
         if (wrap_) {
             for (int r = top_; r < bottom_; ++r)
                 for (int c = left_; c <= right_; ++c) video_.WriteCell(r - 1, c - 1, video_.ReadCell(r, c - 1));
-            for (int c = left_; c <= right_; ++c)
-                video_.WriteCell(bottom_ - 1, c - 1, Cell{' ', Attribute()});
+            for (int c = left_; c <= right_; ++c) video_.WriteCell(bottom_ - 1, c - 1, Cell{' ', Attribute()});
         }
     }
     SetPosition(row, left_);
@@ -59,7 +58,8 @@ void TextOutput::Output(std::string_view text) {
 }
 
 void TextOutput::ClearWindow() {
-    for (int r = top_; r <= bottom_; ++r) video_.FillCells(r - 1, left_ - 1, right_ - left_ + 1, Cell{' ', Attribute()});
+    for (int r = top_; r <= bottom_; ++r)
+        video_.FillCells(r - 1, left_ - 1, right_ - left_ + 1, Cell{' ', Attribute()});
     SetPosition(top_, left_);
 }
 

@@ -33,10 +33,10 @@ public:
     virtual int CursorRow() const = 0;
     virtual int CursorColumn() const = 0;
     virtual void SetCursorPosition(int row, int column) = 0;
-    virtual uint8_t VideoMode() const = 0;   // 3 = 80 x 25 colour text
+    virtual uint8_t VideoMode() const = 0;  // 3 = 80 x 25 colour text
     virtual uint8_t ActivePage() const = 0;
-    virtual void SetVideoMode(uint8_t mode) = 0;   // setting a mode clears the screen
-    virtual bool Blinking() const = 0;             // attribute bit 7: true blink, false bright background
+    virtual void SetVideoMode(uint8_t mode) = 0;  // setting a mode clears the screen
+    virtual bool Blinking() const = 0;            // attribute bit 7: true blink, false bright background
     virtual void SetBlinking(bool on) = 0;
     // Clears the whole display and puts the cursor at its top-left: on the PC the 80 x 25
     // screen; on a terminal all of it, beyond the 80 x 25 cells of a larger one too, in the

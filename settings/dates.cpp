@@ -35,13 +35,16 @@ std::string FormatDateLine() {
     char line[64];
     switch (session::dates.countryDateOrder) {
     case kOrderDayMonthYear:
-        std::snprintf(line, sizeof line, " %s, %d %s %4d ", weekday, session::dates.today.day, month, session::dates.today.year);
+        std::snprintf(line, sizeof line, " %s, %d %s %4d ", weekday, session::dates.today.day, month,
+                      session::dates.today.year);
         break;
     case kOrderYearMonthDay:
-        std::snprintf(line, sizeof line, " %4d, %s %d, %s ", session::dates.today.year, month, session::dates.today.day, weekday);
+        std::snprintf(line, sizeof line, " %4d, %s %d, %s ", session::dates.today.year, month, session::dates.today.day,
+                      weekday);
         break;
     default:
-        std::snprintf(line, sizeof line, " %s, %s %d, %4d ", weekday, month, session::dates.today.day, session::dates.today.year);
+        std::snprintf(line, sizeof line, " %s, %s %d, %4d ", weekday, month, session::dates.today.day,
+                      session::dates.today.year);
         break;
     }
     return line;

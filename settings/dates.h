@@ -14,15 +14,13 @@ constexpr DateStamp PackDateStamp(int year, int month, int day) {
 // Plain 16-bit unsigned subtraction on the packed value: a borrow from the day field is
 // taken from the month (as if every month had 32 days), one from the month from the year.
 // The scheduler relies on exactly this, calendar gaps and all.
-constexpr DateStamp StampMinusDays(DateStamp stamp, int days) {
-    return static_cast<DateStamp>(stamp - days);
-}
+constexpr DateStamp StampMinusDays(DateStamp stamp, int days) { return static_cast<DateStamp>(stamp - days); }
 
 struct TodayRecord {
-    uint16_t year = 1980;   // full year, 1980..2099
-    uint8_t month = 1;      // 1..12
-    uint8_t day = 1;        // 1..31
-    uint8_t weekday = 2;    // 0 = Sunday
+    uint16_t year = 1980;  // full year, 1980..2099
+    uint8_t month = 1;     // 1..12
+    uint8_t day = 1;       // 1..31
+    uint8_t weekday = 2;   // 0 = Sunday
     DateStamp stamp = 0;
 };
 
@@ -62,9 +60,9 @@ inline constexpr const char* WeekdayNames[7] = {
 // Indexed by any month value a message file name can carry: 0 is the month of a name with
 // '$' in the month position, 13..19 cannot be real months.
 inline constexpr const char* MonthNames[20] = {
-    "multimonth", "January", "February", "March", "April", "May", "June", "July",
-    "August", "September", "October", "November", "December",
-    "falsedata", "falsedata", "falsedata", "falsedata", "falsedata", "falsedata", "falsedata",
+    "multimonth", "January",   "February",  "March",     "April",     "May",       "June",
+    "July",       "August",    "September", "October",   "November",  "December",  "falsedata",
+    "falsedata",  "falsedata", "falsedata", "falsedata", "falsedata", "falsedata",
 };
 
 // The long date line of the main screen for Today in the country's order, with its leading

@@ -112,7 +112,7 @@ int SaveUnderLock() {
         if (std::memcmp(mine + field.offset, loaded + field.offset, field.size) != 0)
             std::memcpy(out + field.offset, mine + field.offset, field.size);
     merged.checksum = SettingsChecksum(merged);
-    if (exact && std::memcmp(&merged, &onDisk, kSettingsFileSize) == 0) return 0;   // nothing to save
+    if (exact && std::memcmp(&merged, &onDisk, kSettingsFileSize) == 0) return 0;  // nothing to save
     return ReplaceSettingsFile(merged);
 }
 

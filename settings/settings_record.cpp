@@ -8,8 +8,10 @@ WorkingColours colours;
 }  // namespace session
 
 void RefreshWorkingColours() {
-    std::memcpy(&session::colours.messageBox, &session::settings.colours.messageWindowFg, sizeof session::colours.messageBox);
-    std::memcpy(&session::colours.helpWindow, &session::settings.colours.helpWindowFg, sizeof session::colours.helpWindow);
+    std::memcpy(&session::colours.messageBox, &session::settings.colours.messageWindowFg,
+                sizeof session::colours.messageBox);
+    std::memcpy(&session::colours.helpWindow, &session::settings.colours.helpWindowFg,
+                sizeof session::colours.helpWindow);
 }
 
 void ResetSettingsState() {

@@ -25,7 +25,7 @@ struct ColourScheme {
     uint8_t mainFieldBg = 8;
     uint8_t titleFg = 15;
     uint8_t titleBg = 6;
-    uint8_t reservedColours[2] = {0, 0};   // written back as loaded
+    uint8_t reservedColours[2] = {0, 0};  // written back as loaded
     uint8_t helpStringFg = 15;
     uint8_t helpStringBg = 8;
     uint8_t menuPassiveFg = 7;
@@ -66,8 +66,8 @@ static_assert(sizeof(ColourScheme) == 42);
 
 constexpr uint8_t kSettingsVersion = 21;
 constexpr int kSettingsFileSize = 476;
-constexpr int kProgramNameMax = 128;   // characters of editorName / viewerName
-constexpr int kOptionsMax = 63;        // characters of editorOptions / viewerOptions
+constexpr int kProgramNameMax = 128;  // characters of editorName / viewerName
+constexpr int kOptionsMax = 63;       // characters of editorOptions / viewerOptions
 
 struct SettingsRecord {
     uint8_t version = kSettingsVersion;
@@ -75,17 +75,17 @@ struct SettingsRecord {
     LittleEndianWord dailyDate;
     LittleEndianWord weeklyDate;
     LittleEndianWord monthlyDate;
-    LittleEndianWord reserved8;          // written back as loaded
+    LittleEndianWord reserved8;  // written back as loaded
     LittleEndianWord weekdayDate;
     LittleEndianWord lastSearchDate;
     uint8_t searchFirst = 0;
     ColourScheme colours;
     char editorName[kProgramNameMax + 1] = {};
     char editorOptions[kOptionsMax + 1] = {};
-    uint8_t reserved250[32] = {};        // written back as loaded
+    uint8_t reserved250[32] = {};  // written back as loaded
     char viewerName[kProgramNameMax + 1] = {};
     char viewerOptions[kOptionsMax + 1] = {};
-    uint8_t spare = 0;                   // written back as loaded
+    uint8_t spare = 0;  // written back as loaded
 };
 static_assert(sizeof(SettingsRecord) == kSettingsFileSize);
 static_assert(offsetof(SettingsRecord, colours) == 15);

@@ -6,9 +6,9 @@
 #include "tui/screen_writing.h"
 
 struct ButtonPlace {
-    int focus;          // the dialog's focus value for this button
-    int column;         // where its text starts (1-based)
-    const char* text;   // markup: ^...^ marks the hot letters
+    int focus;         // the dialog's focus value for this button
+    int column;        // where its text starts (1-based)
+    const char* text;  // markup: ^...^ marks the hot letters
     // The columns a click takes. They are each dialog's own and not always those of the
     // drawn text (a click on the opening blank of OK does nothing, for instance).
     int firstHit;

@@ -3,9 +3,8 @@
 #include "platform/platform.h"
 #include "tui/toolkit_state.h"
 
-
 namespace {
-constexpr uint8_t kPressBits = 0x2A;      // left, right or middle pressed
+constexpr uint8_t kPressBits = 0x2A;  // left, right or middle pressed
 constexpr uint8_t kLeftPressBit = 0x02;
 constexpr uint8_t kRightPressBit = 0x08;
 constexpr uint32_t kDoubleClickTicks = 10;
@@ -31,7 +30,7 @@ void ClosePointerGuard(uint16_t token) {
 
 void MouseHandler(uint16_t conditions, uint16_t x, uint16_t y) {
     MouseStateRecord& m = toolkit::state.mouseState;
-    m.repeatState = 0;   // any mouse event ends an auto-repeat
+    m.repeatState = 0;  // any mouse event ends an auto-repeat
     if (int steps = platform::WheelSteps(conditions)) {
         int wheel = m.wheel + steps;
         m.wheel = static_cast<int8_t>(wheel < -100 ? -100 : (wheel > 100 ? 100 : wheel));
@@ -54,7 +53,7 @@ void MouseHandler(uint16_t conditions, uint16_t x, uint16_t y) {
         if (m.lastPressTime != 0 && now - m.lastPressTime < kDoubleClickTicks && m.eventMask == m.lastMask &&
             m.row == m.lastRow && m.column == m.lastColumn) {
             m.clickKind = 2;
-            m.lastPressTime = 0;   // the next press starts a new pair
+            m.lastPressTime = 0;  // the next press starts a new pair
         } else {
             m.lastPressTime = now;
         }
@@ -123,7 +122,7 @@ EventCode ReadEvent(RepeatMode mode, WheelEvents wheel, bool* helpShown) {
             uint8_t k = Keys().ConsoleReadByte();
             if (c == 0xE0) return static_cast<EventCode>(PrefixedKey + k);
             if (k == ScanF1 && HelpAvailable()) {
-                OpenHelp();   // the F1 is used up
+                OpenHelp();  // the F1 is used up
                 if (!helpShown) continue;
                 *helpShown = true;
                 return 0;
@@ -138,7 +137,7 @@ EventCode ReadEvent(RepeatMode mode, WheelEvents wheel, bool* helpShown) {
             Ticks().WaitForInput(RepeatDeadline(mode));
             continue;
         }
-        if (m.repeatState == 0) m.repeatState = 1;   // a new click arms the auto-repeat
+        if (m.repeatState == 0) m.repeatState = 1;  // a new click arms the auto-repeat
         EventCode event = 0;
         if (m.buttons == kLeftPressBit)
             event = static_cast<EventCode>((m.clickKind == 1 ? EventClick : EventDoubleClick) + m.row * 256 + m.column);

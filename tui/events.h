@@ -14,10 +14,10 @@ constexpr EventCode KeyBackspace = 8;
 constexpr EventCode KeyTab = 9;
 constexpr EventCode KeyEnter = 13;
 constexpr EventCode KeyEsc = 27;
-constexpr EventCode ExtendedKey = 0x0100;      // + scan code
-constexpr EventCode PrefixedKey = 0x0200;      // + scan code (E0h prefix)
-constexpr EventCode EventClick = 0x4000;       // + row x 256 + column
-constexpr EventCode EventDoubleClick = 0xC000; // + row x 256 + column
+constexpr EventCode ExtendedKey = 0x0100;       // + scan code
+constexpr EventCode PrefixedKey = 0x0200;       // + scan code (E0h prefix)
+constexpr EventCode EventClick = 0x4000;        // + row x 256 + column
+constexpr EventCode EventDoubleClick = 0xC000;  // + row x 256 + column
 // A step of the mouse wheel, only for the callers that ask for them (the lists); where the
 // pointer was is in MouseState.wheelRow and wheelColumn.
 constexpr EventCode EventWheelUp = 0x8000;
@@ -50,11 +50,11 @@ constexpr int ClickColumn(EventCode code) { return code & 0xFF; }
 // the same value as a chosen row (0 and up) or a menu button (-4..-7), so they are plain ints
 // under one name, compared and switched on beside those, not an enumeration to cast.
 namespace result {
-constexpr int16_t kCancel = -2;      // Esc: leave without choosing
-constexpr int16_t kNextField = -3;   // Tab: on to the next field of the dialog
-constexpr int16_t kLeft = -8;        // Left arrow in a list
-constexpr int16_t kRight = -9;       // Right arrow in a list
-constexpr int16_t kOutside = -10;    // a click outside the element
+constexpr int16_t kCancel = -2;     // Esc: leave without choosing
+constexpr int16_t kNextField = -3;  // Tab: on to the next field of the dialog
+constexpr int16_t kLeft = -8;       // Left arrow in a list
+constexpr int16_t kRight = -9;      // Right arrow in a list
+constexpr int16_t kOutside = -10;   // a click outside the element
 }  // namespace result
 // The smallest 16-bit value that is a result code, not an event.
 constexpr EventCode FirstResultCode = 0xFFF6;
@@ -72,7 +72,7 @@ struct MouseStateRecord {
     uint8_t lastMask;        // eventMask of the previous left press
     uint8_t lastRow;
     uint8_t lastColumn;
-    uint8_t repeatState;     // 0 no auto-repeat, 1 armed, 2 repeating
+    uint8_t repeatState;  // 0 no auto-repeat, 1 armed, 2 repeating
     // Wheel steps not yet taken (negative up, positive down) and where the pointer was at
     // the last one, 1-based. A wheel step is no press: it leaves everything above alone.
     int8_t wheel;
@@ -81,11 +81,11 @@ struct MouseStateRecord {
 };
 
 // Pointer guard tokens.
-constexpr uint16_t TokenText = 2;       // text output, ClearArea, SaveArea
-constexpr uint16_t TokenExplode = 3;    // ExplodeArea, the file list
-constexpr uint16_t TokenWindow = 4;     // OpenWindow, OpenTextBlock, RestoreArea
-constexpr uint16_t TokenList = 5;       // DrawList
-constexpr uint16_t TokenCritical = 7;   // the critical-error dialog
+constexpr uint16_t TokenText = 2;      // text output, ClearArea, SaveArea
+constexpr uint16_t TokenExplode = 3;   // ExplodeArea, the file list
+constexpr uint16_t TokenWindow = 4;    // OpenWindow, OpenTextBlock, RestoreArea
+constexpr uint16_t TokenList = 5;      // DrawList
+constexpr uint16_t TokenCritical = 7;  // the critical-error dialog
 
 // Opening hides a shown pointer and takes the state with the token; closing shows it again
 // only when the token is still the state, so the outermost guard alone shows the pointer.
@@ -109,8 +109,8 @@ enum class WheelEvents : uint8_t { Dropped, Reported };
 // F1, the right button and a menu's Help button open the help of the screen in front. The
 // toolkit draws no help window: the layer that does installs these two calls at start-up.
 struct HelpHook {
-    bool (*available)() = nullptr;   // is a topic current?
-    void (*show)() = nullptr;        // opens the help window on it
+    bool (*available)() = nullptr;  // is a topic current?
+    void (*show)() = nullptr;       // opens the help window on it
 };
 void InstallHelpHook(HelpHook hook);
 bool HelpAvailable();

@@ -11,7 +11,7 @@ constexpr uint8_t kShade = 0xB0;               // the field's empty part once ed
 constexpr uint16_t kInsertCursor = 0x0607;     // thin underline
 constexpr uint16_t kOverwriteCursor = 0x0207;  // large block
 constexpr uint16_t kHiddenCursor = 0x2007;
-constexpr int kEditing = 1;                    // no result yet
+constexpr int kEditing = 1;  // no result yet
 constexpr int kNoMemory = -1;
 
 bool InsertMode() { return (Keys().ShiftFlags() & platform::kInsertActive) != 0; }
@@ -100,7 +100,7 @@ int Click(Field& field, int length, EventCode event, int row, int column) {
     if (clickColumn <= column - field.scroll + length)
         field.cursor = clickColumn - column + field.scroll;
     else
-        field.ToEnd(length);   // the empty part of the field: after the last character
+        field.ToEnd(length);  // the empty part of the field: after the last character
     return EventKind(event) == 3 ? 0 : kEditing;
 }
 }  // namespace

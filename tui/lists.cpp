@@ -7,7 +7,6 @@
 #include "tui/screen_writing.h"
 #include "tui/toolkit_state.h"
 
-
 namespace {
 constexpr uint8_t kUpArrow = 0x18;
 constexpr uint8_t kDownArrow = 0x19;
@@ -163,10 +162,14 @@ int ListClick(ListRecord& list, int T, int L, int B, int R, int barActive, int f
     int page = B - T;
     if (barActive && column == R + 1) {
         EventCode key = 0;
-        if ((flags & PageArrows) && row == T - 1) key = ExtendedKey + ScanPgUp;
-        else if ((flags & PageArrows) && row == B + 1) key = ExtendedKey + ScanPgDn;
-        else if (row == T) key = ExtendedKey + ScanUp;
-        else if (row == B) key = ExtendedKey + ScanDown;
+        if ((flags & PageArrows) && row == T - 1)
+            key = ExtendedKey + ScanPgUp;
+        else if ((flags & PageArrows) && row == B + 1)
+            key = ExtendedKey + ScanPgDn;
+        else if (row == T)
+            key = ExtendedKey + ScanUp;
+        else if (row == B)
+            key = ExtendedKey + ScanDown;
         if (key != 0) {
             toolkit::state.listEvent = key;
             ListKey(list, page);

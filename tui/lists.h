@@ -17,7 +17,7 @@ struct ListRecord {
     void* data;          // the caller's
     uint16_t lastIndex;  // row count - 1
     uint16_t selected;
-    uint16_t top;        // index of the row on the first line
+    uint16_t top;  // index of the row on the first line
 };
 
 // RunList's flags. DrawList takes ScrollBar and PageArrows with the same values.

@@ -7,7 +7,7 @@
 
 namespace {
 constexpr uint16_t kChoicesFocus = 2;
-constexpr uint16_t kChosen = KeyEnter;   // the event once an item is chosen
+constexpr uint16_t kChosen = KeyEnter;  // the event once an item is chosen
 
 // The indexes -4..-7 for the buttons of kinds 16..128.
 int16_t ButtonIndex(uint16_t kind) {
@@ -142,7 +142,7 @@ void ActivateItem(MenuState& state, int index) {
         state.event = kChosen;
         state.current = ButtonIndex(kind);
         break;
-    default: break;   // a label, or a kind that does nothing
+    default: break;  // a label, or a kind that does nothing
     }
 }
 
@@ -200,8 +200,8 @@ int RunMenu(const MenuItem* items, int count, const MenuColours& colours, Rect a
             // The chosen item shows as current before the menu is left.
             if (state.event == kChosen) DrawMenu(normalFg, normalBg, labelFg, selectedFg, selectedBg, hotFg, state);
         }
-        if (state.event == kChosen || state.event == AsEvent(result::kCancel) || state.event == AsEvent(result::kOutside) ||
-            state.event == AsEvent(result::kNextField))
+        if (state.event == kChosen || state.event == AsEvent(result::kCancel) ||
+            state.event == AsEvent(result::kOutside) || state.event == AsEvent(result::kNextField))
             return Finish(state, shape);
     }
 }
@@ -239,7 +239,7 @@ int RunButtonMenu(const MenuItem* items, int count, const MenuColours& colours, 
             state.focus = next != 0xFFFF ? next : kChoicesFocus;
         } else if (event == KeyEnter) {
             switch (state.focus) {
-            case kChoicesFocus: break;   // the current item is chosen
+            case kChoicesFocus: break;  // the current item is chosen
             case CancelButton: state.event = AsEvent(result::kCancel); break;
             case HelpButton:
                 OpenHelp();

@@ -20,17 +20,17 @@ enum MenuKind : uint16_t {
 
 struct MenuItem {
     uint16_t kind;
-    uint8_t row;           // 1-based
-    uint8_t column;        // of the text's first character
-    uint16_t hotKeys[4];   // character codes that choose the item, 0 = empty slot
-    const char* text;      // markup
+    uint8_t row;          // 1-based
+    uint8_t column;       // of the text's first character
+    uint16_t hotKeys[4];  // character codes that choose the item, 0 = empty slot
+    const char* text;     // markup
 };
 
 struct MenuState {
-    int16_t current;       // index of the current item (-4..-7 once a button was chosen)
-    uint16_t event;        // the last event, 13 when chosen, a result code when leaving
-    uint16_t lastIndex;    // count - 1
-    uint16_t focus;        // 2 while the choices have the focus, else the focused button's kind
+    int16_t current;     // index of the current item (-4..-7 once a button was chosen)
+    uint16_t event;      // the last event, 13 when chosen, a result code when leaving
+    uint16_t lastIndex;  // count - 1
+    uint16_t focus;      // 2 while the choices have the focus, else the focused button's kind
     const MenuItem* items;
 };
 

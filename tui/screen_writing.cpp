@@ -8,10 +8,9 @@
 #include "tui/screen_output.h"
 #include "tui/toolkit_state.h"
 
-
 namespace {
 constexpr uint8_t kCaret = '^';
-constexpr uint16_t kHiddenStart = 0x2000;   // cursor start byte with bit 5: invisible
+constexpr uint16_t kHiddenStart = 0x2000;  // cursor start byte with bit 5: invisible
 }  // namespace
 
 void SetColours(int foreground, int background) {
@@ -149,9 +148,7 @@ uint16_t HideCursor() {
 
 void SetCursorShape(uint16_t shape) { Screen().SetCursorShape(shape); }
 
-uint16_t GetVideoMode() {
-    return static_cast<uint16_t>(Screen().VideoMode() | (Screen().ActivePage() << 8));
-}
+uint16_t GetVideoMode() { return static_cast<uint16_t>(Screen().VideoMode() | (Screen().ActivePage() << 8)); }
 
 void SetBlinking(int on) {
     toolkit::state.blinkEnabled = on ? 1 : 0;

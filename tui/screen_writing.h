@@ -4,13 +4,12 @@
 // and the cursor and text state a dialog saves and puts back.
 #include <cstdint>
 
-
 struct TextState {
     uint16_t textColour;        // current foreground, 0-31
     uint32_t backgroundColour;  // current background, 0-7
     uint16_t row;               // text position
     uint16_t column;
-    uint16_t cursorShape;       // the shape before the dialog hid the cursor
+    uint16_t cursorShape;  // the shape before the dialog hid the cursor
 };
 
 // Markup strings are at most this many characters; PadMarkup's result buffer is one more.

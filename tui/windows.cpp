@@ -9,7 +9,7 @@
 #include "tui/screen_writing.h"
 
 namespace {
-constexpr uint8_t kShadowAttribute = 0x08;   // dark grey on black
+constexpr uint8_t kShadowAttribute = 0x08;  // dark grey on black
 constexpr int kShadowFg = 8;
 constexpr int kShadowBg = 0;
 
@@ -18,7 +18,7 @@ struct FrameSet {
 };
 constexpr FrameSet kSingleFrame = {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3, 0xC3, 0xB4};
 constexpr FrameSet kDoubleFrame = {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA, 0xC7, 0xB6};
-constexpr uint8_t kDividerLine = 0xC4;   // the divider is single even in a double frame
+constexpr uint8_t kDividerLine = 0xC4;  // the divider is single even in a double frame
 
 int Min(int a, int b) { return a < b ? a : b; }
 
@@ -38,11 +38,10 @@ ScreenSave* SaveArea(int top, int left, int bottom, int right, ScreenSave* buffe
     right = Min(right, platform::kScreenColumns);
     if (bottom < top || right < left || top < 1 || left < 1) return nullptr;
     if (buffer == NewSave) {
-        buffer = static_cast<ScreenSave*>(
-            MemoryArena().HeapAllocate(SaveBytes(bottom - top + 1, right - left + 1)));
+        buffer = static_cast<ScreenSave*>(MemoryArena().HeapAllocate(SaveBytes(bottom - top + 1, right - left + 1)));
         if (!buffer) return nullptr;
     }
-    PointerGuard guard(TokenText);   // the pointer's own colours must not be saved
+    PointerGuard guard(TokenText);  // the pointer's own colours must not be saved
     buffer->top = static_cast<uint8_t>(top);
     buffer->left = static_cast<uint8_t>(left);
     buffer->bottom = static_cast<uint8_t>(bottom);
@@ -124,7 +123,8 @@ void DrawShadow(int top, int left, int bottom, int right) {
     char strip[platform::kScreenColumns];
     int last = Min(right + 1, platform::kScreenColumns);
     int length = 0;
-    for (int c = left + 1; c <= last; ++c) strip[length++] = static_cast<char>(Screen().ReadCell(shadowRow - 1, c - 1).character);
+    for (int c = left + 1; c <= last; ++c)
+        strip[length++] = static_cast<char>(Screen().ReadCell(shadowRow - 1, c - 1).character);
     if (length > 0) WriteSpan(shadowRow, left + 1, kShadowFg, kShadowBg, std::string_view(strip, length));
 }
 
@@ -195,7 +195,8 @@ ScreenSave* OpenWindow(Rect area, int foreground, int background, int divider, S
     return saved;
 }
 
-ScreenSave* OpenTextBlock(int top, int left, int foreground, int background, const char* const* lines, WindowFlags flags) {
+ScreenSave* OpenTextBlock(int top, int left, int foreground, int background, const char* const* lines,
+                          WindowFlags flags) {
     int count = 0;
     while (lines[count][0] != '\0') ++count;
     if (count == 0) return nullptr;

@@ -8,8 +8,8 @@
 // A saved rectangle: five header bytes, then the cells row by row, character then attribute.
 // A rectangle of R rows and C columns needs SaveBytes(R, C) bytes.
 struct ScreenSave {
-    uint8_t top, left, bottom, right;   // 1-based
-    uint8_t page;                       // active display page when saved
+    uint8_t top, left, bottom, right;  // 1-based
+    uint8_t page;                      // active display page when saved
     uint8_t* Cells() { return reinterpret_cast<uint8_t*>(this) + 5; }
     const uint8_t* Cells() const { return reinterpret_cast<const uint8_t*>(this) + 5; }
 };
@@ -48,7 +48,8 @@ constexpr int FreeAfterRestore = 1;
 // divider: 0 none, else the divider lies divider + 1 rows above the bottom frame row.
 ScreenSave* OpenWindow(Rect area, int foreground, int background, int divider, ScreenSave* buffer, WindowFlags flags);
 // The lines end with an empty line; the block is as wide as the first line. No markup.
-ScreenSave* OpenTextBlock(int top, int left, int foreground, int background, const char* const* lines, WindowFlags flags);
+ScreenSave* OpenTextBlock(int top, int left, int foreground, int background, const char* const* lines,
+                          WindowFlags flags);
 void ClearArea(int top, int left, int bottom, int right, int colour);
 void DrawShadow(int top, int left, int bottom, int right);
 void ExplodeArea(int top, int left, int bottom, int right, int colour);

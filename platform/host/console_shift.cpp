@@ -28,8 +28,8 @@ bool ConsoleShiftKeyboard::Available(int fd) { return ReadConsoleState(fd) >= 0;
 void ConsoleShiftKeyboard::Poll() {
     int state = ReadConsoleState(fd_);
     if (state < 0) return;
-    uint8_t flags = static_cast<uint8_t>((keyboard_.ShiftFlags() & ~(kShiftLeft | kShiftRight)) |
-                                         ShiftFlagsOfConsoleState(state));
+    uint8_t flags =
+        static_cast<uint8_t>((keyboard_.ShiftFlags() & ~(kShiftLeft | kShiftRight)) | ShiftFlagsOfConsoleState(state));
     keyboard_.SetShiftFlags(flags);
 }
 

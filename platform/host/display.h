@@ -75,7 +75,7 @@ private:
     ScreenRenderer renderer_;
     bool sized_ = false;
     bool tooSmall_ = false;
-    bool redraw_ = true;    // what the terminal shows is unknown: every cell is written next
+    bool redraw_ = true;  // what the terminal shows is unknown: every cell is written next
     // The terminal was erased whole and the screen has been blank since: it stays in the
     // terminal's own colours (the final clear leaves no black block on a light terminal).
     bool erased_ = false;

@@ -33,7 +33,7 @@ bool MatchPart(std::string_view pattern, std::string_view part) {
         char p = pattern[i];
         if (p == '*') return true;
         if (p == '?') {
-            if (i >= part.size()) continue;   // "?" also matches the end of the part
+            if (i >= part.size()) continue;  // "?" also matches the end of the part
             continue;
         }
         if (i >= part.size() || part[i] != p) return false;
@@ -143,21 +143,15 @@ int DosErrorOfErrno(int error) {
     case EACCES:
     case EPERM:
     case EISDIR:
-    case ETXTBSY:
-        return kAccessDenied;
+    case ETXTBSY: return kAccessDenied;
     case EINVAL:
-    case ENAMETOOLONG:
-        return kInvalidArgument;
+    case ENAMETOOLONG: return kInvalidArgument;
     case EMFILE:
-    case ENFILE:
-        return kTooManyOpenFiles;
+    case ENFILE: return kTooManyOpenFiles;
     case ENOSPC:
-    case EDQUOT:
-        return kNoSpace;
-    case EXDEV:
-        return kNotSameDevice;
-    default:
-        return error;
+    case EDQUOT: return kNoSpace;
+    case EXDEV: return kNotSameDevice;
+    default: return error;
     }
 }
 
@@ -171,11 +165,33 @@ int DateOrderOfFormat(std::string_view format) {
             c = format[++i];
         }
         switch (c) {
-        case 'd': case 'e': if (day < 0) day = position++; break;
-        case 'm': case 'b': case 'B': case 'h': if (month < 0) month = position++; break;
-        case 'y': case 'Y': case 'C': case 'g': case 'G': if (year < 0) year = position++; break;
-        case 'D': month = position++; day = position++; year = position++; break;   // %m/%d/%y
-        case 'F': year = position++; month = position++; day = position++; break;   // %Y-%m-%d
+        case 'd':
+        case 'e':
+            if (day < 0) day = position++;
+            break;
+        case 'm':
+        case 'b':
+        case 'B':
+        case 'h':
+            if (month < 0) month = position++;
+            break;
+        case 'y':
+        case 'Y':
+        case 'C':
+        case 'g':
+        case 'G':
+            if (year < 0) year = position++;
+            break;
+        case 'D':
+            month = position++;
+            day = position++;
+            year = position++;
+            break;  // %m/%d/%y
+        case 'F':
+            year = position++;
+            month = position++;
+            day = position++;
+            break;  // %Y-%m-%d
         default: break;
         }
     }

@@ -20,8 +20,8 @@ namespace platform::host {
 
 namespace {
 
-constexpr int kDriveC = 3;        // 1 = A: in the calls that take 0 as the default drive
-constexpr size_t kMaxSearches = 32;   // searches nobody finished are dropped, oldest first
+constexpr int kDriveC = 3;           // 1 = A: in the calls that take 0 as the default drive
+constexpr size_t kMaxSearches = 32;  // searches nobody finished are dropped, oldest first
 
 bool IsDriveC(int drive) { return drive == 0 || drive == kDriveC; }
 
@@ -44,7 +44,7 @@ int ErrnoOf(const std::string& host) {
 // Follows the symbolic links that path is, in turn (a relative one from the link's own
 // folder), to the file they name; 0 or the errno value.
 int FollowLinks(std::string& path) {
-    constexpr int kMaxLinks = 40;   // as the kernel's own limit
+    constexpr int kMaxLinks = 40;  // as the kernel's own limit
     for (int links = 0; links < kMaxLinks; ++links) {
         struct stat info;
         if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
@@ -53,7 +53,8 @@ int FollowLinks(std::string& path) {
         if (length < 0) return errno;
         target[length] = '\0';
         size_t slash = path.rfind('/');
-        path = target[0] == '/' || slash == std::string::npos ? std::string(target) : path.substr(0, slash + 1) + target;
+        path =
+            target[0] == '/' || slash == std::string::npos ? std::string(target) : path.substr(0, slash + 1) + target;
     }
     return ELOOP;
 }
@@ -100,10 +101,10 @@ namespace {
 // The critical-error code of a device failure, -1 for an ordinary error.
 int CriticalCode(int error) {
     switch (error) {
-    case EROFS: return 0;       // write-protected
-    case ENXIO: return 1;       // unknown unit
-    case ENOMEDIUM: return 2;   // drive not ready
-    case EIO: return 12;        // general failure
+    case EROFS: return 0;      // write-protected
+    case ENXIO: return 1;      // unknown unit
+    case ENOMEDIUM: return 2;  // drive not ready
+    case EIO: return 12;       // general failure
     default: return -1;
     }
 }
@@ -116,7 +117,7 @@ int HostCriticalErrors::Ask(int error, bool writing) {
     int critical = CriticalCode(error);
     if (critical < 0) return 0;
     uint16_t code = static_cast<uint16_t>(critical);
-    uint16_t area = error == EIO ? 3 : 0;   // a general failure is met in the data area
+    uint16_t area = error == EIO ? 3 : 0;  // a general failure is met in the data area
     if (!handler_) return kAnswerFail;
     // AH: bit 0 a write, bits 1-2 the disk area, bits 3-4 Fail and Retry allowed; AL: drive C.
     uint16_t deviceError = static_cast<uint16_t>(((writing ? 1 : 0) | area << 1 | 0x18) << 8 | 2);
@@ -144,7 +145,7 @@ int HostFiles::OpenPath(const char* path, int flags, int& handle) {
         }
         if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             close(fd);
-            return EACCES;   // DOS opens files only, not directories or devices
+            return EACCES;  // DOS opens files only, not directories or devices
         }
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         handle = fd;
@@ -169,7 +170,7 @@ int HostFiles::Read(int handle, void* buffer, int count, int& done) {
             ssize_t got = read(handle, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
             if (got < 0) {
                 if (errno == EINTR) continue;
-                return errno == EBADF ? EACCES : errno;   // opened for writing only
+                return errno == EBADF ? EACCES : errno;  // opened for writing only
             }
             if (got == 0) break;
             done += static_cast<int>(got);
@@ -186,7 +187,7 @@ int HostFiles::Write(int handle, const void* buffer, int count, int& done) {
             ssize_t put = write(handle, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
             if (put < 0) {
                 if (errno == EINTR) continue;
-                return errno == EBADF ? EACCES : errno;   // opened for reading only
+                return errno == EBADF ? EACCES : errno;  // opened for reading only
             }
             done += static_cast<int>(put);
         }
@@ -202,7 +203,7 @@ int HostFiles::Commit(int handle) {
 int HostFiles::Close(int handle) {
     if (!handles_.count(handle)) return 9;
     handles_.erase(handle);
-    folderLocks_.erase(handle);   // closing the folder gives its lock up
+    folderLocks_.erase(handle);  // closing the folder gives its lock up
     // The descriptor is gone whatever close says; only its error is reported.
     return close(handle) == 0 || errno == EINTR ? 0 : DosErrorOfErrno(errno);
 }
@@ -248,8 +249,8 @@ std::string RandomSuffix() {
     if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
         // Only uniqueness is wanted, and O_EXCL keeps even a guessed name safe.
         static unsigned counter = 0;
-        unsigned seed = static_cast<unsigned>(getpid()) * 2654435761u + counter++ * 40503u +
-                        static_cast<unsigned>(time(nullptr));
+        unsigned seed =
+            static_cast<unsigned>(getpid()) * 2654435761u + counter++ * 40503u + static_cast<unsigned>(time(nullptr));
         for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(seed >>= 3);
     }
     std::string suffix;
@@ -497,7 +498,8 @@ int HostDirectorySearch::Begin(const char* pattern, uint16_t attributes, bool de
     search.attributes = attributes;
     search.details = details;
     search.namePattern = std::move(namePattern);
-    search.atRoot = NormalizeHostPath(directory[0] == '/' ? directory : CurrentHostDirectory() + "/" + directory) == "/";
+    search.atRoot =
+        NormalizeHostPath(directory[0] == '/' ? directory : CurrentHostDirectory() + "/" + directory) == "/";
     int result = critical_.Guard(false, [&] {
         search.dir = opendir(directory.c_str());
         if (!search.dir) return errno == ENOENT ? ENOTDIR : errno;
@@ -574,7 +576,7 @@ int HostDirectorySearch::Deliver(int id, FindData& found) {
     while (struct dirent* entry = readdir(search.dir)) {
         const char* name = entry->d_name;
         bool dots = IsDots(name);
-        if (dots && search.atRoot) continue;   // the root directory has no "." or ".." on DOS
+        if (dots && search.atRoot) continue;  // the root directory has no "." or ".." on DOS
         if (!MatchesDosPattern(search.namePattern, name)) continue;
         struct stat info;
         bool known = false;
@@ -583,8 +585,8 @@ int HostDirectorySearch::Deliver(int id, FindData& found) {
         case DT_DIR: type = S_IFDIR; break;
         case DT_REG: type = S_IFREG; break;
         case DT_LNK:
-        case DT_UNKNOWN: break;   // what a link names, or a file system that does not say
-        default: type = S_IFIFO; break;   // devices, pipes, sockets
+        case DT_UNKNOWN: break;          // what a link names, or a file system that does not say
+        default: type = S_IFIFO; break;  // devices, pipes, sockets
         }
         if (search.details || type == 0) {
             if (fstatat(at, name, &info, 0) != 0 && fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
@@ -621,7 +623,7 @@ int HostDrives::GetCurrentDirectory(int drive, char* out, int size) {
 int HostDrives::ChangeDirectory(const char* path) {
     std::string host;
     if (!path || !DosToHost(path, host)) return kPathNotFound;
-    if (host.empty()) return 0;   // "C:" alone names the current directory
+    if (host.empty()) return 0;  // "C:" alone names the current directory
     int result = critical_.Guard(false, [&] { return chdir(host.c_str()) == 0 ? 0 : errno; });
     return result == 0 || result == kAccessDenied ? result : kPathNotFound;
 }

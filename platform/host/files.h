@@ -13,8 +13,8 @@
 
 #include "platform/critical_error.h"
 #include "platform/directory_search.h"
-#include "platform/drives.h"
 #include "platform/dos_error.h"
+#include "platform/drives.h"
 #include "platform/files.h"
 
 namespace platform::host {
@@ -96,13 +96,13 @@ private:
     bool StillOurTemporary(const std::string& host);
     void RemoveLeftoverTemporaries(const std::string& folder, const std::string& prefix);
     HostCriticalErrors& critical_;
-    std::set<int> handles_;   // only descriptors opened here are the program's handles
+    std::set<int> handles_;  // only descriptors opened here are the program's handles
     struct FileIdentity {
         dev_t device;
         ino_t inode;
     };
-    std::map<std::string, FileIdentity> temporaries_;   // host path -> the file this run made
-    std::map<int, std::string> folderLocks_;            // lock handle -> the folder's host path
+    std::map<std::string, FileIdentity> temporaries_;  // host path -> the file this run made
+    std::map<int, std::string> folderLocks_;           // lock handle -> the folder's host path
 };
 
 // Streams the folder: names come from readdir with the entry's type, and a file is asked for
@@ -123,7 +123,7 @@ private:
         uint16_t attributes = 0;
         bool atRoot = false;
         bool details = true;
-        bool readOnlyFs = false;   // the folder's file system is mounted read-only
+        bool readOnlyFs = false;  // the folder's file system is mounted read-only
     };
     int Begin(const char* pattern, uint16_t attributes, bool details, FindData& found);
     int Lookup(const std::string& host, const std::string& directory, uint16_t attributes, bool guarded,

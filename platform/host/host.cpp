@@ -33,8 +33,14 @@ namespace {
 struct HostMachine {
     explicit HostMachine(std::string programPath, bool mouse, void (*restore)(), void (*abortProgram)(),
                          HostPrograms::Hooks hooks)
-        : text(screen), mouseDriver(mouse), critical(abortProgram), files(critical), search(critical),
-          drives(critical), programs(hooks), environment(std::move(programPath), restore) {}
+        : text(screen),
+          mouseDriver(mouse),
+          critical(abortProgram),
+          files(critical),
+          search(critical),
+          drives(critical),
+          programs(hooks),
+          environment(std::move(programPath), restore) {}
     HostScreen screen;
     TextOutput text;
     HostKeyboard keyboard;
@@ -72,8 +78,8 @@ bool Utf8Locale() {
 // then loads as they do. setlocale(LC_ALL, "") takes none of the categories when one of them
 // fails to load, so when another category names a locale of its own, or one of the two
 // fails, the outcome is the one that call gives.
-constexpr const char* kOtherCategories[] = {"LC_COLLATE", "LC_MONETARY", "LC_NUMERIC",   "LC_MESSAGES",
-                                            "LC_PAPER",   "LC_NAME",     "LC_ADDRESS",   "LC_TELEPHONE",
+constexpr const char* kOtherCategories[] = {"LC_COLLATE",     "LC_MONETARY",      "LC_NUMERIC", "LC_MESSAGES",
+                                            "LC_PAPER",       "LC_NAME",          "LC_ADDRESS", "LC_TELEPHONE",
                                             "LC_MEASUREMENT", "LC_IDENTIFICATION"};
 
 // The locale name a category takes from the environment, looked up as setlocale does.
@@ -112,9 +118,7 @@ void BeforeChild() {
     terminal::HandOver();
 }
 
-void AfterChild() {
-    terminal::TakeBack();
-}
+void AfterChild() { terminal::TakeBack(); }
 
 void PollConsoleShift() {
     if (consoleShift) consoleShift->Poll();
@@ -128,8 +132,8 @@ void PollConsoleShift() {
 struct LoginTerminal {
     int fd = -1;
     struct termios modes {};
-    std::string leave;            // mouse reporting off, plain colours, the cursor shown
-    std::string leaveAlternate;   // the normal screen
+    std::string leave;           // mouse reporting off, plain colours, the cursor shown
+    std::string leaveAlternate;  // the normal screen
 };
 LoginTerminal* login = nullptr;
 
@@ -202,7 +206,7 @@ void TakeLocale() {
     } else if (std::setlocale(LC_CTYPE, "") && std::setlocale(LC_TIME, "")) {
         return;
     }
-    std::setlocale(LC_ALL, "C");   // as a failed setlocale(LC_ALL, "") leaves it
+    std::setlocale(LC_ALL, "C");  // as a failed setlocale(LC_ALL, "") leaves it
 }
 
 void TakeDateLocale() {
@@ -294,9 +298,9 @@ void StartLauncher(int argc, char** argv) {
         close(fd);
         fd = -1;
     }
-    machine = new HostMachine(programPath, false, nullptr, [] { std::exit(kExitAborted); },
-                              HostPrograms::Hooks{nullptr, nullptr, console ? PollConsoleShift : nullptr,
-                                                  RestoreLoginTerminal});
+    machine = new HostMachine(
+        programPath, false, nullptr, [] { std::exit(kExitAborted); },
+        HostPrograms::Hooks{nullptr, nullptr, console ? PollConsoleShift : nullptr, RestoreLoginTerminal});
     clock = new HostClock(nullptr);
     Install(WithConsoleShift(console ? fd : -1), *clock);
 

@@ -20,7 +20,7 @@ long long NowMs() {
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-constexpr uint32_t kTicksPerDay = 1573040;   // 24 h x 1193180 / 65536
+constexpr uint32_t kTicksPerDay = 1573040;  // 24 h x 1193180 / 65536
 
 // Milliseconds until the tick count reaches tick (rounded up, so a wake finds it reached).
 int MsUntil(uint32_t tick, uint32_t now) {
@@ -157,8 +157,10 @@ void InputPump::Wait(int timeoutMs) {
         if (timeoutMs < 0 || left < timeoutMs) timeoutMs = static_cast<int>(left);
     }
     if (fd < 0) {
-        if (timeoutMs < 0) pause();
-        else usleep(static_cast<useconds_t>(timeoutMs) * 1000);
+        if (timeoutMs < 0)
+            pause();
+        else
+            usleep(static_cast<useconds_t>(timeoutMs) * 1000);
         return;
     }
     struct pollfd wait[2] = {{fd, POLLIN, 0}, {terminal::WakeFd(), POLLIN, 0}};
@@ -171,15 +173,17 @@ void InputPump::Wait(int timeoutMs) {
 }
 
 void HostClock::Beep() {
-    if (terminal::Fd() >= 0) terminal::Write("\a");
-    else (void)!write(1, "\a", 1);
+    if (terminal::Fd() >= 0)
+        terminal::Write("\a");
+    else
+        (void)!write(1, "\a", 1);
 }
 
 void HostClock::WaitUntilTick(uint32_t tick) {
     // An animation's step mostly finds its tick reached already: the clock is read once then.
     uint32_t start = TicksNow();
     for (uint32_t now = start;; now = TicksNow()) {
-        if (now >= tick || now < start) return;   // reached, or midnight passed
+        if (now >= tick || now < start) return;  // reached, or midnight passed
         if (pump_) {
             pump_->Poll();
             pump_->Wait(MsUntil(tick, now));
@@ -197,7 +201,7 @@ void HostClock::WaitForInput(uint32_t deadline) {
         uint32_t now = TicksNow();
         if (deadline != kNoDeadline && (now >= deadline || now < start)) return;
         if (!pump_) {
-            if (deadline == kNoDeadline) return;   // nothing can ever come
+            if (deadline == kNoDeadline) return;  // nothing can ever come
             usleep(static_cast<useconds_t>(MsUntil(deadline, now)) * 1000);
             continue;
         }

@@ -33,7 +33,9 @@ class HostMouse : public Mouse {
 public:
     explicit HostMouse(bool present) : present_(present) {}
     int Reset() override;
-    void ShowPointer() override { if (pointer_ < 0) ++pointer_; }
+    void ShowPointer() override {
+        if (pointer_ < 0) ++pointer_;
+    }
     void HidePointer() override { --pointer_; }
     uint16_t ButtonStatus() override;
     void SetHandler(uint16_t mask, MouseHandlerFn handler) override;
@@ -44,8 +46,8 @@ public:
 
 private:
     bool present_;
-    int pointer_ = -1;          // the driver's counter: 0 shown, below 0 hidden
-    uint16_t buttons_ = 0;      // bit 0 left, 1 right, 2 middle
+    int pointer_ = -1;      // the driver's counter: 0 shown, below 0 hidden
+    uint16_t buttons_ = 0;  // bit 0 left, 1 right, 2 middle
     uint16_t mask_ = 0;
     MouseHandlerFn handler_ = nullptr;
 };
@@ -61,7 +63,9 @@ public:
     bool Poll();
     // Shows the screen, then sleeps until input, a signal or timeoutMs (-1: no limit).
     void Wait(int timeoutMs);
-    void ShowScreen() { if (display_) display_->Flush(); }
+    void ShowScreen() {
+        if (display_) display_->Flush();
+    }
     bool KeyWaiting() { return keyboard_.HasKeys(); }
 
 private:
@@ -70,7 +74,7 @@ private:
     Display* display_;
     InputDecoder decoder_;
     int escapeDelayMs_ = 25;
-    long long pendingSinceMs_ = -1;   // an unfinished sequence waits since then
+    long long pendingSinceMs_ = -1;  // an unfinished sequence waits since then
 };
 
 class HostClock : public Clock {
@@ -82,7 +86,7 @@ public:
     void WaitForInput(uint32_t deadline) override;
 
 private:
-    InputPump* pump_;   // nullptr in the launcher: nothing to read or show
+    InputPump* pump_;  // nullptr in the launcher: nothing to read or show
 };
 
 }  // namespace platform::host

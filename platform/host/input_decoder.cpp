@@ -11,18 +11,18 @@ constexpr char kEsc = '\x1b';
 
 // US-layout scan codes of the printable ASCII characters 20h..7Eh (shifted or not).
 constexpr uint8_t kAsciiScan[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,   //   ! " # $ % & '
-    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,   // ( ) * + , - . /
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,   // 0 1 2 3 4 5 6 7
-    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,   // 8 9 : ; < = > ?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,   // @ A B C D E F G
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,   // H I J K L M N O
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,   // P Q R S T U V W
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,   // X Y Z [ \ ] ^ _
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,   // ` a b c d e f g
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,   // h i j k l m n o
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,   // p q r s t u v w
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,         // x y z { | } ~
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,  //   ! " # $ % & '
+    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ( ) * + , - . /
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,  // 0 1 2 3 4 5 6 7
+    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 8 9 : ; < = > ?
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // @ A B C D E F G
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // H I J K L M N O
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // P Q R S T U V W
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // X Y Z [ \ ] ^ _
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // ` a b c d e f g
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // h i j k l m n o
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // p q r s t u v w
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // x y z { | } ~
 };
 
 uint16_t AsciiKey(unsigned char ch) { return static_cast<uint16_t>(kAsciiScan[ch - 0x20] << 8 | ch); }
@@ -30,8 +30,8 @@ uint16_t AsciiKey(unsigned char ch) { return static_cast<uint16_t>(kAsciiScan[ch
 // Control characters as the keys that send them: Ctrl+letter keeps the letter's scan code.
 uint16_t ControlKey(unsigned char ch) {
     switch (ch) {
-    case 0x00: return 0x0300;   // Ctrl+2 / Ctrl+Space
-    case 0x08: return 0x0E08;   // Backspace (or Ctrl+H)
+    case 0x00: return 0x0300;  // Ctrl+2 / Ctrl+Space
+    case 0x08: return 0x0E08;  // Backspace (or Ctrl+H)
     case 0x09: return 0x0F09;
     case 0x0D: return 0x1C0D;
     case 0x1B: return 0x011B;
@@ -39,7 +39,7 @@ uint16_t ControlKey(unsigned char ch) {
     case 0x1D: return 0x1B1D;
     case 0x1E: return 0x071E;
     case 0x1F: return 0x0C1F;
-    case 0x7F: return 0x0E08;   // the Backspace key of most terminals
+    case 0x7F: return 0x0E08;  // the Backspace key of most terminals
     default: return static_cast<uint16_t>(kAsciiScan['a' + ch - 1 - 0x20] << 8 | ch);
     }
 }
@@ -78,29 +78,23 @@ struct ModifiedCodes {
 // Indexed by NamedKey. Shift changes nothing on the cursor block (the BIOS reports the shift
 // state apart); the enhanced keyboard's separate cursor block carries E0h as its character.
 constexpr ModifiedCodes kNamedKeys[] = {
-    {0x48E0, 0x48E0, 0x8DE0, 0x9800},   // Up
-    {0x50E0, 0x50E0, 0x91E0, 0xA000},   // Down
-    {0x4BE0, 0x4BE0, 0x73E0, 0x9B00},   // Left
-    {0x4DE0, 0x4DE0, 0x74E0, 0x9D00},   // Right
-    {0x47E0, 0x47E0, 0x77E0, 0x9700},   // Home
-    {0x4FE0, 0x4FE0, 0x75E0, 0x9F00},   // End
-    {0x49E0, 0x49E0, 0x84E0, 0x9900},   // PgUp
-    {0x51E0, 0x51E0, 0x76E0, 0xA100},   // PgDn
-    {0x52E0, 0x52E0, 0x92E0, 0xA200},   // Ins
-    {0x53E0, 0x53E0, 0x93E0, 0xA300},   // Del
-    {0x3B00, 0x5400, 0x5E00, 0x6800},   // F1
-    {0x3C00, 0x5500, 0x5F00, 0x6900},
-    {0x3D00, 0x5600, 0x6000, 0x6A00},
-    {0x3E00, 0x5700, 0x6100, 0x6B00},
-    {0x3F00, 0x5800, 0x6200, 0x6C00},
-    {0x4000, 0x5900, 0x6300, 0x6D00},
-    {0x4100, 0x5A00, 0x6400, 0x6E00},
-    {0x4200, 0x5B00, 0x6500, 0x6F00},
-    {0x4300, 0x5C00, 0x6600, 0x7000},
-    {0x4400, 0x5D00, 0x6700, 0x7100},   // F10
-    {0x8500, 0x8700, 0x8900, 0x8B00},   // F11
-    {0x8600, 0x8800, 0x8A00, 0x8C00},   // F12
-    {0x0F00, 0x0F00, 0x9400, 0xA500},   // Shift+Tab
+    {0x48E0, 0x48E0, 0x8DE0, 0x9800},  // Up
+    {0x50E0, 0x50E0, 0x91E0, 0xA000},  // Down
+    {0x4BE0, 0x4BE0, 0x73E0, 0x9B00},  // Left
+    {0x4DE0, 0x4DE0, 0x74E0, 0x9D00},  // Right
+    {0x47E0, 0x47E0, 0x77E0, 0x9700},  // Home
+    {0x4FE0, 0x4FE0, 0x75E0, 0x9F00},  // End
+    {0x49E0, 0x49E0, 0x84E0, 0x9900},  // PgUp
+    {0x51E0, 0x51E0, 0x76E0, 0xA100},  // PgDn
+    {0x52E0, 0x52E0, 0x92E0, 0xA200},  // Ins
+    {0x53E0, 0x53E0, 0x93E0, 0xA300},  // Del
+    {0x3B00, 0x5400, 0x5E00, 0x6800},  // F1
+    {0x3C00, 0x5500, 0x5F00, 0x6900}, {0x3D00, 0x5600, 0x6000, 0x6A00}, {0x3E00, 0x5700, 0x6100, 0x6B00},
+    {0x3F00, 0x5800, 0x6200, 0x6C00}, {0x4000, 0x5900, 0x6300, 0x6D00}, {0x4100, 0x5A00, 0x6400, 0x6E00},
+    {0x4200, 0x5B00, 0x6500, 0x6F00}, {0x4300, 0x5C00, 0x6600, 0x7000}, {0x4400, 0x5D00, 0x6700, 0x7100},  // F10
+    {0x8500, 0x8700, 0x8900, 0x8B00},                                                                      // F11
+    {0x8600, 0x8800, 0x8A00, 0x8C00},                                                                      // F12
+    {0x0F00, 0x0F00, 0x9400, 0xA500},                                                                      // Shift+Tab
 };
 
 bool Fkey(int number, NamedKey& key) {
@@ -130,15 +124,26 @@ bool LetterKey(char final, NamedKey& key) {
 // The number of CSI n ~ (vt220 and xterm; 1 and 4 are the Linux console's Home and End).
 bool TildeKey(int number, NamedKey& key) {
     switch (number) {
-    case 1: case 7: key = NamedKey::Home; return true;
+    case 1:
+    case 7: key = NamedKey::Home; return true;
     case 2: key = NamedKey::Ins; return true;
     case 3: key = NamedKey::Del; return true;
-    case 4: case 8: key = NamedKey::End; return true;
+    case 4:
+    case 8: key = NamedKey::End; return true;
     case 5: key = NamedKey::PgUp; return true;
     case 6: key = NamedKey::PgDn; return true;
-    case 11: case 12: case 13: case 14: case 15: return Fkey(number - 10, key);
-    case 17: case 18: case 19: case 20: case 21: return Fkey(number - 11, key);
-    case 23: case 24: return Fkey(number - 12, key);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return Fkey(number - 10, key);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return Fkey(number - 11, key);
+    case 23:
+    case 24: return Fkey(number - 12, key);
     default: return false;
     }
 }
@@ -193,7 +198,7 @@ uint16_t NamedKeyCode(NamedKey key, int modifiers) {
 }
 
 void InputDecoder::AddSequence(std::string_view bytes, uint16_t code) {
-    if (bytes.size() < 2 || bytes[0] != kEsc) return;   // single bytes are decoded by their value
+    if (bytes.size() < 2 || bytes[0] != kEsc) return;  // single bytes are decoded by their value
     sequences_.push_back(Sequence{std::string(bytes), code});
 }
 
@@ -259,8 +264,10 @@ size_t InputDecoder::DecodeEscape(std::string_view s, bool final, std::vector<In
     if (next == '[' && s.size() > 2) return DecodeCsi(s, final, out);
     if (next == 'O' && s.size() > 2) {
         NamedKey key;
-        if (LetterKey(s[2], key)) out.push_back(KeyEvent(NamedKeyCode(key)));
-        else if (s[2] == 'M') out.push_back(KeyEvent(0xE00D));   // keypad Enter
+        if (LetterKey(s[2], key))
+            out.push_back(KeyEvent(NamedKeyCode(key)));
+        else if (s[2] == 'M')
+            out.push_back(KeyEvent(0xE00D));  // keypad Enter
         return 3;
     }
     if ((next == '[' || next == 'O') && !final) return 0;
@@ -280,10 +287,10 @@ size_t InputDecoder::DecodeEscape(std::string_view s, bool final, std::vector<In
 
 size_t InputDecoder::DecodeCsi(std::string_view s, bool final, std::vector<InputEvent>& out) {
     if (s[2] == '<' || s[2] == 'M') return DecodeMouse(s, final, out);
-    if (s[2] == '[') {   // the Linux console's F1..F5: Esc [ [ A..E
+    if (s[2] == '[') {  // the Linux console's F1..F5: Esc [ [ A..E
         if (s.size() < 4) return final ? s.size() : 0;
-        if (s[3] >= 'A' && s[3] <= 'E') out.push_back(KeyEvent(NamedKeyCode(static_cast<NamedKey>(
-            static_cast<int>(NamedKey::F1) + s[3] - 'A'))));
+        if (s[3] >= 'A' && s[3] <= 'E')
+            out.push_back(KeyEvent(NamedKeyCode(static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + s[3] - 'A'))));
         return 4;
     }
     size_t at = 2;
@@ -302,7 +309,7 @@ size_t InputDecoder::DecodeCsi(std::string_view s, bool final, std::vector<Input
             if (params[count] < 0) params[count] = 0;
             AddDigit(params[count], c);
         } else {
-            return used;   // private forms (CSI ? ...) carry no keys
+            return used;  // private forms (CSI ? ...) carry no keys
         }
     }
     int modifiers = params[1] > 1 ? params[1] - 1 : 0;
@@ -316,7 +323,7 @@ size_t InputDecoder::DecodeCsi(std::string_view s, bool final, std::vector<Input
 }
 
 size_t InputDecoder::DecodeMouse(std::string_view s, bool final, std::vector<InputEvent>& out) {
-    if (s[2] == 'M') {   // X10 form: Esc [ M and three bytes of 32 + value
+    if (s[2] == 'M') {  // X10 form: Esc [ M and three bytes of 32 + value
         if (s.size() < 6) return final ? s.size() : 0;
         int button = static_cast<unsigned char>(s[3]) - 32;
         int column = static_cast<unsigned char>(s[4]) - 32;
@@ -373,10 +380,14 @@ size_t InputDecoder::DecodeText(std::string_view s, bool final, std::vector<Inpu
     char32_t code = lead;
     size_t length = 1;
     if (utf8_) {
-        if (lead >= 0xF0 && lead < 0xF8) length = 4, code = lead & 0x07;
-        else if (lead >= 0xE0) length = 3, code = lead & 0x0F;
-        else if (lead >= 0xC0) length = 2, code = lead & 0x1F;
-        else return 1;   // a stray continuation byte
+        if (lead >= 0xF0 && lead < 0xF8)
+            length = 4, code = lead & 0x07;
+        else if (lead >= 0xE0)
+            length = 3, code = lead & 0x0F;
+        else if (lead >= 0xC0)
+            length = 2, code = lead & 0x1F;
+        else
+            return 1;  // a stray continuation byte
         if (s.size() < length) return final ? s.size() : 0;
         for (size_t i = 1; i < length; ++i) {
             unsigned char c = static_cast<unsigned char>(s[i]);
@@ -385,7 +396,7 @@ size_t InputDecoder::DecodeText(std::string_view s, bool final, std::vector<Inpu
         }
     }
     int pc = UnicodeToCp437(code);
-    if (pc > 0) out.push_back(KeyEvent(static_cast<uint16_t>(pc)));   // typed, not a key of its own: scan 0
+    if (pc > 0) out.push_back(KeyEvent(static_cast<uint16_t>(pc)));  // typed, not a key of its own: scan 0
     return length;
 }
 

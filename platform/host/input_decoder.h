@@ -12,9 +12,9 @@ namespace platform::host {
 
 struct InputEvent {
     bool isMouse = false;
-    uint16_t key = 0;          // BIOS code of a key
-    uint16_t conditions = 0;   // mouse condition bits (platform/mouse.h)
-    uint16_t x = 0, y = 0;     // mouse pixel position
+    uint16_t key = 0;         // BIOS code of a key
+    uint16_t conditions = 0;  // mouse condition bits (platform/mouse.h)
+    uint16_t x = 0, y = 0;    // mouse pixel position
     bool operator==(const InputEvent&) const = default;
 };
 
@@ -51,15 +51,38 @@ private:
     std::vector<Sequence> sequences_;
     std::string pending_;
     bool utf8_ = true;
-    uint16_t legacyButtons_ = 0;   // buttons down, for the X10 reports that cannot name a release
+    uint16_t legacyButtons_ = 0;  // buttons down, for the X10 reports that cannot name a release
 };
 
 // Decodes a whole string as if nothing followed it (for tests and one-off use).
 std::vector<InputEvent> DecodeInput(std::string_view bytes, bool utf8 = true);
 
 // BIOS codes of the keys the decoder knows by name, for the terminal database's key strings.
-enum class NamedKey { Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
-                      F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, BackTab };
+enum class NamedKey {
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PgUp,
+    PgDn,
+    Ins,
+    Del,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    BackTab
+};
 // modifiers as xterm encodes them less one: bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
 uint16_t NamedKeyCode(NamedKey key, int modifiers = 0);
 

@@ -137,7 +137,7 @@ void PassEndingSignalsToChildren() {
     action.sa_handler = OnEndingSignal;
     sigemptyset(&action.sa_mask);
     for (int sig : kEndingSignals) sigaddset(&action.sa_mask, sig);
-    action.sa_flags = SA_RESTART;   // the wait carries on until the child has ended
+    action.sa_flags = SA_RESTART;  // the wait carries on until the child has ended
     for (int sig : kEndingSignals) sigaction(sig, &action, nullptr);
 }
 
@@ -269,7 +269,8 @@ int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int
     close(report[1]);
     int execError = 0;
     ssize_t got;
-    while ((got = read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {}
+    while ((got = read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+    }
     close(report[0]);
 
     // The child's end is seen without reaping it: until it is reaped its pid is nobody
@@ -281,7 +282,7 @@ int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int
             int done = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT | WNOHANG);
             if (done == 0 && info.si_pid == child) break;
             if (done < 0 && errno != EINTR) break;
-            usleep(50000);   // the console's shift state is only seen by asking
+            usleep(50000);  // the console's shift state is only seen by asking
             continue;
         }
         int done = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
@@ -291,14 +292,17 @@ int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int
     EndingSignalsHeld held;
     runningChild = 0;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
     if (hooks_.afterChild) hooks_.afterChild();
     bool started = got != static_cast<ssize_t>(sizeof execError);
     if (started && hooks_.afterChildEnded) hooks_.afterChildEnded(EndsWithBat(found), WIFSIGNALED(status));
     if (int sig = EndingSignalCame()) EndBy(sig);
     if (!started) return StartError(execError);
-    if (WIFSIGNALED(status)) exitCode = 128 + WTERMSIG(status);
-    else if (WIFEXITED(status)) exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        exitCode = 128 + WTERMSIG(status);
+    else if (WIFEXITED(status))
+        exitCode = WEXITSTATUS(status);
     return 0;
 }
 

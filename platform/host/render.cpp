@@ -22,23 +22,17 @@ struct LineGlyph {
 };
 
 constexpr LineGlyph kLineGlyphs[] = {
-    {0xC4, 'q', '-'}, {0xCD, 'q', '='}, {0xB3, 'x', '|'}, {0xBA, 'x', '|'},
-    {0xDA, 'l', '+'}, {0xC9, 'l', '+'}, {0xD5, 'l', '+'}, {0xD6, 'l', '+'},
-    {0xBF, 'k', '+'}, {0xBB, 'k', '+'}, {0xB8, 'k', '+'}, {0xB7, 'k', '+'},
-    {0xC0, 'm', '+'}, {0xC8, 'm', '+'}, {0xD4, 'm', '+'}, {0xD3, 'm', '+'},
-    {0xD9, 'j', '+'}, {0xBC, 'j', '+'}, {0xBE, 'j', '+'}, {0xBD, 'j', '+'},
-    {0xC3, 't', '+'}, {0xCC, 't', '+'}, {0xC6, 't', '+'}, {0xC7, 't', '+'},
-    {0xB4, 'u', '+'}, {0xB9, 'u', '+'}, {0xB5, 'u', '+'}, {0xB6, 'u', '+'},
-    {0xC1, 'v', '+'}, {0xCA, 'v', '+'}, {0xCF, 'v', '+'}, {0xD0, 'v', '+'},
-    {0xC2, 'w', '+'}, {0xCB, 'w', '+'}, {0xD1, 'w', '+'}, {0xD2, 'w', '+'},
-    {0xC5, 'n', '+'}, {0xCE, 'n', '+'}, {0xD7, 'n', '+'}, {0xD8, 'n', '+'},
-    {0xB0, 'a', '#'}, {0xB1, 'a', '#'}, {0xB2, 'a', '#'}, {0xDB, '0', '#'},
-    {0xDC, '0', '#'}, {0xDD, '0', '#'}, {0xDE, '0', '#'}, {0xDF, '0', '#'},
-    {0xFE, '0', '#'}, {0xF8, 'f', 'o'}, {0xF1, 'g', '+'}, {0xF3, 'y', '<'},
-    {0xF2, 'z', '>'}, {0xE3, '{', 'n'}, {0x04, '`', '*'}, {0xF9, '~', '.'},
-    {0xFA, '~', '.'}, {0x07, '~', 'o'}, {0x1A, '+', '>'}, {0x1B, ',', '<'},
-    {0x18, '-', '^'}, {0x19, '.', 'v'}, {0x10, '+', '>'}, {0x11, ',', '<'},
-    {0x1E, '-', '^'}, {0x1F, '.', 'v'},
+    {0xC4, 'q', '-'}, {0xCD, 'q', '='}, {0xB3, 'x', '|'}, {0xBA, 'x', '|'}, {0xDA, 'l', '+'}, {0xC9, 'l', '+'},
+    {0xD5, 'l', '+'}, {0xD6, 'l', '+'}, {0xBF, 'k', '+'}, {0xBB, 'k', '+'}, {0xB8, 'k', '+'}, {0xB7, 'k', '+'},
+    {0xC0, 'm', '+'}, {0xC8, 'm', '+'}, {0xD4, 'm', '+'}, {0xD3, 'm', '+'}, {0xD9, 'j', '+'}, {0xBC, 'j', '+'},
+    {0xBE, 'j', '+'}, {0xBD, 'j', '+'}, {0xC3, 't', '+'}, {0xCC, 't', '+'}, {0xC6, 't', '+'}, {0xC7, 't', '+'},
+    {0xB4, 'u', '+'}, {0xB9, 'u', '+'}, {0xB5, 'u', '+'}, {0xB6, 'u', '+'}, {0xC1, 'v', '+'}, {0xCA, 'v', '+'},
+    {0xCF, 'v', '+'}, {0xD0, 'v', '+'}, {0xC2, 'w', '+'}, {0xCB, 'w', '+'}, {0xD1, 'w', '+'}, {0xD2, 'w', '+'},
+    {0xC5, 'n', '+'}, {0xCE, 'n', '+'}, {0xD7, 'n', '+'}, {0xD8, 'n', '+'}, {0xB0, 'a', '#'}, {0xB1, 'a', '#'},
+    {0xB2, 'a', '#'}, {0xDB, '0', '#'}, {0xDC, '0', '#'}, {0xDD, '0', '#'}, {0xDE, '0', '#'}, {0xDF, '0', '#'},
+    {0xFE, '0', '#'}, {0xF8, 'f', 'o'}, {0xF1, 'g', '+'}, {0xF3, 'y', '<'}, {0xF2, 'z', '>'}, {0xE3, '{', 'n'},
+    {0x04, '`', '*'}, {0xF9, '~', '.'}, {0xFA, '~', '.'}, {0x07, '~', 'o'}, {0x1A, '+', '>'}, {0x1B, ',', '<'},
+    {0x18, '-', '^'}, {0x19, '.', 'v'}, {0x10, '+', '>'}, {0x11, ',', '<'}, {0x1E, '-', '^'}, {0x1F, '.', 'v'},
 };
 
 // ASCII stand-ins for 80h..FFh and the picture glyphs 01h..1Fh, 7Fh (beyond kLineGlyphs).
@@ -157,7 +151,7 @@ void ScreenRenderer::MoveTo(std::string& out, int row, int column) {
 // their bytes are fewer than the cursor move's.
 bool ScreenRenderer::WriteGap(std::string& out, int row, int column) {
     if (row != row_ || column_ < 0 || column_ >= column) return false;
-    size_t budget = 4 + Digits(row + 1) + Digits(column + 1);   // ESC [ row ; column H
+    size_t budget = 4 + Digits(row + 1) + Digits(column + 1);  // ESC [ row ; column H
     std::string gap;
     for (int c = column_; c < column; ++c) {
         const Cell& shown = shown_[row][c];
@@ -173,9 +167,9 @@ bool ScreenRenderer::WriteGap(std::string& out, int row, int column) {
 
 std::string ScreenRenderer::Update(const CellScreen& screen) {
     std::string out;
-    if (screen.Blinking() != shownBlinking_) valid_ = false;   // every bit-7 cell changes its look
+    if (screen.Blinking() != shownBlinking_) valid_ = false;  // every bit-7 cell changes its look
     if (!valid_) {
-        out.reserve(kWholeScreenBytes);   // every cell again: not grown and copied on the way
+        out.reserve(kWholeScreenBytes);  // every cell again: not grown and copied on the way
         attribute_ = -1;
         row_ = column_ = -1;
         cursorVisible_ = -1;
@@ -204,8 +198,10 @@ std::string ScreenRenderer::Update(const CellScreen& screen) {
                 out += glyph.lineDrawing ? style_.lineDrawingOn : style_.lineDrawingOff;
                 lineDrawing_ = glyph.lineDrawing;
             }
-            if (glyph.bytes.size() == 1) out.push_back(glyph.bytes[0]);
-            else out += glyph.bytes;
+            if (glyph.bytes.size() == 1)
+                out.push_back(glyph.bytes[0]);
+            else
+                out += glyph.bytes;
             shown = cell;
             // After the last column the terminal waits to wrap; its cursor is not trusted then.
             if (++column_ >= kScreenColumns) row_ = column_ = -1;
@@ -228,7 +224,7 @@ std::string ScreenRenderer::Update(const CellScreen& screen) {
         // A thin cursor (a line or two at the bottom of the cell) is an underline, else a block.
         int start = (shape >> 8) & 0x1F;
         int end = shape & 0x1F;
-        int wanted = end - start <= 2 ? 3 : 1;   // blinking underline / blinking block
+        int wanted = end - start <= 2 ? 3 : 1;  // blinking underline / blinking block
         if (wanted != cursorShape_) {
             char buffer[16];
             std::snprintf(buffer, sizeof buffer, "\x1b[%d q", wanted);

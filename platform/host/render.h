@@ -11,16 +11,16 @@ namespace platform::host {
 
 struct Glyph {
     std::string bytes;
-    bool lineDrawing = false;   // drawn from the terminal's alternate (line-drawing) character set
+    bool lineDrawing = false;  // drawn from the terminal's alternate (line-drawing) character set
 };
 
 struct RenderStyle {
-    int colours = 256;           // the terminal database's colour count
-    bool linuxConsole = false;   // TERM=linux: blink shows as a bright background there
-    bool cursorShapes = false;   // DECSCUSR (CSI n SP q) is understood
+    int colours = 256;          // the terminal database's colour count
+    bool linuxConsole = false;  // TERM=linux: blink shows as a bright background there
+    bool cursorShapes = false;  // DECSCUSR (CSI n SP q) is understood
     std::string hideCursor = "\x1b[?25l";
     std::string showCursor = "\x1b[?25h";
-    std::string lineDrawingOn, lineDrawingOff;   // smacs / rmacs, where glyphs need them
+    std::string lineDrawingOn, lineDrawingOff;  // smacs / rmacs, where glyphs need them
     // enacs, sent before every full redraw: at the start, and after a child program, a
     // suspension or anything else that may have changed the terminal's character sets.
     std::string enableLineDrawing;
@@ -58,11 +58,11 @@ private:
     Cell shown_[kScreenRows][kScreenColumns];
     bool valid_ = false;
     bool shownBlinking_ = true;
-    int attribute_ = -1;        // the terminal's current SGR as an attribute byte; -1 unknown
-    bool lineDrawing_ = false;  // the alternate character set is selected
-    int row_ = -1, column_ = -1;   // the terminal's cursor; -1 unknown
+    int attribute_ = -1;          // the terminal's current SGR as an attribute byte; -1 unknown
+    bool lineDrawing_ = false;    // the alternate character set is selected
+    int row_ = -1, column_ = -1;  // the terminal's cursor; -1 unknown
     int cursorVisible_ = -1;
-    int cursorShape_ = -1;      // DECSCUSR value last sent
+    int cursorShape_ = -1;  // DECSCUSR value last sent
 };
 
 }  // namespace platform::host

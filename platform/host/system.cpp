@@ -109,7 +109,7 @@ bool HostEnvironment::HasTerminal() {
 int HostEnvironment::AcquireRunLock() {
     if (lockFd_ >= 0) return 0;
     std::string host;
-    DosToHost(programPath_, host);   // the folder's real path, whatever its names hold
+    DosToHost(programPath_, host);  // the folder's real path, whatever its names hold
     size_t slash = host.rfind('/');
     std::string path = (slash == std::string::npos ? std::string(".") : host.substr(0, slash)) + "/KELVARIN.LCK";
     // Read access is all flock needs, so that the lock file another user made (0644) still
@@ -129,11 +129,13 @@ int HostEnvironment::AcquireRunLock() {
         close(fd);
         return error == EWOULDBLOCK ? 1 : 0;
     }
-    lockFd_ = fd;   // held until the process ends
+    lockFd_ = fd;  // held until the process ends
     return 0;
 }
 
-void HostEnvironment::SetInterruptRequestHandler(InterruptRequestHandler handler) { terminal::SetInterruptHandler(handler); }
+void HostEnvironment::SetInterruptRequestHandler(InterruptRequestHandler handler) {
+    terminal::SetInterruptHandler(handler);
+}
 
 std::string ResolveProgramPath(const char* argv0) {
     char buffer[PATH_MAX];

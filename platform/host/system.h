@@ -37,7 +37,8 @@ class HostEnvironment : public Environment {
 public:
     // programPath: the DOS view of the running program's real path; restore: puts the
     // terminal back before the program ends (nullptr for the launcher).
-    HostEnvironment(std::string programPath, void (*restore)()) : programPath_(std::move(programPath)), restore_(restore) {}
+    HostEnvironment(std::string programPath, void (*restore)())
+        : programPath_(std::move(programPath)), restore_(restore) {}
     const char* GetVariable(const char* name) override;
     const char* ProgramPath() override { return programPath_.c_str(); }
     void WriteStandardOutput(const char* text) override;

@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <time.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,8 +57,10 @@ void WriteRaw(const char* bytes, size_t length) {
 }
 
 void WriteLeave() {
-    if (mouse) WriteRaw(leaveString, leaveLength);
-    else WriteRaw(leavePlainString, leavePlainLength);
+    if (mouse)
+        WriteRaw(leaveString, leaveLength);
+    else
+        WriteRaw(leavePlainString, leavePlainLength);
 }
 
 void WriteEnter() {
@@ -110,7 +112,7 @@ void InstallHandler(int sig, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;   // poll() wakes anyway; reads and waits carry on
+    action.sa_flags = SA_RESTART;  // poll() wakes anyway; reads and waits carry on
     sigaction(sig, &action, nullptr);
 }
 
@@ -121,7 +123,7 @@ void OnSuspend(int) {
         WriteLeave();
         tcsetattr(fd, TCSADRAIN, &original);
     }
-    Reraise(SIGTSTP);   // stops here until SIGCONT
+    Reraise(SIGTSTP);  // stops here until SIGCONT
     InstallHandler(SIGTSTP, OnSuspend);
     if (mine) {
         tcsetattr(fd, TCSADRAIN, &raw);
@@ -165,7 +167,7 @@ void EnterProgramMode() {
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     raw.c_cflag |= CS8;
-    raw.c_cc[VMIN] = 0;   // reads never wait: the pump sleeps in poll()
+    raw.c_cc[VMIN] = 0;  // reads never wait: the pump sleeps in poll()
     raw.c_cc[VTIME] = 0;
 
     Append(leaveString, leaveLength, sizeof leaveString, LeaveSequence(info, true));
@@ -209,18 +211,20 @@ void TakeBack() {
 // switch-off, every answer before it has come and the input can be thrown away. A terminal
 // that does not answer is given kAnswerBoundMs. Safe in a signal handler.
 static void DrainAnswers() {
-    constexpr char kStatusRequest[] = "\x1b[5n";   // answered with ESC [ 0 n (or 3 n)
+    constexpr char kStatusRequest[] = "\x1b[5n";  // answered with ESC [ 0 n (or 3 n)
     constexpr long kAnswerBoundMs = 50;
     WriteRaw(kStatusRequest, sizeof kStatusRequest - 1);
     tcdrain(fd);
     struct timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
-    int matched = 0;   // bytes of ESC [ digit n seen so far
+    int matched = 0;  // bytes of ESC [ digit n seen so far
     for (;;) {
         struct timespec now;
         clock_gettime(CLOCK_MONOTONIC, &now);
         long left = kAnswerBoundMs - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
-        struct pollfd wait {fd, POLLIN, 0};
+        struct pollfd wait {
+            fd, POLLIN, 0
+        };
         if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) <= 0) return;
         char scratch[256];
         ssize_t got = read(fd, scratch, sizeof scratch);
@@ -228,10 +232,14 @@ static void DrainAnswers() {
         for (ssize_t i = 0; i < got; ++i) {
             char c = scratch[i];
             if (matched == 3 && c == 'n') return;
-            if (c == '\x1b') matched = 1;
-            else if (matched == 1 && c == '[') matched = 2;
-            else if (matched == 2 && (c == '0' || c == '3')) matched = 3;
-            else matched = 0;
+            if (c == '\x1b')
+                matched = 1;
+            else if (matched == 1 && c == '[')
+                matched = 2;
+            else if (matched == 2 && (c == '0' || c == '3'))
+                matched = 3;
+            else
+                matched = 0;
         }
     }
 }
@@ -267,7 +275,8 @@ int WakeFd() { return wakePipe[0]; }
 void DeliverInterruptRequest() {
     if (wakePipe[0] >= 0) {
         char scratch[16];
-        while (read(wakePipe[0], scratch, sizeof scratch) > 0) {}
+        while (read(wakePipe[0], scratch, sizeof scratch) > 0) {
+        }
     }
     if (!interruptPending || handedOver) return;
     interruptPending = 0;

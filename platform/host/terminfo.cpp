@@ -28,14 +28,12 @@ struct KeyCapability {
 };
 
 constexpr KeyCapability kKeyCapabilities[] = {
-    {"kcuu1", NamedKey::Up},   {"kcud1", NamedKey::Down}, {"kcub1", NamedKey::Left},
-    {"kcuf1", NamedKey::Right}, {"khome", NamedKey::Home}, {"kend", NamedKey::End},
-    {"kpp", NamedKey::PgUp},   {"knp", NamedKey::PgDn},   {"kich1", NamedKey::Ins},
-    {"kdch1", NamedKey::Del},  {"kf1", NamedKey::F1},     {"kf2", NamedKey::F2},
-    {"kf3", NamedKey::F3},     {"kf4", NamedKey::F4},     {"kf5", NamedKey::F5},
-    {"kf6", NamedKey::F6},     {"kf7", NamedKey::F7},     {"kf8", NamedKey::F8},
-    {"kf9", NamedKey::F9},     {"kf10", NamedKey::F10},   {"kf11", NamedKey::F11},
-    {"kf12", NamedKey::F12},   {"kcbt", NamedKey::BackTab},
+    {"kcuu1", NamedKey::Up},   {"kcud1", NamedKey::Down}, {"kcub1", NamedKey::Left},   {"kcuf1", NamedKey::Right},
+    {"khome", NamedKey::Home}, {"kend", NamedKey::End},   {"kpp", NamedKey::PgUp},     {"knp", NamedKey::PgDn},
+    {"kich1", NamedKey::Ins},  {"kdch1", NamedKey::Del},  {"kf1", NamedKey::F1},       {"kf2", NamedKey::F2},
+    {"kf3", NamedKey::F3},     {"kf4", NamedKey::F4},     {"kf5", NamedKey::F5},       {"kf6", NamedKey::F6},
+    {"kf7", NamedKey::F7},     {"kf8", NamedKey::F8},     {"kf9", NamedKey::F9},       {"kf10", NamedKey::F10},
+    {"kf11", NamedKey::F11},   {"kf12", NamedKey::F12},   {"kcbt", NamedKey::BackTab},
 };
 
 }  // namespace

@@ -9,12 +9,12 @@
 namespace platform::host {
 
 struct TerminalInfo {
-    std::string name;                 // TERM
-    bool known = false;               // the database has an entry for it
+    std::string name;    // TERM
+    bool known = false;  // the database has an entry for it
     int colours = 8;
-    bool mouse = false;               // xterm mouse reporting (kmous, or a terminal family that has it)
-    bool cursorShapes = false;        // DECSCUSR
-    std::string cursorShapeReset;     // Se, or CSI 0 SP q
+    bool mouse = false;            // xterm mouse reporting (kmous, or a terminal family that has it)
+    bool cursorShapes = false;     // DECSCUSR
+    std::string cursorShapeReset;  // Se, or CSI 0 SP q
     std::string hideCursor = "\x1b[?25l";
     std::string showCursor = "\x1b[?25h";
     std::string leaveAlternateScreen;  // rmcup; empty when the terminal has no alternate screen
@@ -22,7 +22,7 @@ struct TerminalInfo {
     // enacs: where smacs only shifts to G1 (Ctrl+N), this designates the line-drawing set
     // into G1 first; without it G1 may hold plain letters and every frame shows as "lqqk".
     std::string enableLineDrawing;
-    std::vector<std::pair<std::string, uint16_t>> keys;   // key strings and their BIOS codes
+    std::vector<std::pair<std::string, uint16_t>> keys;  // key strings and their BIOS codes
 };
 
 TerminalInfo ReadTerminalInfo(int fd);

@@ -110,9 +110,9 @@ SimDisk::Node* ChildNamed(const SimDisk::Node* directory, const std::string& nam
 
 void Unlink(SimDisk::Node* node) {
     auto& siblings = node->parent->children;
-    siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
-                                  [&](const SimDisk::NodePtr& p) { return p.get() == node; }),
-                   siblings.end());
+    siblings.erase(
+        std::remove_if(siblings.begin(), siblings.end(), [&](const SimDisk::NodePtr& p) { return p.get() == node; }),
+        siblings.end());
 }
 
 }  // namespace
@@ -197,7 +197,8 @@ SimDisk::Node* SimDisk::MakeDirectories(const Path& path, size_t count) {
             child = made.get();
             node->children.push_back(made);
         }
-        if (!child->IsDirectory()) throw std::invalid_argument("a file stands where a directory should: " + path.names[i]);
+        if (!child->IsDirectory())
+            throw std::invalid_argument("a file stands where a directory should: " + path.names[i]);
         node = child;
     }
     return node;
@@ -209,9 +210,7 @@ SimDisk::NodePtr SimDisk::Shared(Node* node) const {
     return nullptr;
 }
 
-uint16_t SimDisk::Today() const {
-    return PackDate(calendar_->date.year, calendar_->date.month, calendar_->date.day);
-}
+uint16_t SimDisk::Today() const { return PackDate(calendar_->date.year, calendar_->date.month, calendar_->date.day); }
 
 uint16_t SimDisk::Now() const {
     uint64_t seconds = static_cast<uint64_t>(clock_->ticks) * 65536 / 1193180;
@@ -265,7 +264,7 @@ int SimDisk::Guard(int drive, FsCall call, bool writing) {
 // ---- Files -----------------------------------------------------------------------------
 
 int SimDisk::NewHandle(const NodePtr& node, int drive, platform::OpenMode mode) {
-    int handle = 5;   // 0..4 are the standard devices
+    int handle = 5;  // 0..4 are the standard devices
     while (handles_.count(handle)) ++handle;
     handles_[handle] = OpenFile{node, drive, mode, 0};
     return handle;
@@ -415,7 +414,8 @@ int SimDisk::Rename(const char* from, const char* to) {
     if (!targetParent) return Fail(platform::kPathNotFound);
     Node* existing = ChildNamed(targetParent, target.names.back());
     if (existing == node) return 0;
-    if (existing && (existing->IsDirectory() || (existing->attributes & kAttrReadOnly))) return Fail(platform::kAccessDenied);
+    if (existing && (existing->IsDirectory() || (existing->attributes & kAttrReadOnly)))
+        return Fail(platform::kAccessDenied);
     // DOS renames a directory only where it stands.
     if (node->IsDirectory() && targetParent != node->parent) return Fail(platform::kAccessDenied);
     if (existing) {
@@ -628,19 +628,19 @@ int SimDisk::LogicalDriveMap(int drive, int& map) {
 }
 
 uint8_t SimDisk::VerifySector(int unit) {
-    if (unit < 0 || unit >= 4) return 0x01;   // bad command
+    if (unit < 0 || unit >= 4) return 0x01;  // bad command
     ++verifyCalls[unit];
     if (!verifyAnswers[unit].empty()) {
         uint8_t status = verifyAnswers[unit].front();
         verifyAnswers[unit].pop_front();
         return status;
     }
-    if (unit >= floppies) return 0x80;        // time-out: no such unit
+    if (unit >= floppies) return 0x80;  // time-out: no such unit
     return drives[unit].mediaPresent ? 0 : 0x80;
 }
 
 uint16_t SimDisk::EquipmentWord() {
-    uint16_t word = 0x0020;   // 80 x 25 colour
+    uint16_t word = 0x0020;  // 80 x 25 colour
     if (floppies > 0) word |= static_cast<uint16_t>(0x0001 | ((std::min(floppies, 4) - 1) << 6));
     return word;
 }

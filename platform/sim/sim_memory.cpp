@@ -14,16 +14,16 @@ namespace {
 // how much of it is free.
 constexpr uint32_t kArenaParagraphs = 0x10000;
 constexpr uint32_t kFreshFreeParagraphs = 600 * 1024 / 16;
-constexpr uint8_t kFreshMemoryByte = 0xCD;   // what a new block holds: not zeros the logic could rely on
+constexpr uint8_t kFreshMemoryByte = 0xCD;  // what a new block holds: not zeros the logic could rely on
 
 uint16_t Clamp16(uint32_t value) { return static_cast<uint16_t>(value > 0xFFFF ? 0xFFFF : value); }
 }  // namespace
 
 SimMemory::SimMemory()
-    : arena_(static_cast<uint8_t*>(::operator new(kArenaParagraphs * 16, std::align_val_t{16}))),
+    : arena_(static_cast<uint8_t*>(::operator new (kArenaParagraphs * 16, std::align_val_t{16}))),
       limit_(kFreshFreeParagraphs) {}
 
-SimMemory::~SimMemory() { ::operator delete(arena_, std::align_val_t{16}); }
+SimMemory::~SimMemory() { ::operator delete (arena_, std::align_val_t{16}); }
 
 uint32_t SimMemory::FirstFit(uint32_t size) const {
     uint32_t at = 0;
@@ -63,7 +63,7 @@ void SimMemory::SetFree(uint32_t paragraphs) {
         end = start + Footprint(block.size);
     }
     uint32_t limit = used + paragraphs;
-    if (limit < end) limit = end;   // held blocks stay where they are
+    if (limit < end) limit = end;  // held blocks stay where they are
     limit_ = limit > kArenaParagraphs ? kArenaParagraphs : limit;
 }
 

@@ -14,22 +14,19 @@ struct KeyOfChar {
     uint8_t scan;
 };
 constexpr KeyOfChar kUsLayout[] = {
-    {'1', '!', 0x02}, {'2', '@', 0x03}, {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
-    {'6', '^', 0x07}, {'7', '&', 0x08}, {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
-    {'-', '_', 0x0C}, {'=', '+', 0x0D}, {'q', 'Q', 0x10}, {'w', 'W', 0x11}, {'e', 'E', 0x12},
-    {'r', 'R', 0x13}, {'t', 'T', 0x14}, {'y', 'Y', 0x15}, {'u', 'U', 0x16}, {'i', 'I', 0x17},
-    {'o', 'O', 0x18}, {'p', 'P', 0x19}, {'[', '{', 0x1A}, {']', '}', 0x1B}, {'a', 'A', 0x1E},
-    {'s', 'S', 0x1F}, {'d', 'D', 0x20}, {'f', 'F', 0x21}, {'g', 'G', 0x22}, {'h', 'H', 0x23},
-    {'j', 'J', 0x24}, {'k', 'K', 0x25}, {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
-    {'`', '~', 0x29}, {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
-    {'v', 'V', 0x2F}, {'b', 'B', 0x30}, {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
-    {'.', '>', 0x34}, {'/', '?', 0x35}, {' ', ' ', 0x39},
+    {'1', '!', 0x02},  {'2', '@', 0x03}, {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},  {'6', '^', 0x07},
+    {'7', '&', 0x08},  {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B}, {'-', '_', 0x0C},  {'=', '+', 0x0D},
+    {'q', 'Q', 0x10},  {'w', 'W', 0x11}, {'e', 'E', 0x12}, {'r', 'R', 0x13}, {'t', 'T', 0x14},  {'y', 'Y', 0x15},
+    {'u', 'U', 0x16},  {'i', 'I', 0x17}, {'o', 'O', 0x18}, {'p', 'P', 0x19}, {'[', '{', 0x1A},  {']', '}', 0x1B},
+    {'a', 'A', 0x1E},  {'s', 'S', 0x1F}, {'d', 'D', 0x20}, {'f', 'F', 0x21}, {'g', 'G', 0x22},  {'h', 'H', 0x23},
+    {'j', 'J', 0x24},  {'k', 'K', 0x25}, {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28}, {'`', '~', 0x29},
+    {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E}, {'v', 'V', 0x2F},  {'b', 'B', 0x30},
+    {'n', 'N', 0x31},  {'m', 'M', 0x32}, {',', '<', 0x33}, {'.', '>', 0x34}, {'/', '?', 0x35},  {' ', ' ', 0x39},
 };
 
 // Condition bits of a press and a release of each button (0 left, 1 right, 2 middle).
 constexpr uint16_t kPressBits[3] = {platform::kLeftPressed, platform::kRightPressed, platform::kMiddlePressed};
-constexpr uint16_t kReleaseBits[3] = {platform::kLeftReleased, platform::kRightReleased,
-                                      platform::kMiddleReleased};
+constexpr uint16_t kReleaseBits[3] = {platform::kLeftReleased, platform::kRightReleased, platform::kMiddleReleased};
 
 // A busy loop of the logic reads the keyboard or the ticks this often in a row before the
 // machine calls it spinning: far more than any screen ever needs between two waits.
@@ -55,11 +52,12 @@ char32_t NextCodePoint(const std::string& text, size_t& i) {
 
 uint16_t KeyCodeOf(char ch) {
     switch (ch) {
-        case '\n': case '\r': return kKeyEnter;
-        case '\t': return kKeyTab;
-        case '\b': return kKeyBackspace;
-        case 27: return kKeyEsc;
-        default: break;
+    case '\n':
+    case '\r': return kKeyEnter;
+    case '\t': return kKeyTab;
+    case '\b': return kKeyBackspace;
+    case 27: return kKeyEsc;
+    default: break;
     }
     for (const KeyOfChar& key : kUsLayout)
         if (key.plain == ch || key.shifted == ch)
@@ -334,9 +332,7 @@ Pc::CellView Pc::CellAt(int row1, int col1) {
     return view;
 }
 
-void Pc::PushKey(uint16_t biosCode) {
-    keyboard_.PushKey(biosCode);
-}
+void Pc::PushKey(uint16_t biosCode) { keyboard_.PushKey(biosCode); }
 
 void Pc::PushKeys(std::initializer_list<uint16_t> codes) {
     for (uint16_t code : codes) PushKey(code);

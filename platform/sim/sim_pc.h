@@ -101,13 +101,13 @@ public:
     // ---- Video ------------------------------------------------------------------------
     struct CellView {
         uint8_t character;
-        int fg;             // attribute & 15
-        int bg;             // 0..7 while blinking is on, else 0..15
-        bool blink;         // attribute bit 7 while blinking is on
+        int fg;      // attribute & 15
+        int bg;      // 0..7 while blinking is on, else 0..15
+        bool blink;  // attribute bit 7 while blinking is on
         uint8_t attribute;
     };
-    std::string RowText(int row1);                         // 80 cells as UTF-8
-    std::string Text(int row1, int col1, int length);      // cells as UTF-8
+    std::string RowText(int row1);                     // 80 cells as UTF-8
+    std::string Text(int row1, int col1, int length);  // cells as UTF-8
     CellView CellAt(int row1, int col1);
     platform::CellScreen& Screen() { return screen_; }
     platform::TextOutput& Output() { return text_; }
@@ -116,10 +116,10 @@ public:
     // ---- Keyboard ---------------------------------------------------------------------
     void PushKey(uint16_t biosCode);
     void PushKeys(std::initializer_list<uint16_t> codes);
-    void TypeText(const std::string& text);                // UTF-8; non-ASCII as code page 437
-    void PushKeyAt(uint32_t tick, uint16_t biosCode);      // arrives when the clock reaches tick
+    void TypeText(const std::string& text);            // UTF-8; non-ASCII as code page 437
+    void PushKeyAt(uint32_t tick, uint16_t biosCode);  // arrives when the clock reaches tick
     void SetShiftFlags(uint8_t flags);
-    void SendInterruptKey();                               // the host's Ctrl+C, to the hook
+    void SendInterruptKey();  // the host's Ctrl+C, to the hook
     // The host's Ctrl+C to the program itself: an interrupt request, delivered to the handler
     // the program registered when it next looks for a key or waits (the first at once, the
     // second when the clock reaches tick). With no handler it ends the program with
@@ -132,11 +132,11 @@ public:
     bool KeysLeft() { return keyboard_.KeyWaiting(); }
 
     // ---- Mouse ------------------------------------------------------------------------
-    void SetMouseButtons(int count);                       // 0 = no driver
+    void SetMouseButtons(int count);  // 0 = no driver
     // button: 0 left, 1 right, 2 middle. Delivered when the clock reaches atTick.
     void MousePress(int row1, int col1, int button, uint32_t atTick);
     void MouseRelease(int row1, int col1, int button, uint32_t atTick);
-    void Click(int row1, int col1, uint32_t atTick);        // left press and release, one tick
+    void Click(int row1, int col1, uint32_t atTick);  // left press and release, one tick
     // Wheel steps with the pointer at the cell: negative up (away from the user), positive down.
     void MouseWheel(int row1, int col1, int steps, uint32_t atTick);
     bool PointerShown() const { return mouse_.pointerLevel >= 0; }
@@ -147,29 +147,29 @@ public:
     bool MouseEventsLeft() const { return clock_.EventsScheduled(); }
 
     // ---- Clock ------------------------------------------------------------------------
-    void SetTicks(uint32_t ticks);                         // delivers nothing
-    void AdvanceTicks(uint32_t count);                     // delivers the events that fall due
+    void SetTicks(uint32_t ticks);      // delivers nothing
+    void AdvanceTicks(uint32_t count);  // delivers the events that fall due
     uint32_t Ticks() const { return clock_.ticks; }
-    int TickWaits() const { return clock_.tickWaits; }     // WaitUntilTick calls that advanced
+    int TickWaits() const { return clock_.tickWaits; }  // WaitUntilTick calls that advanced
     int BeepCount() const { return clock_.beeps; }
 
     // ---- Calendar ---------------------------------------------------------------------
-    void SetDate(int year, int month, int day);            // the weekday follows
-    void SetCountryOrder(int order);                       // 0 MDY, 1 DMY, 2 YMD, -1 unreadable
+    void SetDate(int year, int month, int day);  // the weekday follows
+    void SetCountryOrder(int order);             // 0 MDY, 1 DMY, 2 YMD, -1 unreadable
 
     // ---- Drives and files -------------------------------------------------------------
     void SetDrive(char letter, DriveKind kind);
-    void SetMediaPresent(char letter, bool present);       // no diskette: every access is "not ready"
-    void SetFloppyCount(int count);                        // A: (and B:) removable, equipment word
+    void SetMediaPresent(char letter, bool present);  // no diskette: every access is "not ready"
+    void SetFloppyCount(int count);                   // A: (and B:) removable, equipment word
     void SetVerifyStatuses(int unit, std::initializer_list<uint8_t> statuses);
     int VerifyCalls(int unit) const;
     int DiskResets() const { return disk_.diskResets; }
     uint8_t SingleFloppy() const { return disk_.singleFloppy; }
     void SetSingleFloppy(uint8_t value) { disk_.singleFloppy = value; }
-    void SetDriveMapError(char letter, int error);         // LogicalDriveMap fails with error
+    void SetDriveMapError(char letter, int error);  // LogicalDriveMap fails with error
     // Parent directories are made as needed. Date and time 0: the simulated date, 12:00.
-    void AddFile(const std::string& dosPath, const std::string& contents,
-                 uint8_t attributes = platform::kAttrArchive, uint16_t date = 0, uint16_t time = 0);
+    void AddFile(const std::string& dosPath, const std::string& contents, uint8_t attributes = platform::kAttrArchive,
+                 uint16_t date = 0, uint16_t time = 0);
     void AddDirectory(const std::string& dosPath, uint8_t attributes = platform::kAttrDirectory);
     void SetVolumeLabel(char letter, const std::string& name);
     void SetFileAttributes(const std::string& dosPath, uint8_t attributes);
@@ -184,7 +184,7 @@ public:
     void SetCurrentDirectory(const std::string& dosPath);  // that drive's directory and current drive
     void SetFreeBytes(char letter, uint64_t bytes);
     uint64_t FreeBytes(char letter) const;
-    void SetMaxOpenFiles(int count);                       // one more Open / Create gives 24
+    void SetMaxOpenFiles(int count);  // one more Open / Create gives 24
     int OpenHandles() const;
     int Commits() const { return disk_.commits; }
     // The update lock of the folders (LockFolder): how often it was taken, and another
@@ -215,7 +215,7 @@ public:
     // Answers every start while the "child" runs: returns 0 and sets exitCode, or returns an
     // error number (12 no memory, ...). Replaces the queued answers.
     void ScriptProgram(std::function<int(const ProgramRun&, int& exitCode)> answer);
-    void QueueProgramAnswer(int error, int exitCode);      // used in turn, then 0 / exit code 0
+    void QueueProgramAnswer(int error, int exitCode);  // used in turn, then 0 / exit code 0
 
     // ---- Environment ------------------------------------------------------------------
     void SetVariable(const std::string& name, const std::string& value);

@@ -6,7 +6,7 @@
 namespace sim {
 
 namespace {
-constexpr size_t kLongestTail = 125;   // the PSP holds 127 bytes: length, text, carriage return
+constexpr size_t kLongestTail = 125;  // the PSP holds 127 bytes: length, text, carriage return
 
 const char* const kSearchExtensions[] = {".COM", ".EXE", ".BAT"};
 
@@ -114,7 +114,7 @@ int SimPrograms::Run(const char* program, const platform::ProgramArgument* argum
     runs.push_back(run);
 
     if (script) {
-        ProgramRun started = runs.back();   // the child may start programs of its own
+        ProgramRun started = runs.back();  // the child may start programs of its own
         return script(started, exitCode);
     }
     if (!answers.empty()) {

@@ -26,18 +26,30 @@ enum class DriveKind { Missing, Fixed, Removable };
 
 // The file-system calls a critical error can be armed on.
 enum class FsCall {
-    Any, Open, Create, Read, Write, Commit, Close, Delete, Rename,
-    FindFirst, FindNext, ChangeDirectory, ExpandPath, GetCurrentDirectory
+    Any,
+    Open,
+    Create,
+    Read,
+    Write,
+    Commit,
+    Close,
+    Delete,
+    Rename,
+    FindFirst,
+    FindNext,
+    ChangeDirectory,
+    ExpandPath,
+    GetCurrentDirectory
 };
 
 struct CriticalFault {
-    char drive = 0;                  // 'A'..'Z', or 0 for any drive
+    char drive = 0;  // 'A'..'Z', or 0 for any drive
     FsCall call = FsCall::Any;
-    int count = 1;                   // how many times it is raised
-    uint16_t deviceError = 0xFFFF;   // FFFFh: DiskErrorWord(the call's drive, 3, writing)
-    uint16_t errorCode = 2;          // 0 write-protect, 2 not ready, 12 general failure ...
+    int count = 1;                  // how many times it is raised
+    uint16_t deviceError = 0xFFFF;  // FFFFh: DiskErrorWord(the call's drive, 3, writing)
+    uint16_t errorCode = 2;         // 0 write-protect, 2 not ready, 12 general failure ...
     uint16_t deviceAttributes = 0x0840;
-    int failError = 0;               // what the call returns on Fail; 0: 19 + errorCode
+    int failError = 0;  // what the call returns on Fail; 0: 19 + errorCode
 };
 
 // One question put to the installed handler, with its answer.
@@ -45,15 +57,15 @@ struct CriticalAsk {
     uint16_t deviceError;
     uint16_t errorCode;
     uint16_t deviceAttributes;
-    int answer;                      // 1 Retry, 2 Abort, 3 Fail; 0 when no handler was installed
+    int answer;  // 1 Retry, 2 Abort, 3 Fail; 0 when no handler was installed
 };
 
 // What a program start would have run.
 struct ProgramRun {
-    std::string program;             // as the caller named it
-    std::string resolvedPath;        // the file the search found (the .BAT for a batch file)
-    std::vector<std::string> arguments;   // the words the child gets
-    std::string commandTail;         // as DOS passes it: "" or a blank and the words
+    std::string program;                 // as the caller named it
+    std::string resolvedPath;            // the file the search found (the .BAT for a batch file)
+    std::vector<std::string> arguments;  // the words the child gets
+    std::string commandTail;             // as DOS passes it: "" or a blank and the words
     bool throughCommandInterpreter = false;
     std::string commandInterpreter;  // COMSPEC for a batch file
     std::map<std::string, std::string> environment;
@@ -64,7 +76,9 @@ class SimKeyboard : public platform::KeyBuffer {
 public:
     void Connect(SimClock* clock) { clock_ = clock; }
     platform::KeyboardHook Hook() const { return hook_; }
-    void Interrupt() { if (hook_) hook_(ShiftFlags(), true); }
+    void Interrupt() {
+        if (hook_) hook_(ShiftFlags(), true);
+    }
     uint16_t ReadKey() override;
 
 protected:
@@ -89,12 +103,12 @@ public:
     void Deliver(uint16_t conditions, int row1, int col1);
 
     int buttons = 2;
-    int pointerLevel = -1;           // the driver's show counter: shown when 0
+    int pointerLevel = -1;  // the driver's show counter: shown when 0
     int showCalls = 0, hideCalls = 0, resets = 0;
     uint16_t mask = 0;
     platform::MouseHandlerFn handler = nullptr;
-    uint16_t held = 0;               // bit 0 left, 1 right, 2 middle
-    int row1 = 1, col1 = 1;          // where the pointer is
+    uint16_t held = 0;       // bit 0 left, 1 right, 2 middle
+    int row1 = 1, col1 = 1;  // where the pointer is
     bool deliveredSinceWait = false;
 
 private:
@@ -119,9 +133,9 @@ public:
         uint32_t tick;
         uint64_t order;
         bool isKey;
-        uint16_t code;               // key code, or mouse condition bits
+        uint16_t code;  // key code, or mouse condition bits
         int row1, col1;
-        bool isInterrupt = false;    // the host's Ctrl+C: an interrupt request
+        bool isInterrupt = false;  // the host's Ctrl+C: an interrupt request
     };
     void Schedule(uint32_t tick, bool isKey, uint16_t code, int row1, int col1);
     void ScheduleInterrupt(uint32_t tick);
@@ -228,11 +242,11 @@ public:
     struct Node;
     using NodePtr = std::shared_ptr<Node>;
     struct Node {
-        std::string name;            // 8.3, upper case
+        std::string name;  // 8.3, upper case
         uint8_t attributes = 0;
         uint16_t date = 0, time = 0;
         std::string contents;
-        std::vector<NodePtr> children;   // in directory order
+        std::vector<NodePtr> children;  // in directory order
         Node* parent = nullptr;
         bool IsDirectory() const { return (attributes & platform::kAttrDirectory) != 0; }
     };
@@ -240,7 +254,7 @@ public:
         DriveKind kind = DriveKind::Missing;
         bool mediaPresent = true;
         NodePtr root;
-        std::vector<std::string> current;    // current directory, from the root
+        std::vector<std::string> current;  // current directory, from the root
         uint64_t freeBytes = 20u * 1024 * 1024;
         int mapError = 0;
     };
@@ -252,9 +266,9 @@ public:
     };
 
     Path Resolve(const std::string& path, bool shortenNames = true) const;
-    Node* Find(const Path& path) const;               // nullptr when there is no such entry
-    Node* FindParent(const Path& path) const;         // the directory the last name is in
-    Node* Require(const std::string& path) const;     // for the test set-up: throws when missing
+    Node* Find(const Path& path) const;            // nullptr when there is no such entry
+    Node* FindParent(const Path& path) const;      // the directory the last name is in
+    Node* Require(const std::string& path) const;  // for the test set-up: throws when missing
     Node* MakeDirectories(const Path& path, size_t count);
     uint16_t Today() const;
     uint16_t Now() const;
@@ -290,7 +304,10 @@ private:
     // Asks the critical-error handler while a failure is armed on the call; 0 when the call
     // may go on, else the error the call returns after Fail.
     int Guard(int drive, FsCall call, bool writing);
-    int Fail(int error) { extendedError = error; return error; }
+    int Fail(int error) {
+        extendedError = error;
+        return error;
+    }
     int NewHandle(const NodePtr& node, int drive, platform::OpenMode mode);
     NodePtr Shared(Node* node) const;
 
@@ -298,8 +315,8 @@ private:
     SimCalendar* calendar_ = nullptr;
     SimClock* clock_ = nullptr;
     std::map<int, OpenFile> handles_;
-    std::set<int> folderLocks_;              // handles of held folder locks
-    std::set<const Node*> temporaries_;      // temporaries this run made and still holds
+    std::set<int> folderLocks_;          // handles of held folder locks
+    std::set<const Node*> temporaries_;  // temporaries this run made and still holds
     std::map<int, Search> searches_;
     int nextSearch_ = 1;
 };
@@ -324,7 +341,7 @@ public:
 
 private:
     struct Block {
-        uint32_t size;               // paragraphs asked for
+        uint32_t size;  // paragraphs asked for
         bool heap;
     };
     static uint32_t Footprint(uint32_t size) { return size ? size : 1; }
@@ -334,7 +351,7 @@ private:
     uint32_t StartOf(const void* block) const;
 
     uint8_t* arena_;
-    uint32_t limit_ = 0;             // paragraphs in use by the machine
+    uint32_t limit_ = 0;  // paragraphs in use by the machine
     std::map<uint32_t, Block> blocks_;
 };
 
@@ -363,8 +380,7 @@ public:
 // ---- Programs ------------------------------------------------------------------------
 class SimPrograms : public platform::Programs {
 public:
-    int Run(const char* program, const platform::ProgramArgument* arguments, int count,
-            int& exitCode) override;
+    int Run(const char* program, const platform::ProgramArgument* arguments, int count, int& exitCode) override;
     void Connect(SimDisk* disk, SimEnvironment* environment) {
         disk_ = disk;
         environment_ = environment;

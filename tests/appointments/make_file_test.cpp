@@ -17,17 +17,19 @@ TEST(MakeFileRows, RowsAndDayCounts) {
         {DayRow, 0, "multiday"},     {DayRow, 5, "    5   "},     {DayRow, 31, "   31   "},
         {YearRow, 0, " multiyear"},  {YearRow, 1, "   1992   "},  {YearRow, 98, "   2089   "},
     };
-    appointments::state.monthList.selected = appointments::state.dayList.selected = appointments::state.yearList.selected = 99;   // no current-choice write
+    appointments::state.monthList.selected = appointments::state.dayList.selected =
+        appointments::state.yearList.selected = 99;  // no current-choice write
     for (const auto& r : rows) {
         r.provider(text, r.index);
         EXPECT_STREQ(text, r.row);
     }
-    appointments::state.monthList.selected = appointments::state.dayList.selected = appointments::state.yearList.selected = 0;
+    appointments::state.monthList.selected = appointments::state.dayList.selected =
+        appointments::state.yearList.selected = 0;
 
     const struct {
         int month, year, days;
-    } days[] = {{0, 0, 31}, {1, 5, 31}, {2, 0, 29}, {2, 1, 29}, {2, 2, 28}, {2, 9, 29},
-                {2, 98, 28}, {4, 2, 30}, {12, 2, 31}};
+    } days[] = {{0, 0, 31}, {1, 5, 31},  {2, 0, 29}, {2, 1, 29}, {2, 2, 28},
+                {2, 9, 29}, {2, 98, 28}, {4, 2, 30}, {12, 2, 31}};
     for (const auto& d : days) EXPECT_EQ(DaysOfMonthChoice(d.month, d.year), d.days) << d.month << " " << d.year;
 }
 
@@ -61,7 +63,7 @@ TEST_F(MakeFileTest, FirstOpeningMakesTheAnyDateMessage) {
     EXPECT_EQ(pc.CellAt(17, 21).bg, session::settings.colours.optionPassiveBg);
     EXPECT_EQ(pc.Text(20, 24, 8), " < OK > ");
     EXPECT_EQ(pc.Text(25, 2, 58), "Enter - choose, Enter(OK) - ready, Esc - cancel, F1 - help");
-    EXPECT_EQ(pc.CellAt(7, 21).bg, session::settings.colours.optionActiveBg);   // the Month list runs
+    EXPECT_EQ(pc.CellAt(7, 21).bg, session::settings.colours.optionActiveBg);  // the Month list runs
 
     // Enter walks Month, Day, Year to OK; OK asks first.
     Keys({sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter});
@@ -74,7 +76,7 @@ TEST_F(MakeFileTest, FirstOpeningMakesTheAnyDateMessage) {
     ASSERT_EQ(pc.Runs().size(), 1u);
     EXPECT_EQ(pc.Runs()[0].program, "EDIT.EXE");
     EXPECT_EQ(pc.Runs()[0].arguments[0], "C:\\KELVARIN\\$$-$$-$$.APT");
-    EXPECT_EQ(appointments::state.makeFileFocus, 3);   // the dialog stayed open with its choices and focus
+    EXPECT_EQ(appointments::state.makeFileFocus, 3);  // the dialog stayed open with its choices and focus
 }
 
 TEST_F(MakeFileTest, ComposedNamesAndQuestions) {
@@ -116,11 +118,9 @@ TEST_F(MakeFileTest, DayListFollowsTheMonth) {
     const struct {
         int month, day, year, lastIndex, selected, top;
     } cases[] = {
-        {4, 31, 2, 30, 30, 22},   // the 31st becomes the 30th on the last full page
-        {2, 29, 2, 28, 28, 20},
-        {2, 29, 1, 29, 29, 0},    // 1992: the day stays, top as it was
-        {2, 29, 0, 29, 29, 0},
-        {1, 31, 2, 31, 31, 0},
+        {4, 31, 2, 30, 30, 22},                         // the 31st becomes the 30th on the last full page
+        {2, 29, 2, 28, 28, 20}, {2, 29, 1, 29, 29, 0},  // 1992: the day stays, top as it was
+        {2, 29, 0, 29, 29, 0},  {1, 31, 2, 31, 31, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.month);
@@ -146,7 +146,7 @@ TEST_F(MakeFileTest, KeysMoveTheFocus) {
         uint16_t key;
         int to;
     } cases[] = {
-        {5, kKeyUp, 2}, {4, kKeyUp, 1}, {3, kKeyUp, 0}, {0, kKeyLeft, 5},  {5, kKeyTab, 0},
+        {5, kKeyUp, 2},    {4, kKeyUp, 1},   {3, kKeyUp, 0},  {0, kKeyLeft, 5}, {5, kKeyTab, 0},
         {2, kKeyRight, 3}, {3, kKeyLeft, 2}, {1, kKeyTab, 2}, {4, 0x1E61, 4},
     };
     for (const auto& c : cases) {
@@ -160,12 +160,13 @@ TEST_F(MakeFileTest, KeysMoveTheFocus) {
         for (int button = 3; button <= 5; ++button) {
             const int column[] = {25, 33, 51};
             EXPECT_EQ(pc.CellAt(20, column[button - 3]).bg,
-                      c.to == button ? colours.optionActiveBg : colours.optionPassiveBg) << button;
+                      c.to == button ? colours.optionActiveBg : colours.optionPassiveBg)
+                << button;
         }
     }
     appointments::state.makeFileFocus = 4;
     Keys({kKeyEnter});
-    EXPECT_EQ(MakeFileDialog(), 1);   // Enter on the Esc button
+    EXPECT_EQ(MakeFileDialog(), 1);  // Enter on the Esc button
 }
 
 TEST_F(MakeFileTest, EnterOnHelpShowsItThenFocusesTheMonthList) {
@@ -173,7 +174,7 @@ TEST_F(MakeFileTest, EnterOnHelpShowsItThenFocusesTheMonthList) {
     Keys({sim::kKeyEnter});
     EXPECT_TRUE(Waits());
     EXPECT_TRUE(ScreenShows("MAKE FILE"));
-    Keys({sim::kKeyEnter, sim::kKeyEnter});   // the second closes the help
+    Keys({sim::kKeyEnter, sim::kKeyEnter});  // the second closes the help
     EXPECT_TRUE(Waits());
     EXPECT_EQ(appointments::state.makeFileFocus, 0);
 }

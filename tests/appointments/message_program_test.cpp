@@ -30,9 +30,9 @@ TEST_F(MessageProgramTest, HeaderAndHandOverWhileTheProgramRuns) {
         int fg;
     };
     const Piece header[] = {
-        {1, 1, "Viewer: ", 2},  {1, 9, "VIEW.EXE", 14},
-        {2, 1, "File:   ", 2},  {2, 9, "C:\\KELVARIN\\03-15-93.APT", 14},
-        {3, 1, "Options: ", 2}, {3, 10, "-x two", 14},
+        {1, 1, "Viewer: ", 2},    {1, 9, "VIEW.EXE", 14},
+        {2, 1, "File:   ", 2},    {2, 9, "C:\\KELVARIN\\03-15-93.APT", 14},
+        {3, 1, "Options: ", 2},   {3, 10, "-x two", 14},
         {5, 1, "Loading ...", 3},
     };
     std::vector<std::string> seen;
@@ -53,10 +53,10 @@ TEST_F(MessageProgramTest, HeaderAndHandOverWhileTheProgramRuns) {
         pointerShown = pc.PointerShown();
         cursorShape = pc.Screen().CursorShape();
         settingsFile = pc.FileContents("C:\\KELVARIN\\KELVARIN.DAT");
-        pc.Screen().SetCursorShape(0x0405);   // the program leaves a shape of its own
+        pc.Screen().SetCursorShape(0x0405);  // the program leaves a shape of its own
         return 0;
     });
-    Keys({sim::kKeyEsc});   // keep the message
+    Keys({sim::kKeyEsc});  // keep the message
 
     EXPECT_EQ(View(), 1);
 
@@ -80,7 +80,7 @@ TEST_F(MessageProgramTest, HeaderAndHandOverWhileTheProgramRuns) {
     EXPECT_EQ(session::screen.snapshot.cursorShape, 0x0405);
     EXPECT_TRUE(pc.CursorHidden());
     EXPECT_NE(pc.MouseHandler(), nullptr);
-    EXPECT_EQ(pc.MouseHandlerMask(), 0xFE);   // the buttons and the wheel
+    EXPECT_EQ(pc.MouseHandlerMask(), 0xFE);  // the buttons and the wheel
     EXPECT_TRUE(pc.PointerShown());
     EXPECT_EQ(pc.Text(2, 33, 16), "KELVARIN MANAGER");
 }
@@ -114,7 +114,7 @@ TEST_F(MessageProgramTest, FailedStarts) {
         if (c.asksForTheName) {
             EXPECT_TRUE(ScreenShows(" SET THE VIEWER'S NAME! "));
             pc.QueueProgramAnswer(c.error, 0);
-            Keys({sim::kKeyEnter, sim::kKeyEsc});   // Ok to the notice, Cancel to the question
+            Keys({sim::kKeyEnter, sim::kKeyEsc});  // Ok to the notice, Cancel to the question
             result = View();
         }
         EXPECT_EQ(result, 0);
@@ -151,9 +151,13 @@ TEST_F(MessageProgramTest, FailedDeletions) {
          [](sim::Pc& pc) { pc.SetFileAttributes("C:\\KELVARIN\\03-15-93.APT", platform::kAttrReadOnly); }},
         // The other form of "access denied".
         {"access denied 5", " THIS FILE CAN'T BE DELETED ",
-         [](sim::Pc& pc) { pc.ArmCriticalError(sim::CriticalFault{'C', sim::FsCall::Delete, 1, 0xFFFF, 2, 0x0840, 5}); }},
+         [](sim::Pc& pc) {
+             pc.ArmCriticalError(sim::CriticalFault{'C', sim::FsCall::Delete, 1, 0xFFFF, 2, 0x0840, 5});
+         }},
         {"a failing drive", " UNRECOGNIZED ERROR ",
-         [](sim::Pc& pc) { pc.ArmCriticalError(sim::CriticalFault{'C', sim::FsCall::Delete, 1, 0xFFFF, 2, 0x0840, 0}); }},
+         [](sim::Pc& pc) {
+             pc.ArmCriticalError(sim::CriticalFault{'C', sim::FsCall::Delete, 1, 0xFFFF, 2, 0x0840, 0});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,7 +167,7 @@ TEST_F(MessageProgramTest, FailedDeletions) {
             pc.SetFileAttributes("C:\\KELVARIN\\03-15-93.APT", platform::kAttrArchive);
             c.stage(pc);
             if (answered == 0) {
-                Keys({sim::kKeyEnter});   // Ok to the delete question
+                Keys({sim::kKeyEnter});  // Ok to the delete question
                 EXPECT_TRUE(ViewWaits());
                 EXPECT_TRUE(ScreenShows(c.notice));
             } else {
@@ -181,7 +185,7 @@ TEST_F(MessageProgramTest, TheBackupIsFoundWhateverItsAttributes) {
     EXPECT_TRUE(RunsOutOfInput([] { RunMessageProgram("03-15-93.APT", 0, ProgramKind::Editor); }));
     EXPECT_TRUE(ScreenShows(" DO YOU NEED TO DELETE .BAK FILE? "));
 
-    Keys({sim::kKeyEnter});   // Ok to the .BAK question
+    Keys({sim::kKeyEnter});  // Ok to the .BAK question
     EXPECT_EQ(RunMessageProgram("03-15-93.APT", 0, ProgramKind::Editor), 1);
     EXPECT_FALSE(Exists("03-15-93.BAK"));
     EXPECT_TRUE(Exists("03-15-93.APT"));

@@ -75,8 +75,8 @@ TEST_F(MessageWindowsTest, SearchWindowLayout) {
     EXPECT_EQ(pc.Text(12, 7, 33), "     March 14, 1993        13    ");
     EXPECT_EQ(pc.Text(11, 42, 33), "     ????? 15, ????        13    ");
     EXPECT_EQ(pc.Text(12, 42, 33), "     March ??, ????        13    ");
-    EXPECT_EQ(pc.Text(19, 22, 17), " 2 file(s) found ");   // ends in column 38
-    EXPECT_EQ(pc.Text(19, 57, 17), " 2 file(s) found ");   // ends in column 73
+    EXPECT_EQ(pc.Text(19, 22, 17), " 2 file(s) found ");  // ends in column 38
+    EXPECT_EQ(pc.Text(19, 57, 17), " 2 file(s) found ");  // ends in column 73
     EXPECT_EQ(pc.Text(21, 7, 16), "< Enter - view >");
     EXPECT_EQ(pc.Text(21, 43, 18), " < Esc - cancel > ");
     EXPECT_EQ(pc.Text(21, 61, 15), " < F1 - help > ");
@@ -86,7 +86,7 @@ TEST_F(MessageWindowsTest, SearchWindowLayout) {
     EXPECT_EQ(pc.CellAt(7, 8).fg, session::settings.colours.optionActiveFg);
     EXPECT_EQ(pc.CellAt(7, 8).bg, session::settings.colours.optionActiveBg);
     EXPECT_EQ(pc.CellAt(11, 8).bg, session::settings.colours.optionPassiveBg);
-    EXPECT_EQ(pc.CellAt(21, 9).fg, session::settings.colours.optionActiveFg);   // the E of Enter acts
+    EXPECT_EQ(pc.CellAt(21, 9).fg, session::settings.colours.optionActiveFg);  // the E of Enter acts
     // Neither list has the focus: their scroll marks are passive.
     EXPECT_EQ(pc.CellAt(11, 40).fg, session::settings.colours.mousePassiveFg);
     EXPECT_EQ(pc.CellAt(11, 75).fg, session::settings.colours.mousePassiveFg);
@@ -96,7 +96,7 @@ TEST_F(MessageWindowsTest, SearchWindowLayout) {
 TEST_F(MessageWindowsTest, AppointmentsWindowLayout) {
     AddMessage("03-15-93.APT");
     AddMessage("$$-05-$$.APT");
-    DrawMainScreen();   // bright backgrounds, as the main menu leaves them
+    DrawMainScreen();  // bright backgrounds, as the main menu leaves them
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Appointments); }));
     EXPECT_EQ(pc.Text(4, 30, 22), " List of Appointments ");
     EXPECT_EQ(pc.Text(6, 8, 24), " Specific-Date Messages ");
@@ -105,7 +105,7 @@ TEST_F(MessageWindowsTest, AppointmentsWindowLayout) {
     EXPECT_EQ(pc.Text(7, 42, 33), "     ?????  5, ????        13    ");
     EXPECT_EQ(pc.Text(21, 7, 16), "< Enter - edit >");
     EXPECT_EQ(pc.Text(25, 2, 49), "Tab - next field, Enter - edit message, F1 - help");
-    EXPECT_EQ(pc.CellAt(7, 8).bg, session::settings.colours.optionActiveBg);   // the left list runs
+    EXPECT_EQ(pc.CellAt(7, 8).bg, session::settings.colours.optionActiveBg);  // the left list runs
     EXPECT_EQ(pc.CellAt(7, 40).fg, session::settings.colours.mouseActiveFg);
     EXPECT_EQ(pc.CellAt(7, 40).bg, session::settings.colours.mousePassiveBg);
     EXPECT_EQ(pc.CellAt(7, 75).fg, session::settings.colours.mousePassiveFg);
@@ -159,7 +159,7 @@ TEST_F(MessageWindowsTest, FocusRing) {
 TEST_F(MessageWindowsTest, EnterViewsTodaysMessageAndOkDeletesIt) {
     AddMessage("03-15-93.APT");
     AddMessage("03-14-93.APT");
-    Keys({sim::kKeyEnter, sim::kKeyEnter});   // view, then Ok to the delete question
+    Keys({sim::kKeyEnter, sim::kKeyEnter});  // view, then Ok to the delete question
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
     ASSERT_EQ(pc.Runs().size(), 1u);
     EXPECT_EQ(pc.Runs()[0].program, "VIEW.EXE");
@@ -178,7 +178,7 @@ TEST_F(MessageWindowsTest, CancelKeepsTheMessage) {
     EXPECT_EQ(Show(ScanMode::Search), 1);
     EXPECT_TRUE(Exists("03-15-93.APT"));
     EXPECT_EQ(pc.Runs().size(), 1u);
-    EXPECT_EQ(pc.BlocksHeld(), 0);   // closing released the catalogues
+    EXPECT_EQ(pc.BlocksHeld(), 0);  // closing released the catalogues
     EXPECT_FALSE(appointments::state.todaysMessage.Exists());
 }
 
@@ -207,16 +207,16 @@ TEST_F(MessageWindowsTest, ReadOnlyMessageCannotBeDeleted) {
 }
 
 TEST_F(MessageWindowsTest, EnterOnAListEntryEditsTheComposedNameAndOffersTheBackup) {
-    AddMessage("1$-05-93.APT");   // listed and edited as $$-05-93
+    AddMessage("1$-05-93.APT");  // listed and edited as $$-05-93
     AddMessage("03-15-93.APT");
     pc.ScriptProgram([&](const sim::ProgramRun& run, int& exitCode) {
-        exitCode = 3;   // not looked at
+        exitCode = 3;  // not looked at
         if (run.arguments[0] == "C:\\KELVARIN\\03-15-93.APT" && !Exists("03-15-93.BAK")) {
             pc.AddFile("C:\\KELVARIN\\03-15-93.BAK", "old");
         }
         return 0;
     });
-    Keys({sim::kKeyEnter});   // the left list has the focus
+    Keys({sim::kKeyEnter});  // the left list has the focus
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Appointments); }));
     EXPECT_TRUE(ScreenShows(" DO YOU NEED TO DELETE .BAK FILE? "));
 
@@ -234,8 +234,8 @@ TEST_F(MessageWindowsTest, EnterOnAListEntryEditsTheComposedNameAndOffersTheBack
 }
 
 TEST_F(MessageWindowsTest, ViewingALooselyWrittenNameFindsNoFileToDelete) {
-    AddMessage("$1-05-$$.APT");   // any month, the 5th: not due
-    AddMessage("1$-15-$$.APT");   // due today, composed as $$-15-$$
+    AddMessage("$1-05-$$.APT");  // any month, the 5th: not due
+    AddMessage("1$-15-$$.APT");  // due today, composed as $$-15-$$
     Keys({sim::kKeyEnter, sim::kKeyEnter});
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
     ASSERT_EQ(pc.Runs().size(), 1u);
@@ -250,7 +250,7 @@ TEST_F(MessageWindowsTest, NoMemoryAfterTheRunClosesTheWindows) {
         pc.SetFreeParagraphs(0);
         return 0;
     });
-    Keys({sim::kKeyEnter, sim::kKeyEsc});   // view, keep the file
+    Keys({sim::kKeyEnter, sim::kKeyEsc});  // view, keep the file
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
     EXPECT_TRUE(ScreenShows(" NOT ENOUGH MEMORY "));
 
@@ -273,7 +273,7 @@ TEST_F(MessageWindowsTest, DoubleClickOpensARowAndTheMenuBarSwitches) {
     EXPECT_EQ(appointments::state.specificDateList.selected, 1);
     EXPECT_TRUE(ScreenShows(" DO YOU NEED TO DELETE THIS FILE? "));
 
-    ClickAt(1, 24);   // Make, on the menu bar
+    ClickAt(1, 24);  // Make, on the menu bar
     EXPECT_EQ(Show(ScanMode::Search), 0);
     EXPECT_EQ(session::screen.mainMenuItem, CommandMake);
     EXPECT_EQ(pc.BlocksHeld(), 0);
@@ -283,8 +283,8 @@ TEST_F(MessageWindowsTest, ClicksOnTodaysLineAndTheButtons) {
     AddMessage("03-15-93.APT");
     AddMessage("03-14-93.APT");
     appointments::state.messagesFocus = 1;
-    ClickAt(7, 30);   // today's line takes the focus
-    ClickAt(7, 30);   // a click on the focused line opens the message
+    ClickAt(7, 30);  // today's line takes the focus
+    ClickAt(7, 30);  // a click on the focused line opens the message
     EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
     EXPECT_EQ(pc.Runs().size(), 1u);
     EXPECT_TRUE(ScreenShows(" DO YOU NEED TO DELETE THIS FILE? "));

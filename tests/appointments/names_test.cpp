@@ -14,7 +14,7 @@ struct NameCase {
     const char* name;
     NameClass expected;
     int year, month, day;
-    const char* composed;   // what the record composes back to (nullptr for Invalid)
+    const char* composed;  // what the record composes back to (nullptr for Invalid)
     uint32_t key;
 };
 
@@ -56,7 +56,7 @@ TEST(AppointmentNames, ParseComposeAndKey) {
     for (const NameCase& c : kNameCases) {
         SCOPED_TRACE(c.name);
         AppointmentEntry entry;
-        entry.year = 0xEE;   // left alone for an invalid name
+        entry.year = 0xEE;  // left alone for an invalid name
         NameClass got = ParseAppointmentName(c.name, 1234, 0x21, entry);
         ASSERT_EQ(got, c.expected);
         if (c.expected == NameClass::Invalid) {
@@ -79,7 +79,7 @@ TEST(AppointmentNames, ComposedYears) {
     const struct {
         int year;
         const char* name;
-    } cases[] = {{0, "04-$$-$$.APT"}, {2, "04-$$-92.APT"}, {9, "04-$$-99.APT"}, {10, "04-$$-00.APT"},
+    } cases[] = {{0, "04-$$-$$.APT"},  {2, "04-$$-92.APT"},  {9, "04-$$-99.APT"},  {10, "04-$$-00.APT"},
                  {23, "04-$$-13.APT"}, {99, "04-$$-89.APT"}, {101, "04-$$-91.APT"}};
     for (const auto& c : cases) {
         AppointmentEntry entry;
@@ -179,21 +179,19 @@ const SortCase kSortCases[] = {
     {"one a day, shuffled", 4095, [](uint32_t i, uint32_t n) { return DayOfRun(i * 7919u % n); }},
     {"a full catalogue of 8,190", 8190, [](uint32_t i, uint32_t n) { return DayOfRun(i * 7919u % n); }},
     {"two records the wrong way round", 2, [](uint32_t i, uint32_t) { return DayOfRun(1 - i); }},
-    {"the fields' extremes", 4, [](uint32_t i, uint32_t) {
+    {"the fields' extremes", 4,
+     [](uint32_t i, uint32_t) {
          const AppointmentEntry extremes[] = {Dated(255, 255, 255), Dated(0, 0, 0), Dated(255, 0, 0), Dated(0, 19, 39)};
          return extremes[i];
      }},
     // Equal keys: 01-34-93 and 02-03-93 share theirs, and so do a "$$" field and a 0.
-    {"one a day and a second name for one of the days", 1000, [](uint32_t i, uint32_t n) {
-         return i == n / 2 ? Dated(3, 1, 34) : DayOfRun((i * 7919u + 13) % n);
-     }},
-    {"one a day with a date given twice at both ends", 1000, [](uint32_t i, uint32_t n) {
-         return i == 0 || i == n - 1 ? DayOfRun(500) : DayOfRun(i * 7919u % n);
-     }},
+    {"one a day and a second name for one of the days", 1000,
+     [](uint32_t i, uint32_t n) { return i == n / 2 ? Dated(3, 1, 34) : DayOfRun((i * 7919u + 13) % n); }},
+    {"one a day with a date given twice at both ends", 1000,
+     [](uint32_t i, uint32_t n) { return i == 0 || i == n - 1 ? DayOfRun(500) : DayOfRun(i * 7919u % n); }},
     {"every record the same day", 300, [](uint32_t, uint32_t) { return Dated(3, 2, 3); }},
-    {"recurring names, any month beside month 0", 200, [](uint32_t i, uint32_t) {
-         return Dated(i % 2 ? 0 : 3, 0, static_cast<int>(i % 7));
-     }},
+    {"recurring names, any month beside month 0", 200,
+     [](uint32_t i, uint32_t) { return Dated(i % 2 ? 0 : 3, 0, static_cast<int>(i % 7)); }},
 };
 
 TEST(AppointmentNames, SortMatchesThePlainExchangeSortWithAndWithoutEqualKeys) {
@@ -201,13 +199,14 @@ TEST(AppointmentNames, SortMatchesThePlainExchangeSortWithAndWithoutEqualKeys) {
         std::vector<AppointmentEntry> records;
         for (uint32_t i = 0; i < c.count; ++i) {
             AppointmentEntry entry = c.record(i, c.count);
-            entry.size = i;   // the record's identity: every exchange shows
+            entry.size = i;  // the record's identity: every exchange shows
             records.push_back(entry);
         }
         std::vector<AppointmentEntry> expected = records;
         PlainExchangeSort(expected);
         SortCatalogue(records.data(), static_cast<uint16_t>(records.size() - 1));
-        for (size_t i = 0; i < records.size(); ++i) ASSERT_EQ(records[i].size, expected[i].size) << c.what << ", record " << i;
+        for (size_t i = 0; i < records.size(); ++i)
+            ASSERT_EQ(records[i].size, expected[i].size) << c.what << ", record " << i;
     }
 }
 

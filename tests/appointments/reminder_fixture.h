@@ -12,12 +12,12 @@
 #include "appointments/scan.h"
 #include "dialogs/message_box.h"
 #include "main/main_menu.h"
+#include "main/program_state.h"
 #include "main/startup.h"
 #include "platform/sim/sim_pc.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
-#include "main/program_state.h"
 
 class ReminderTest : public ::testing::Test {
 protected:

@@ -69,7 +69,8 @@ TEST_F(ScanTest, SearchModeKeepsWhatIsDueToday) {
     EXPECT_EQ(appointments::state.todaysMessage.date, sim::PackDate(1993, 3, 15));
     EXPECT_EQ(appointments::state.todaysMessage.attributes, platform::kAttrReadOnly | platform::kAttrArchive);
     EXPECT_EQ(Names(appointments::state.specificDateCatalogue), (Names_{"12-31-92.APT", "03-14-93.APT"}));
-    EXPECT_EQ(Names(appointments::state.multiDateCatalogue), (Names_{"$$-$$-$$.APT", "$$-15-$$.APT", "03-$$-$$.APT", "$$-$$-93.APT"}));
+    EXPECT_EQ(Names(appointments::state.multiDateCatalogue),
+              (Names_{"$$-$$-$$.APT", "$$-15-$$.APT", "03-$$-$$.APT", "$$-$$-93.APT"}));
     // The lists see the catalogues, and the focus starts on today's line.
     EXPECT_EQ(appointments::state.specificDateList.data, appointments::state.specificDateCatalogue.block.address);
     EXPECT_EQ(appointments::state.specificDateList.lastIndex, 1);
@@ -88,10 +89,11 @@ TEST_F(ScanTest, AppointmentsModeKeepsEveryMessage) {
     ASSERT_EQ(ScanAppointments(ScanMode::Appointments), 2);
 
     EXPECT_FALSE(appointments::state.todaysMessage.Exists());
-    EXPECT_EQ(Names(appointments::state.specificDateCatalogue), (Names_{"12-31-92.APT", "03-14-93.APT", "03-15-93.APT", "03-16-93.APT"}));
-    EXPECT_EQ(Names(appointments::state.multiDateCatalogue), (Names_{"$$-$$-$$.APT", "$$-15-$$.APT", "$$-16-$$.APT", "03-$$-$$.APT",
-                                                 "04-$$-$$.APT", "$$-$$-93.APT"}));
-    EXPECT_EQ(appointments::state.messagesFocus, 1);   // no today's line in this mode
+    EXPECT_EQ(Names(appointments::state.specificDateCatalogue),
+              (Names_{"12-31-92.APT", "03-14-93.APT", "03-15-93.APT", "03-16-93.APT"}));
+    EXPECT_EQ(Names(appointments::state.multiDateCatalogue),
+              (Names_{"$$-$$-$$.APT", "$$-15-$$.APT", "$$-16-$$.APT", "03-$$-$$.APT", "04-$$-$$.APT", "$$-$$-93.APT"}));
+    EXPECT_EQ(appointments::state.messagesFocus, 1);  // no today's line in this mode
 }
 
 TEST_F(ScanTest, NothingFoundHoldsNoMemory) {
@@ -120,7 +122,8 @@ TEST_F(ScanTest, HiddenAndReadOnlyFilesAreListedWithTheirAttributes) {
     ASSERT_EQ(ScanAppointments(ScanMode::Search), 2);
     ASSERT_EQ(appointments::state.specificDateCatalogue.Count(), 2);
     for (int i = 0; i < 2; ++i) CompleteRecord(appointments::state.specificDateCatalogue.Records()[i]);
-    EXPECT_EQ(appointments::state.specificDateCatalogue.Records()[0].attributes, platform::kAttrHidden | platform::kAttrReadOnly);
+    EXPECT_EQ(appointments::state.specificDateCatalogue.Records()[0].attributes,
+              platform::kAttrHidden | platform::kAttrReadOnly);
     EXPECT_EQ(appointments::state.specificDateCatalogue.Records()[1].attributes, platform::kAttrSystem);
 }
 
@@ -128,20 +131,20 @@ TEST_F(ScanTest, HiddenAndReadOnlyFilesAreListedWithTheirAttributes) {
 struct DueCase {
     int year, month, day;
     const char* name;
-    const char* where;   // "today", "belated", "multi" or "none"
+    const char* where;  // "today", "belated", "multi" or "none"
 };
 
 const DueCase kDueCases[] = {
-    {1992, 2, 29, "$$-29-$$.APT", "multi"},    {1993, 3, 29, "$$-29-$$.APT", "multi"},
-    {1993, 3, 1, "$$-29-$$.APT", "none"},      {1992, 2, 29, "02-29-$$.APT", "multi"},
-    {1993, 3, 29, "02-29-$$.APT", "none"},     {1993, 1, 31, "$$-31-$$.APT", "multi"},
-    {1993, 4, 30, "$$-31-$$.APT", "none"},     {1993, 2, 3, "01-34-$$.APT", "multi"},
-    {1994, 2, 3, "01-34-$$.APT", "multi"},     {1993, 1, 3, "01-34-$$.APT", "none"},
-    {1993, 2, 3, "01-34-93.APT", "none"},      {1993, 2, 4, "01-34-93.APT", "belated"},
-    {1993, 2, 2, "01-34-93.APT", "none"},      {2000, 7, 4, "07-04-00.APT", "today"},
-    {2000, 7, 5, "07-04-00.APT", "belated"},   {1999, 12, 31, "07-04-00.APT", "none"},
-    {2000, 1, 1, "12-31-99.APT", "belated"},   {1993, 3, 15, "00-00-93.APT", "belated"},
-    {1993, 3, 15, "$$-$$-92.APT", "none"},     {1993, 3, 15, "03-15-$$.APT", "multi"},
+    {1992, 2, 29, "$$-29-$$.APT", "multi"},  {1993, 3, 29, "$$-29-$$.APT", "multi"},
+    {1993, 3, 1, "$$-29-$$.APT", "none"},    {1992, 2, 29, "02-29-$$.APT", "multi"},
+    {1993, 3, 29, "02-29-$$.APT", "none"},   {1993, 1, 31, "$$-31-$$.APT", "multi"},
+    {1993, 4, 30, "$$-31-$$.APT", "none"},   {1993, 2, 3, "01-34-$$.APT", "multi"},
+    {1994, 2, 3, "01-34-$$.APT", "multi"},   {1993, 1, 3, "01-34-$$.APT", "none"},
+    {1993, 2, 3, "01-34-93.APT", "none"},    {1993, 2, 4, "01-34-93.APT", "belated"},
+    {1993, 2, 2, "01-34-93.APT", "none"},    {2000, 7, 4, "07-04-00.APT", "today"},
+    {2000, 7, 5, "07-04-00.APT", "belated"}, {1999, 12, 31, "07-04-00.APT", "none"},
+    {2000, 1, 1, "12-31-99.APT", "belated"}, {1993, 3, 15, "00-00-93.APT", "belated"},
+    {1993, 3, 15, "$$-$$-92.APT", "none"},   {1993, 3, 15, "03-15-$$.APT", "multi"},
 };
 
 TEST_F(ScanTest, WhatIsDueOnWhichDate) {
@@ -151,10 +154,10 @@ TEST_F(ScanTest, WhatIsDueOnWhichDate) {
         AddMessage(c.name);
         SetToday(c.year, c.month, c.day);
         int result = ScanAppointments(ScanMode::Search);
-        std::string where = appointments::state.todaysMessage.Exists()                 ? "today"
+        std::string where = appointments::state.todaysMessage.Exists()               ? "today"
                             : appointments::state.specificDateCatalogue.Count() == 1 ? "belated"
                             : appointments::state.multiDateCatalogue.Count() == 1    ? "multi"
-                                                                 : "none";
+                                                                                     : "none";
         EXPECT_EQ(where, c.where);
         EXPECT_EQ(result, where == "none" ? 0 : 2);
         pc.RemoveFile(std::string(kDirectory) + c.name);
@@ -174,7 +177,8 @@ TEST_F(ScanTest, OneCatalogueHoldsAtMost8190Records) {
     EXPECT_EQ(appointments::state.specificDateCatalogue.Count(), 8190);
     EXPECT_EQ(appointments::state.specificDateCatalogue.block.size, 65520u);
     for (int i = 1; i < appointments::state.specificDateCatalogue.Count(); ++i) {
-        ASSERT_LE(DateKey(appointments::state.specificDateCatalogue.Records()[i - 1]), DateKey(appointments::state.specificDateCatalogue.Records()[i]));
+        ASSERT_LE(DateKey(appointments::state.specificDateCatalogue.Records()[i - 1]),
+                  DateKey(appointments::state.specificDateCatalogue.Records()[i]));
     }
 
     AddMessage(SpecificName(8190));
@@ -200,9 +204,9 @@ TEST_F(ScanTest, MemoryThatCannotBeHad) {
         uint32_t freeParagraphs;
         int result;
     } cases[] = {
-        {0, 1},   // no block for the first pass
-        {1, 1},   // both belated records fill the first block; nothing is left for the second
-        {2, 2},   // the first block is shrunk to one paragraph and the second pass gets the other
+        {0, 1},  // no block for the first pass
+        {1, 1},  // both belated records fill the first block; nothing is left for the second
+        {2, 2},  // the first block is shrunk to one paragraph and the second pass gets the other
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.freeParagraphs);
@@ -223,9 +227,8 @@ TEST_F(ScanTest, SelectionAndTopAreClamped) {
         ScanMode mode;
         int records, selectedBefore, selected, top;
     } cases[] = {
-        {ScanMode::Search, 5, 20, 4, 0},         {ScanMode::Search, 30, 20, 20, 13},
-        {ScanMode::Appointments, 30, 20, 20, 9}, {ScanMode::Search, 30, 7, 7, 0},
-        {ScanMode::Search, 30, 8, 8, 1},         {ScanMode::Appointments, 30, 11, 11, 0},
+        {ScanMode::Search, 5, 20, 4, 0}, {ScanMode::Search, 30, 20, 20, 13}, {ScanMode::Appointments, 30, 20, 20, 9},
+        {ScanMode::Search, 30, 7, 7, 0}, {ScanMode::Search, 30, 8, 8, 1},    {ScanMode::Appointments, 30, 11, 11, 0},
     };
     // Thirty belated messages of 1992.
     auto belated = [](int i) {
@@ -276,7 +279,7 @@ TEST_F(ScanTest, LargestBlockAndResize) {
     pc.SetFreeParagraphs(5000);
     MemoryBlock block;
     ASSERT_NE(ObtainLargestBlock(block), nullptr);
-    EXPECT_EQ(block.size, 4095u * 16);   // never the 65,536 of 4,096 paragraphs
+    EXPECT_EQ(block.size, 4095u * 16);  // never the 65,536 of 4,096 paragraphs
     EXPECT_EQ(ResizeBlock(block, 17), 0);
     EXPECT_EQ(block.size, 32u);
     ReleaseBlock(block);

@@ -40,7 +40,7 @@ protected:
         pc->AddDirectory("C:\\KELVARIN");
         SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
         ResetProgramState();
-        SetToday(1993, 3, 17);   // a Wednesday
+        SetToday(1993, 3, 17);  // a Wednesday
     }
 
     void SetToday(int year, int month, int day) {
@@ -61,9 +61,7 @@ protected:
         if (c == '9') session::settings.monthlyDate = session::dates.today.stamp;
     }
     // The exit code of one call: slot + 1, or 0 when nothing was chosen.
-    int Decide(char c) {
-        return DecideBatch(c, ShowEmptyBatchFileNotice);
-    }
+    int Decide(char c) { return DecideBatch(c, ShowEmptyBatchFileNotice); }
 
     std::unique_ptr<sim::Pc> pc;
 };
@@ -80,20 +78,21 @@ TEST_F(SchedulerTest, OneBootRunsEachKindOnceInOrder) {
         c = static_cast<char>('0' + answer - 1);
     }
     EXPECT_EQ(answers, (std::vector<int>{8, 9, 4, 10, 0}));
-    for (DateStamp date : {session::settings.dailyDate, session::settings.weeklyDate, session::settings.weekdayDate, session::settings.monthlyDate})
+    for (DateStamp date : {session::settings.dailyDate, session::settings.weeklyDate, session::settings.weekdayDate,
+                           session::settings.monthlyDate})
         EXPECT_EQ(date, 0x9271);
 }
 
 TEST_F(SchedulerTest, TheFirstCallOfASecondBootStopsAtAKindAlreadyRunToday) {
     AddAllBatchFiles();
     session::settings.dailyDate = session::dates.today.stamp;
-    EXPECT_EQ(Decide('S'), 0);   // stops at once, WEEKLY.BAT due or not
-    EXPECT_EQ(Decide('7'), 9);   // a later call of the same boot goes on
+    EXPECT_EQ(Decide('S'), 0);  // stops at once, WEEKLY.BAT due or not
+    EXPECT_EQ(Decide('7'), 9);  // a later call of the same boot goes on
 
     SetUp();
-    AddBatchFiles({kMonthlySlot});   // no DAILY.BAT, no WEEKLY.BAT
+    AddBatchFiles({kMonthlySlot});  // no DAILY.BAT, no WEEKLY.BAT
     session::settings.weekdayDate = session::dates.today.stamp;
-    EXPECT_EQ(Decide('S'), 0);   // MONTHLY.BAT is due but the boot is a second one
+    EXPECT_EQ(Decide('S'), 0);  // MONTHLY.BAT is due but the boot is a second one
     EXPECT_EQ(Decide('3'), 10);
 }
 
@@ -102,23 +101,23 @@ TEST_F(SchedulerTest, MissingFilesAreSkippedWithoutAWord) {
     EXPECT_EQ(Decide('S'), 0);
     AddBatchFiles({kMonthlySlot});
     EXPECT_EQ(Decide('S'), 10);
-    EXPECT_EQ(session::settings.dailyDate, 0);   // the scheduler records nothing itself
+    EXPECT_EQ(session::settings.dailyDate, 0);  // the scheduler records nothing itself
 }
 
 TEST_F(SchedulerTest, TheWeekdaySlotIsTodaysFile) {
     AddBatchFiles({1, 3});
-    EXPECT_EQ(Decide('7'), 4);   // Wednesday: WEDNSDAY.BAT, slot 3
-    SetToday(1993, 3, 15);       // Monday
+    EXPECT_EQ(Decide('7'), 4);  // Wednesday: WEDNSDAY.BAT, slot 3
+    SetToday(1993, 3, 15);      // Monday
     EXPECT_EQ(Decide('7'), 2);
-    SetToday(1993, 3, 16);       // Tuesday, no TUESDAY.BAT
+    SetToday(1993, 3, 16);  // Tuesday, no TUESDAY.BAT
     EXPECT_EQ(Decide('7'), 0);
 }
 
 struct DueCase {
     const char* name;
     int storedYear, storedMonth, storedDay;
-    int notYear, notMonth, notDay;   // the last day it is not due
-    int dueYear, dueMonth, dueDay;   // the first day it is
+    int notYear, notMonth, notDay;  // the last day it is not due
+    int dueYear, dueMonth, dueDay;  // the first day it is
 };
 
 TEST_F(SchedulerTest, WeeklyAndMonthlyFilesFollowTheStampArithmetic) {
@@ -162,13 +161,13 @@ TEST_F(SchedulerTest, AClockSetBackRunsDailyAndWeekdayFilesButWaitsForTheOthers)
     session::settings.weeklyDate = later;
     session::settings.weekdayDate = later;
     session::settings.monthlyDate = later;
-    EXPECT_EQ(Decide('S'), 8);   // DAILY.BAT: any other date is due
+    EXPECT_EQ(Decide('S'), 8);  // DAILY.BAT: any other date is due
     session::settings.dailyDate = session::dates.today.stamp;
-    EXPECT_EQ(Decide('7'), 4);   // WEEKLY.BAT not due, the weekday file is
+    EXPECT_EQ(Decide('7'), 4);  // WEEKLY.BAT not due, the weekday file is
     session::settings.weekdayDate = session::dates.today.stamp;
-    EXPECT_EQ(Decide('3'), 0);   // nor MONTHLY.BAT
+    EXPECT_EQ(Decide('3'), 0);  // nor MONTHLY.BAT
 
-    SetToday(1993, 4, 9);        // 2 April + 7 days: not yet
+    SetToday(1993, 4, 9);  // 2 April + 7 days: not yet
     session::settings.dailyDate = session::settings.weekdayDate = session::dates.today.stamp;
     EXPECT_EQ(Decide('7'), 0);
     SetToday(1993, 4, 10);
@@ -185,7 +184,7 @@ TEST_F(SchedulerTest, AZeroSizedEntryGivesItsNoticeAndTheNextKindIsTried) {
     EXPECT_EQ(Decide('S'), 9);
     EXPECT_FALSE(pc->KeysLeft());
     EXPECT_TRUE(ScreenShowed("Can't execute the 0-sized file DAILY.BAT"));
-    EXPECT_EQ(session::help.currentHelpTopic, nullptr);   // an Ok button and no Help
+    EXPECT_EQ(session::help.currentHelpTopic, nullptr);  // an Ok button and no Help
 
     // It comes again at every test of the slot.
     session::settings.weeklyDate = session::dates.today.stamp;
@@ -195,7 +194,8 @@ TEST_F(SchedulerTest, AZeroSizedEntryGivesItsNoticeAndTheNextKindIsTried) {
 }
 
 TEST_F(SchedulerTest, EntriesOfEveryKindAreFound) {
-    pc->AddFile(BatchPath(kDailySlot), "rem\r\n", platform::kAttrHidden | platform::kAttrSystem | platform::kAttrReadOnly);
+    pc->AddFile(BatchPath(kDailySlot), "rem\r\n",
+                platform::kAttrHidden | platform::kAttrSystem | platform::kAttrReadOnly);
     EXPECT_EQ(Decide('S'), 8);
 
     // A directory of the name has the size 0.

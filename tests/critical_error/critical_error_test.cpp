@@ -8,17 +8,17 @@
 #include "../dialogs/screen_log.h"
 #include "dialogs/help_topics.h"
 #include "dialogs/message_box.h"
+#include "main/program_state.h"
 #include "platform/sim/sim_pc.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
-#include "main/program_state.h"
 
 namespace {
 
 using screens_test::InstallLogged;
 using screens_test::LoggingKeyboard;
 
-constexpr uint16_t kCharacterDevice = 0x8000;   // AH bit 7: not a disk
+constexpr uint16_t kCharacterDevice = 0x8000;  // AH bit 7: not a disk
 
 uint16_t DiskArea(int area) { return sim::DiskErrorWord('A', area, false); }
 
@@ -47,12 +47,12 @@ TEST(CriticalMessage, EveryRowOfTheChoice) {
         {DiskArea(1), 12, sim::kDiskDeviceAttributes, "Bad disk FAT area"},
         {DiskArea(2), 12, sim::kDiskDeviceAttributes, "Error while disk directory access"},
         {DiskArea(3), 12, sim::kDiskDeviceAttributes, "Disk data area error"},
-        {static_cast<uint16_t>(DiskArea(2) | 0x0100), 12, 0, "Error while disk directory access"},   // writing
-        {kCharacterDevice, 12, 0x8013, "Current standart input error"},   // the console: input and output
+        {static_cast<uint16_t>(DiskArea(2) | 0x0100), 12, 0, "Error while disk directory access"},  // writing
+        {kCharacterDevice, 12, 0x8013, "Current standart input error"},  // the console: input and output
         {kCharacterDevice, 12, 0x8002, "Current standart ouput error"},
         {kCharacterDevice, 12, 0x8004, "Current null device error"},
         {kCharacterDevice, 12, 0x8008, "Current clock device error"},
-        {kCharacterDevice, 12, 0x8000, "Current standart ouput error"},   // none of the four bits
+        {kCharacterDevice, 12, 0x8000, "Current standart ouput error"},  // none of the four bits
         {DiskArea(3), 13, sim::kDiskDeviceAttributes, "Unknown DOS error"},
         {kCharacterDevice, 0xFFFF, 0, "Unknown DOS error"},
     };
@@ -68,21 +68,47 @@ TEST(CriticalMessage, EveryRowOfTheChoice) {
 TEST(CriticalKeys, EveryKeyOfTheTable) {
     using A = CriticalKeyAction;
     const CriticalKey expected[] = {
-        {0x011B, A::AnswerFail},     {0x0100, A::AnswerFail},     {0x0F09, A::ToggleHelpFocus},
-        {0x1352, A::AnswerRetry},    {0x1372, A::AnswerRetry},    {0x138A, A::AnswerRetry},
-        {0x13AA, A::AnswerRetry},    {0x1E41, A::AnswerAbort},    {0x1E61, A::AnswerAbort},
-        {0x1E94, A::AnswerAbort},    {0x1EE4, A::AnswerAbort},    {0x2146, A::AnswerFail},
-        {0x2166, A::AnswerFail},     {0x2180, A::AnswerFail},     {0x21A0, A::AnswerFail},
-        {0x2348, A::Help},           {0x2368, A::Help},           {0x2390, A::Help},
-        {0x23E0, A::Help},           {0x3B00, A::Help},           {0x1C0D, A::Enter},
-        {0xE00D, A::Enter},          {0x4700, A::SelectRetry},    {0x47E0, A::SelectRetry},
-        {0x4900, A::SelectRetry},    {0x49E0, A::SelectRetry},    {0x4F00, A::SelectFail},
-        {0x4FE0, A::SelectFail},     {0x5100, A::SelectFail},     {0x51E0, A::SelectFail},
-        {0x4B00, A::SelectPrevious}, {0x4BE0, A::SelectPrevious}, {0x4D00, A::SelectNext},
+        {0x011B, A::AnswerFail},
+        {0x0100, A::AnswerFail},
+        {0x0F09, A::ToggleHelpFocus},
+        {0x1352, A::AnswerRetry},
+        {0x1372, A::AnswerRetry},
+        {0x138A, A::AnswerRetry},
+        {0x13AA, A::AnswerRetry},
+        {0x1E41, A::AnswerAbort},
+        {0x1E61, A::AnswerAbort},
+        {0x1E94, A::AnswerAbort},
+        {0x1EE4, A::AnswerAbort},
+        {0x2146, A::AnswerFail},
+        {0x2166, A::AnswerFail},
+        {0x2180, A::AnswerFail},
+        {0x21A0, A::AnswerFail},
+        {0x2348, A::Help},
+        {0x2368, A::Help},
+        {0x2390, A::Help},
+        {0x23E0, A::Help},
+        {0x3B00, A::Help},
+        {0x1C0D, A::Enter},
+        {0xE00D, A::Enter},
+        {0x4700, A::SelectRetry},
+        {0x47E0, A::SelectRetry},
+        {0x4900, A::SelectRetry},
+        {0x49E0, A::SelectRetry},
+        {0x4F00, A::SelectFail},
+        {0x4FE0, A::SelectFail},
+        {0x5100, A::SelectFail},
+        {0x51E0, A::SelectFail},
+        {0x4B00, A::SelectPrevious},
+        {0x4BE0, A::SelectPrevious},
+        {0x4D00, A::SelectNext},
         {0x4DE0, A::SelectNext},
         // Keys the dialog leaves alone.
-        {0x3920, A::None},           {0x1F73, A::None},           {0x4800, A::None},
-        {0x5000, A::None},           {0x1C0A, A::None},           {0x0000, A::None},
+        {0x3920, A::None},
+        {0x1F73, A::None},
+        {0x4800, A::None},
+        {0x5000, A::None},
+        {0x1C0A, A::None},
+        {0x0000, A::None},
     };
     for (const CriticalKey& key : expected) {
         EXPECT_EQ(CriticalKeyActionOf(key.code), key.action) << std::hex << key.code;
@@ -126,14 +152,14 @@ TEST_F(CriticalDialog, DriveNotReadyBoxOverColumns14To67) {
     ASSERT_EQ(keyboard.shots.size(), 1u);
     const auto& shot = keyboard.shots[0];
     EXPECT_EQ(shot.Text(11, 33, 15), "Drive not ready");
-    EXPECT_EQ(shot.Cell(9, 14).character, 0xDA);    // the frame's corners
+    EXPECT_EQ(shot.Cell(9, 14).character, 0xDA);  // the frame's corners
     EXPECT_EQ(shot.Cell(17, 67).character, 0xD9);
     EXPECT_EQ(shot.Cell(9, 13).character, ' ');
     EXPECT_EQ(shot.Text(13, 17, 11), " < Retry > ");
-    EXPECT_EQ(shot.Cell(13, 19).bg, 0);   // Retry selected: the active colours
+    EXPECT_EQ(shot.Cell(13, 19).bg, 0);  // Retry selected: the active colours
     EXPECT_EQ(shot.Cell(13, 29).bg, 4);
     EXPECT_EQ(shot.Text(16, 52, 15), " < F1 - Help > ");
-    EXPECT_EQ(pc.RowText(13), before);   // the screen beneath is back
+    EXPECT_EQ(pc.RowText(13), before);  // the screen beneath is back
 }
 
 struct AnswerCase {
@@ -147,12 +173,17 @@ TEST_F(CriticalDialog, KeysAnswer) {
         {{sim::kKeyLeft, sim::kKeyEnter}, 3},
         {{sim::kKeyRight, sim::kKeyRight, sim::kKeyEnter}, 3},
         {{sim::kKeyEnd, sim::kKeyLeft, sim::kKeyEnter}, 2},
-        {{0x5100, 0x4900, 0xE00D}, 1},           // PgDn, PgUp, keypad Enter
+        {{0x5100, 0x4900, 0xE00D}, 1},  // PgDn, PgUp, keypad Enter
         {{sim::kKeyRight, sim::kKeyRight, sim::kKeyRight, sim::kKeyEnter}, 1},
-        {{sim::kKeyEsc}, 3},                     // Esc fails, it does not abort
+        {{sim::kKeyEsc}, 3},  // Esc fails, it does not abort
         {{0x0100}, 3},
-        {{0x1372}, 1}, {{0x13AA}, 1}, {{0x1E41}, 2}, {{0x1EE4}, 2}, {{0x2166}, 3}, {{0x2180}, 3},
-        {{0x3920, 0x1F73, sim::kKeyEnter}, 1},   // other keys do nothing
+        {{0x1372}, 1},
+        {{0x13AA}, 1},
+        {{0x1E41}, 2},
+        {{0x1EE4}, 2},
+        {{0x2166}, 3},
+        {{0x2180}, 3},
+        {{0x3920, 0x1F73, sim::kKeyEnter}, 1},  // other keys do nothing
     };
     for (const AnswerCase& c : cases) {
         uint32_t tick = pc.Ticks() + 40;
@@ -171,7 +202,7 @@ TEST_F(CriticalDialog, HelpOpensOnItsOwnTopicAndComesBackToTheButtons) {
     EXPECT_EQ(session::help.currentHelpTopic, before);
     ASSERT_EQ(keyboard.shots.size(), 4u);
     EXPECT_NE(keyboard.shots[2].Row(4).find("CRITICAL DOS ERROR"), std::string::npos);
-    EXPECT_EQ(keyboard.shots[3].Cell(13, 19).bg, 0);   // focus on the row, Retry selected
+    EXPECT_EQ(keyboard.shots[3].Cell(13, 19).bg, 0);  // focus on the row, Retry selected
 }
 
 // It runs inside a failing call that may be short of memory itself: nothing is allocated,
@@ -181,7 +212,7 @@ TEST_F(CriticalDialog, WorksWithNoMemoryLeft) {
     std::string before = pc.RowText(13);
     KeysLater({sim::kKeyTab, sim::kKeyEnter, sim::kKeyEsc, sim::kKeyRight, sim::kKeyEnter});
     EXPECT_EQ(DriveNotReady(), 2);
-    EXPECT_EQ(pc.RowText(13), before);   // the screen beneath is back
+    EXPECT_EQ(pc.RowText(13), before);  // the screen beneath is back
     ASSERT_EQ(keyboard.shots.size(), 5u);
     EXPECT_EQ(keyboard.shots[0].Text(11, 33, 15), "Drive not ready");
     EXPECT_NE(keyboard.shots[2].Row(4).find("CRITICAL DOS ERROR"), std::string::npos);
@@ -189,7 +220,7 @@ TEST_F(CriticalDialog, WorksWithNoMemoryLeft) {
 }
 
 TEST_F(CriticalDialog, KeysTypedBeforeTheErrorAreDropped) {
-    pc.PushKeys({0x1E61, 0x1E61});   // "aa" typed before the failure
+    pc.PushKeys({0x1E61, 0x1E61});  // "aa" typed before the failure
     KeysLater({sim::kKeyEnter});
     EXPECT_EQ(DriveNotReady(), 1);
 }
@@ -197,17 +228,17 @@ TEST_F(CriticalDialog, KeysTypedBeforeTheErrorAreDropped) {
 TEST_F(CriticalDialog, ClicksSelectThenAnswer) {
     UseMouse();
     uint32_t t = pc.Ticks();
-    pc.Click(13, 30, t + 20);   // Abort selected
-    pc.Click(13, 40, t + 40);   // and answered
+    pc.Click(13, 30, t + 20);  // Abort selected
+    pc.Click(13, 40, t + 40);  // and answered
     EXPECT_EQ(DriveNotReady(), 2);
 
     t = pc.Ticks();
-    pc.Click(13, 17, t + 20);   // Retry is selected already: answered at once
+    pc.Click(13, 17, t + 20);  // Retry is selected already: answered at once
     EXPECT_EQ(DriveNotReady(), 1);
 
     t = pc.Ticks();
-    pc.Click(20, 40, t + 20);   // outside the box: nothing
-    pc.Click(13, 62, t + 40);   // Fail selected
+    pc.Click(20, 40, t + 20);  // outside the box: nothing
+    pc.Click(13, 62, t + 40);  // Fail selected
     pc.Click(13, 53, t + 60);
     EXPECT_EQ(DriveNotReady(), 3);
 }
@@ -215,12 +246,12 @@ TEST_F(CriticalDialog, ClicksSelectThenAnswer) {
 TEST_F(CriticalDialog, RightClickOrHelpRowOpensHelp) {
     UseMouse();
     uint32_t t = pc.Ticks();
-    pc.MousePress(5, 5, 1, t + 20);     // right button: help
+    pc.MousePress(5, 5, 1, t + 20);  // right button: help
     pc.MouseRelease(5, 5, 1, t + 21);
-    pc.PushKeyAt(t + 30, sim::kKeyEsc);   // closes the help
+    pc.PushKeyAt(t + 30, sim::kKeyEsc);  // closes the help
     pc.Click(16, 20, t + 40);            // the help row: help again
     pc.PushKeyAt(t + 50, sim::kKeyEsc);
-    pc.PushKeyAt(t + 60, 0x2146);        // F
+    pc.PushKeyAt(t + 60, 0x2146);  // F
     EXPECT_EQ(DriveNotReady(), 3);
     ASSERT_GE(keyboard.shots.size(), 2u);
     EXPECT_NE(keyboard.shots[0].Row(4).find("CRITICAL DOS ERROR"), std::string::npos);
@@ -232,14 +263,14 @@ TEST_F(CriticalDialog, AnswersAFailingDiskCall) {
     pc.SetFloppyCount(1);
     pc.SetMediaPresent('A', false);
     pc.ArmCriticalError('A', 1, 2, sim::FsCall::ChangeDirectory);
-    KeysLater({0x2166});   // f: Fail
+    KeysLater({0x2166});  // f: Fail
     EXPECT_NE(DriveSystem().ChangeDirectory("A:\\"), 0);
     EXPECT_EQ(DriveSystem().ExtendedError(), 83);
     ASSERT_EQ(pc.CriticalAsks().size(), 1u);
     EXPECT_EQ(pc.CriticalAsks()[0].answer, 3);
 
     pc.ArmCriticalError('A', 1, 2, sim::FsCall::ChangeDirectory);
-    KeysLater({0x1E61});   // a: Abort ends the program
+    KeysLater({0x1E61});  // a: Abort ends the program
     EXPECT_THROW(DriveSystem().ChangeDirectory("A:\\"), sim::ProgramEnded);
 }
 

@@ -16,7 +16,9 @@ using screens_test::Snapshot;
 
 class Colours : public DialogTest {
 protected:
-    int Open() { return Run([] { return ColourScreen(); }); }
+    int Open() {
+        return Run([] { return ColourScreen(); });
+    }
     // Which of the grid entries or buttons shows yellow on red.
     int ButtonFocus(const Snapshot& shot) {
         const int columns[] = {21, 38, 52, 62};
@@ -37,27 +39,27 @@ TEST_F(Colours, EnterSixteenTimesBringsTheColourBack) {
     // The sample follows each step: after the first Enter the shade is in colour 8.
     EXPECT_EQ(Shot(0).Cell(8, 7).fg, 7);
     EXPECT_EQ(Shot(1).Cell(8, 7).fg, 8);
-    EXPECT_EQ(Shot(9).Cell(8, 7).fg, 0);   // 15 wraps to 0
+    EXPECT_EQ(Shot(9).Cell(8, 7).fg, 0);  // 15 wraps to 0
     EXPECT_EQ(Shot(1).Cell(8, 7).character, 0xB0);
 }
 
 TEST_F(Colours, HotKeysOfPageZero) {
     session::settings.colours.mainFieldFg = 3;
     session::settings.colours.mainFieldBg = 2;
-    Type("Mmmr");   // r is no hot key on this page
+    Type("Mmmr");  // r is no hot key on this page
     Keys({sim::kKeyEsc});
     int beeps = pc.BeepCount();
     EXPECT_EQ(Open(), 1);
     EXPECT_EQ(session::settings.colours.mainFieldBg, 3);
     EXPECT_EQ(session::settings.colours.mainFieldFg, 5);
     EXPECT_EQ(pc.BeepCount() - beeps, 1);
-    EXPECT_EQ(OnDisk().colours.mainFieldFg, 5);   // OK saves
+    EXPECT_EQ(OnDisk().colours.mainFieldFg, 5);  // OK saves
 }
 
 TEST_F(Colours, OkRefreshesTheWorkingCopiesAndSaves) {
-    Type("w");   // page 0: windowFg
-    Keys({sim::kKeyTab, sim::kKeyEnter});   // Next window
-    Type("W");   // page 1: messageWindowBg
+    Type("w");                             // page 0: windowFg
+    Keys({sim::kKeyTab, sim::kKeyEnter});  // Next window
+    Type("W");                             // page 1: messageWindowBg
     Keys({sim::kKeyEsc});
     uint8_t before = session::colours.messageBox.windowBg;
     EXPECT_EQ(Open(), 1);
@@ -88,38 +90,38 @@ TEST_F(Colours, ButtonHotLetters) {
     struct Letter {
         int column;
         char character;
-        int onGrid, onButton;   // foregrounds
+        int onGrid, onButton;  // foregrounds
     };
     const Letter letters[] = {{22, 'N', 7, 14}, {39, 'E', 14, 14}, {53, 'U', 7, 14}, {63, 'F', 14, 14}};
     for (const Letter& l : letters) {
         EXPECT_EQ(Shot(0).Cell(21, l.column).character, l.character);
         EXPECT_EQ(Shot(0).Cell(21, l.column).fg, l.onGrid) << l.character;
-        EXPECT_EQ(Shot(2).Cell(21, l.column).fg, l.onButton) << l.character;   // focus on Esc - ok
+        EXPECT_EQ(Shot(2).Cell(21, l.column).fg, l.onButton) << l.character;  // focus on Esc - ok
     }
-    EXPECT_EQ(Shot(2).Cell(21, 38).bg, 4);   // the focused button: yellow on red
+    EXPECT_EQ(Shot(2).Cell(21, 38).bg, 4);  // the focused button: yellow on red
     EXPECT_EQ(Shot(2).Cell(21, 38).fg, 14);
     EXPECT_EQ(Shot(2).Cell(21, 21).bg, 1);
 }
 
 TEST_F(Colours, NextWindowTwiceSavesTwiceAndKeepsTheEntry) {
-    Keys({sim::kKeyDown, sim::kKeyDown, sim::kKeyEnter});   // the entry on row 9 chosen
+    Keys({sim::kKeyDown, sim::kKeyDown, sim::kKeyEnter});  // the entry on row 9 chosen
     Keys({sim::kKeyTab, sim::kKeyEnter, sim::kKeyTab, sim::kKeyEnter});
     Keys({sim::kKeyEsc});
     int saves = pc.FolderLocksTaken();
     EXPECT_EQ(Open(), 1);
-    EXPECT_EQ(pc.FolderLocksTaken() - saves, 3);   // two page switches and OK
+    EXPECT_EQ(pc.FolderLocksTaken() - saves, 3);  // two page switches and OK
     const Snapshot& pageOne = Shot(5);
     EXPECT_EQ(pageOne.Text(7, 43, 18), "help window Field ");
     const Snapshot& back = keyboard.shots.back();
     EXPECT_EQ(back.Text(6, 43, 12), "Main field  ");
-    EXPECT_EQ(back.Cell(9, 62).bg, 4);   // the current entry is where it was
+    EXPECT_EQ(back.Cell(9, 62).bg, 4);  // the current entry is where it was
 }
 
 TEST_F(Colours, UndoReadsTheFileBack) {
     (void)SaveSettings();
     uint8_t saved = session::settings.colours.titleFg;
     Type("tt");
-    Keys({sim::kKeyTab, sim::kKeyTab, sim::kKeyTab, sim::kKeyEnter});   // Undo
+    Keys({sim::kKeyTab, sim::kKeyTab, sim::kKeyTab, sim::kKeyEnter});  // Undo
     Keys({sim::kKeyEsc});
     EXPECT_EQ(Open(), 1);
     EXPECT_EQ(session::settings.colours.titleFg, saved);
@@ -129,15 +131,15 @@ TEST_F(Colours, ClicksOnTheGridAndTheMenuBar) {
     UseMouse();
     session::screen.mainMenuItem = CommandColors;
     Keys({sim::kKeyTab});
-    ClickAt(7, 69);   // titleBg while a button has the focus: stepped at once
-    ClickAt(1, 30);   // Viewer on the menu bar
+    ClickAt(7, 69);  // titleBg while a button has the focus: stepped at once
+    ClickAt(1, 30);  // Viewer on the menu bar
     uint8_t titleBg = session::settings.colours.titleBg;
     uint8_t before = session::colours.messageBox.windowFg;
     session::settings.colours.messageWindowFg = 1;
     EXPECT_EQ(Open(), 0);
     EXPECT_EQ(session::settings.colours.titleBg, titleBg + 1);
     EXPECT_EQ(session::screen.mainMenuItem, CommandViewer);
-    EXPECT_EQ(session::colours.messageBox.windowFg, before);   // not refreshed
+    EXPECT_EQ(session::colours.messageBox.windowFg, before);  // not refreshed
     EXPECT_FALSE(pc.FileExists(screens_test::kSettingsFile));
 }
 
@@ -205,7 +207,8 @@ TEST_F(Colours, LabelsAndEntriesOfBothPages) {
             const LabelRow& row = tables[page][i];
             int r = 5 + i;
             std::string label = row.label;
-            EXPECT_EQ(pages[page]->Text(r, 43, static_cast<int>(label.size())), label) << "page " << page << " row " << r;
+            EXPECT_EQ(pages[page]->Text(r, 43, static_cast<int>(label.size())), label)
+                << "page " << page << " row " << r;
             EXPECT_EQ(pages[page]->Text(r, 61, 7) == " <Fgd> ", row.fg) << "page " << page << " row " << r;
             EXPECT_EQ(pages[page]->Text(r, 68, 7) == " <Bgd> ", row.bg) << "page " << page << " row " << r;
         }
@@ -245,7 +248,8 @@ TEST_F(Colours, HotKeysOfBothPages) {
         Type(std::string(1, c.key));
         Keys({sim::kKeyEsc});
         EXPECT_EQ(Open(), 1);
-        EXPECT_EQ(std::memcmp(&session::settings.colours, &expected, sizeof expected), 0) << "page " << c.page << " key " << c.key;
+        EXPECT_EQ(std::memcmp(&session::settings.colours, &expected, sizeof expected), 0)
+            << "page " << c.page << " key " << c.key;
     }
     // r is no hot key on either page.
     session::settings.colours = ColourScheme{};
@@ -280,27 +284,48 @@ TEST_F(Colours, SampleOfBothPages) {
     };
     using C = ColourScheme;
     const Cell cells[] = {
-        {0, 8, 7, 0xB0, &C::mainFieldFg, &C::mainFieldBg},       {0, 16, 40, 0xB0, &C::mainFieldFg, &C::mainFieldBg},
-        {0, 6, 8, 'S', &C::menuHotKeyFg, &C::menuPassiveBg},     {0, 6, 15, 'A', &C::menuPassiveFg, &C::menuPassiveBg},
-        {0, 6, 29, 'M', &C::menuHotKeyFg, &C::menuOptionsBg},    {0, 6, 35, 'V', &C::menuHotKeyFg, &C::menuPassiveBg},
-        {0, 6, 36, 'i', &C::menuOptionsFg, &C::menuPassiveBg},   {0, 7, 11, 'K', &C::titleFg, &C::titleBg},
-        {0, 7, 40, ' ', &C::titleFg, &C::titleBg},               {0, 17, 7, ' ', &C::helpStringFg, &C::helpStringBg},
-        {0, 17, 27, 'T', &C::helpStringFg, &C::helpStringBg},    {0, 18, 7, 'E', &C::helpStringFg, &C::helpStringBg},
-        {0, 9, 8, 0xDA, &C::windowFg, &C::windowBg},             {0, 9, 21, 'T', &C::windowTitleFg, &C::windowTitleBg},
-        {0, 10, 13, 'a', &C::windowTitleFg, &C::windowTitleBg},  {0, 10, 26, 'p', &C::windowTitleFg, &C::windowTitleBg},
-        {0, 11, 12, 'M', &C::optionPassiveFg, &C::optionPassiveBg}, {0, 12, 12, 'M', &C::optionActiveFg, &C::optionActiveBg},
-        {0, 12, 22, 0xB2, &C::mouseActiveFg, &C::optionActiveBg}, {0, 13, 22, 0xB1, &C::optionPassiveFg, &C::optionPassiveBg},
-        {0, 11, 22, 0x18, &C::mouseActiveFg, &C::mousePassiveBg}, {0, 14, 22, 0x19, &C::mouseActiveFg, &C::mousePassiveBg},
-        {0, 11, 25, 'A', &C::optionPassiveFg, &C::optionPassiveBg}, {0, 12, 36, 0xB1, &C::optionPassiveFg, &C::optionPassiveBg},
-        {0, 11, 36, 0x18, &C::mousePassiveFg, &C::mousePassiveBg}, {0, 14, 36, 0x19, &C::mousePassiveFg, &C::mousePassiveBg},
-        {1, 8, 9, 0xDA, &C::helpWindowFg, &C::helpWindowBg},     {1, 8, 19, 'H', &C::helpWindowFg, &C::helpWindowBg},
-        {1, 9, 10, 'H', &C::helpWindowFg, &C::helpWindowBg},     {1, 10, 10, 'H', &C::helpHighlightFg, &C::helpWindowBg},
-        {1, 16, 11, 0x19, &C::helpMouseFg, &C::helpMouseBg},     {1, 16, 12, 0x18, &C::helpMouseFg, &C::helpMouseBg},
-        {1, 9, 37, 0x18, &C::helpMouseFg, &C::helpMouseBg},      {1, 15, 37, 0x19, &C::helpMouseFg, &C::helpMouseBg},
-        {1, 10, 37, 0xB1, &C::helpMouseFg, &C::helpWindowBg},    {1, 12, 37, 0xB1, &C::helpWindowFg, &C::helpWindowBg},
-        {1, 16, 24, '<', &C::helpExitFg, &C::helpExitBg},        {1, 11, 11, 0xDA, &C::messageWindowFg, &C::messageWindowBg},
-        {1, 12, 17, 'i', &C::messageTextFg, &C::messageWindowBg}, {1, 13, 17, '<', &C::messageActiveFg, &C::messageActiveBg},
-        {1, 13, 22, 'O', &C::messageHotKeyFg, &C::messageActiveBg}, {1, 14, 23, '<', &C::messagePassiveFg, &C::messagePassiveBg},
+        {0, 8, 7, 0xB0, &C::mainFieldFg, &C::mainFieldBg},
+        {0, 16, 40, 0xB0, &C::mainFieldFg, &C::mainFieldBg},
+        {0, 6, 8, 'S', &C::menuHotKeyFg, &C::menuPassiveBg},
+        {0, 6, 15, 'A', &C::menuPassiveFg, &C::menuPassiveBg},
+        {0, 6, 29, 'M', &C::menuHotKeyFg, &C::menuOptionsBg},
+        {0, 6, 35, 'V', &C::menuHotKeyFg, &C::menuPassiveBg},
+        {0, 6, 36, 'i', &C::menuOptionsFg, &C::menuPassiveBg},
+        {0, 7, 11, 'K', &C::titleFg, &C::titleBg},
+        {0, 7, 40, ' ', &C::titleFg, &C::titleBg},
+        {0, 17, 7, ' ', &C::helpStringFg, &C::helpStringBg},
+        {0, 17, 27, 'T', &C::helpStringFg, &C::helpStringBg},
+        {0, 18, 7, 'E', &C::helpStringFg, &C::helpStringBg},
+        {0, 9, 8, 0xDA, &C::windowFg, &C::windowBg},
+        {0, 9, 21, 'T', &C::windowTitleFg, &C::windowTitleBg},
+        {0, 10, 13, 'a', &C::windowTitleFg, &C::windowTitleBg},
+        {0, 10, 26, 'p', &C::windowTitleFg, &C::windowTitleBg},
+        {0, 11, 12, 'M', &C::optionPassiveFg, &C::optionPassiveBg},
+        {0, 12, 12, 'M', &C::optionActiveFg, &C::optionActiveBg},
+        {0, 12, 22, 0xB2, &C::mouseActiveFg, &C::optionActiveBg},
+        {0, 13, 22, 0xB1, &C::optionPassiveFg, &C::optionPassiveBg},
+        {0, 11, 22, 0x18, &C::mouseActiveFg, &C::mousePassiveBg},
+        {0, 14, 22, 0x19, &C::mouseActiveFg, &C::mousePassiveBg},
+        {0, 11, 25, 'A', &C::optionPassiveFg, &C::optionPassiveBg},
+        {0, 12, 36, 0xB1, &C::optionPassiveFg, &C::optionPassiveBg},
+        {0, 11, 36, 0x18, &C::mousePassiveFg, &C::mousePassiveBg},
+        {0, 14, 36, 0x19, &C::mousePassiveFg, &C::mousePassiveBg},
+        {1, 8, 9, 0xDA, &C::helpWindowFg, &C::helpWindowBg},
+        {1, 8, 19, 'H', &C::helpWindowFg, &C::helpWindowBg},
+        {1, 9, 10, 'H', &C::helpWindowFg, &C::helpWindowBg},
+        {1, 10, 10, 'H', &C::helpHighlightFg, &C::helpWindowBg},
+        {1, 16, 11, 0x19, &C::helpMouseFg, &C::helpMouseBg},
+        {1, 16, 12, 0x18, &C::helpMouseFg, &C::helpMouseBg},
+        {1, 9, 37, 0x18, &C::helpMouseFg, &C::helpMouseBg},
+        {1, 15, 37, 0x19, &C::helpMouseFg, &C::helpMouseBg},
+        {1, 10, 37, 0xB1, &C::helpMouseFg, &C::helpWindowBg},
+        {1, 12, 37, 0xB1, &C::helpWindowFg, &C::helpWindowBg},
+        {1, 16, 24, '<', &C::helpExitFg, &C::helpExitBg},
+        {1, 11, 11, 0xDA, &C::messageWindowFg, &C::messageWindowBg},
+        {1, 12, 17, 'i', &C::messageTextFg, &C::messageWindowBg},
+        {1, 13, 17, '<', &C::messageActiveFg, &C::messageActiveBg},
+        {1, 13, 22, 'O', &C::messageHotKeyFg, &C::messageActiveBg},
+        {1, 14, 23, '<', &C::messagePassiveFg, &C::messagePassiveBg},
         {1, 14, 24, 'F', &C::messageHotKeyFg, &C::messagePassiveBg},
     };
     // The help title (row 8, from column 18) is in the frame's colours, as the help window

@@ -10,17 +10,17 @@
 
 #include "dialogs/message_box.h"
 #include "main/main_menu.h"
+#include "main/program_state.h"
 #include "main/startup.h"
 #include "platform/sim/sim_pc.h"
 #include "screen_log.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
-#include "main/program_state.h"
 
 namespace screens_test {
 
 constexpr char kSettingsFile[] = "C:\\KELVARIN\\KELVARIN.DAT";
-constexpr uint32_t kKeyGap = 40;   // ticks between scripted keys: longer than any opening animation
+constexpr uint32_t kKeyGap = 40;  // ticks between scripted keys: longer than any opening animation
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -28,7 +28,7 @@ protected:
         InstallLogged(pc, keyboard);
         SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
         pc.SetCurrentDirectory("C:\\KELVARIN");
-        ResetProgramState();   // no mouse until a test asks for one
+        ResetProgramState();  // no mouse until a test asks for one
         session::screen.mainMenuItem = CommandViewer;
         next_ = pc.Ticks();
     }
@@ -40,9 +40,7 @@ protected:
     void Type(const std::string& text) {
         for (char ch : text) pc.PushKeyAt(next_ += kKeyGap, sim::KeyCodeOf(ch));
     }
-    void ClickAt(int row, int column) {
-        pc.Click(row, column, next_ += kKeyGap);
-    }
+    void ClickAt(int row, int column) { pc.Click(row, column, next_ += kKeyGap); }
     void UseMouse() {
         pc.SetMouseButtons(2);
         MouseReset();

@@ -9,10 +9,10 @@
 
 #include "critical_error/critical_error.h"
 #include "dialogs/message_box.h"
+#include "main/program_state.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_pc.h"
 #include "screen_log.h"
-#include "main/program_state.h"
 
 namespace {
 
@@ -46,9 +46,9 @@ TEST_F(Drives, DriveListOnOneAndTwoFloppyMachines) {
     EXPECT_EQ(Letters(list), "CE");
     EXPECT_EQ(list.current, 0);
 
-    pc.SetFloppyCount(1);   // one drive serves as A: and B:; the byte says which it is now
+    pc.SetFloppyCount(1);  // one drive serves as A: and B:; the byte says which it is now
     ListDrives(list);
-    EXPECT_EQ(pc.SingleFloppy(), 0);   // FFh, never set, becomes A:
+    EXPECT_EQ(pc.SingleFloppy(), 0);  // FFh, never set, becomes A:
     EXPECT_EQ(Letters(list), "ACE");
     EXPECT_EQ(list.current, 1);
     pc.SetSingleFloppy(1);
@@ -60,14 +60,14 @@ TEST_F(Drives, DriveListOnOneAndTwoFloppyMachines) {
     ListDrives(list);
     EXPECT_EQ(Letters(list), "ABCE");
     EXPECT_EQ(list.current, 3);
-    EXPECT_EQ(DriveSystem().CurrentDrive(), 4);   // the current drive is left as it was
+    EXPECT_EQ(DriveSystem().CurrentDrive(), 4);  // the current drive is left as it was
 }
 
 struct ReadyCase {
     const char* what;
     int floppies;
     char drive;
-    std::vector<uint8_t> statuses;   // of the unit tested
+    std::vector<uint8_t> statuses;  // of the unit tested
     int unit;
     int answer;
     int verifies;
@@ -93,9 +93,9 @@ TEST_F(Drives, TestDriveReadyAnswers) {
         if (!c.statuses.empty()) {
             std::vector<uint8_t> s = c.statuses;
             switch (s.size()) {
-                case 1: fresh.SetVerifyStatuses(c.unit, {s[0]}); break;
-                case 2: fresh.SetVerifyStatuses(c.unit, {s[0], s[1]}); break;
-                default: fresh.SetVerifyStatuses(c.unit, {s[0], s[1], s[2]}); break;
+            case 1: fresh.SetVerifyStatuses(c.unit, {s[0]}); break;
+            case 2: fresh.SetVerifyStatuses(c.unit, {s[0], s[1]}); break;
+            default: fresh.SetVerifyStatuses(c.unit, {s[0], s[1], s[2]}); break;
             }
         }
         int resetsBefore = fresh.DiskResets();
@@ -114,7 +114,7 @@ TEST_F(Drives, TestDriveReadyAnswers) {
 TEST_F(Drives, PhantomFloppyPromptAndItsCancel) {
     pc.SetFloppyCount(1);
     EXPECT_EQ(SelectPhantomFloppy('c', 1), 2);
-    EXPECT_EQ(SelectPhantomFloppy('a', 1), 2);   // FFh counts as A:
+    EXPECT_EQ(SelectPhantomFloppy('a', 1), 2);  // FFh counts as A:
     EXPECT_EQ(pc.SingleFloppy(), 0);
 
     HelpTopic caller = session::help.currentHelpTopic;
@@ -122,13 +122,13 @@ TEST_F(Drives, PhantomFloppyPromptAndItsCancel) {
     EXPECT_EQ(SelectPhantomFloppy('b', 1), 3);
     EXPECT_EQ(pc.SingleFloppy(), 0);
     EXPECT_NE(BoxText(0).find("Insert diskette for drive B:"), std::string::npos);
-    EXPECT_NE(keyboard.shots[0].Row(16).find("Help"), std::string::npos);   // the phantom topic is current
+    EXPECT_NE(keyboard.shots[0].Row(16).find("Help"), std::string::npos);  // the phantom topic is current
     EXPECT_EQ(session::help.currentHelpTopic, caller);
 
     KeysLater({sim::kKeyEnter});
     EXPECT_EQ(SelectPhantomFloppy('B', 1), 1);
     EXPECT_EQ(pc.SingleFloppy(), 1);
-    EXPECT_EQ(SelectPhantomFloppy('A', 0), 0);   // no prompt
+    EXPECT_EQ(SelectPhantomFloppy('A', 0), 0);  // no prompt
     EXPECT_EQ(pc.SingleFloppy(), 0);
 
     pc.SetFloppyCount(2);
@@ -142,7 +142,9 @@ TEST_F(Drives, PhantomFloppyPromptAndItsCancel) {
     EXPECT_EQ(pc.SingleFloppy(), 0);
 }
 
-DirectoryBlock DirectoryListing() { return DirectoryBlock{MemoryBlock{}, -1, kDirectoryEntrySize, kDirectoryListAttributes}; }
+DirectoryBlock DirectoryListing() {
+    return DirectoryBlock{MemoryBlock{}, -1, kDirectoryEntrySize, kDirectoryListAttributes};
+}
 DirectoryBlock FileListing() { return DirectoryBlock{MemoryBlock{}, -1, kFileEntrySize, kFileListAttributes}; }
 
 std::vector<std::string> Names(const DirectoryBlock& record) {
@@ -160,7 +162,7 @@ TEST_F(Drives, ListingsAreSortedAndCased) {
     DirectoryBlock dirs = DirectoryListing();
     ASSERT_EQ(ReadDirectoryBlock(dirs, "*.*"), 0);
     EXPECT_EQ(Names(dirs), (std::vector<std::string>{"..", "ALPHA", "ZETA"}));
-    EXPECT_EQ(dirs.block.size, 48u);   // 3 x 13 bytes in whole paragraphs
+    EXPECT_EQ(dirs.block.size, 48u);  // 3 x 13 bytes in whole paragraphs
 
     DirectoryBlock files = FileListing();
     ASSERT_EQ(ReadDirectoryBlock(files, "*.*"), 0);
@@ -206,7 +208,10 @@ TEST_F(Drives, ListingsThatFitExactlyAndOneMore) {
             char name[32];
             for (int i = 0; i < c.fits + extra; ++i) {
                 std::snprintf(name, sizeof name, "D:\\N%07d.X", i);
-                if (c.directories) fresh.AddDirectory(name); else fresh.AddFile(name, "");
+                if (c.directories)
+                    fresh.AddDirectory(name);
+                else
+                    fresh.AddFile(name, "");
             }
             DirectoryBlock record = c.directories ? DirectoryListing() : FileListing();
             int answer = ReadDirectoryBlock(record, "*.*");
@@ -226,11 +231,11 @@ TEST_F(Drives, SkippedEntriesAfterAFullDirectoryListing) {
     fresh.AddDirectory("C:\\FULL");
     fresh.SetCurrentDirectory("C:\\FULL");
     char name[32];
-    for (int i = 0; i < 5039; ++i) {   // with "..": 5,040 entries, the whole block
+    for (int i = 0; i < 5039; ++i) {  // with "..": 5,040 entries, the whole block
         std::snprintf(name, sizeof name, "C:\\FULL\\N%07d.X", i);
         fresh.AddDirectory(name);
     }
-    fresh.AddFile("C:\\FULL\\LAST.TXT", "");   // found last, and no directory
+    fresh.AddFile("C:\\FULL\\LAST.TXT", "");  // found last, and no directory
     DirectoryBlock record = DirectoryListing();
     EXPECT_EQ(ReadDirectoryBlock(record, "*.*"), 0);
     EXPECT_EQ(record.last, 5039);
@@ -289,7 +294,11 @@ TEST_F(Drives, LongNamesAreKeptWhole) {
     ASSERT_EQ(ReadDirectoryBlock(files, "*"), 0);
     EXPECT_EQ(files.entrySize, kFileEntrySize);
     // The simulated PC folds to lower case; the host would leave the names as they are.
-    std::vector<std::string> expected{"..", "a-name-of-exactly-13", "documents and settings", "less", "lessecho",
+    std::vector<std::string> expected{"..",
+                                      "a-name-of-exactly-13",
+                                      "documents and settings",
+                                      "less",
+                                      "lessecho",
                                       "python-argcomplete-check-easy-install-script"};
     EXPECT_EQ(Names(files), expected);
     EXPECT_EQ(EntryInfo(files, 5).size, 7u);
@@ -308,10 +317,10 @@ TEST_F(Drives, LongNamesAreKeptWhole) {
 struct SpecCase {
     const char* spec;
     int answer;
-    const char* pattern;     // after the call
-    const char* chosen;      // after the call
-    const char* directory;   // current afterwards
-    const char* notice;      // the box's text, or nullptr when none is shown
+    const char* pattern;    // after the call
+    const char* chosen;     // after the call
+    const char* directory;  // current afterwards
+    const char* notice;     // the box's text, or nullptr when none is shown
 };
 
 TEST_F(Drives, ApplySearchSpecResults) {
@@ -365,8 +374,8 @@ TEST_F(Drives, ApplySearchSpecPathsAtTheNameBuffersLength) {
         deep += "\\ABCDEFGH";
         pc.AddDirectory(deep);
     }
-    pc.AddFile(deep + "\\ABCD.EXE", "MZ");       // 128 characters in all
-    pc.AddFile(deep + "\\ABCDEFGH.EXE", "MZ");   // 132
+    pc.AddFile(deep + "\\ABCD.EXE", "MZ");      // 128 characters in all
+    pc.AddFile(deep + "\\ABCDEFGH.EXE", "MZ");  // 132
     struct Case {
         const char* spec;
         int answer;
@@ -388,7 +397,7 @@ TEST_F(Drives, ApplySearchSpecPathsAtTheNameBuffersLength) {
 
 TEST_F(Drives, ApplySearchSpecOnFloppies) {
     pc.SetFloppyCount(1);
-    pc.AddFile("B:\\GAME.EXE", "MZ");   // the one drive's diskette, seen as B:
+    pc.AddFile("B:\\GAME.EXE", "MZ");  // the one drive's diskette, seen as B:
     char pattern[kSpecMax + 1] = "*.*";
     char chosen[kSpecMax + 1] = "";
 
@@ -422,7 +431,6 @@ TEST_F(Drives, ApplySearchSpecOnFloppies) {
     EXPECT_EQ(ApplySearchSpec(spec, pattern, chosen), 0x40);
     EXPECT_TRUE(keyboard.shots.empty());
     EXPECT_EQ(pc.VerifyCalls(0), 3);
-
 }
 
 }  // namespace

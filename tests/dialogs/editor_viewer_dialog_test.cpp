@@ -13,7 +13,7 @@ namespace {
 using screens_test::DialogTest;
 using screens_test::Snapshot;
 
-constexpr int kActiveBg = 4;   // optionActiveBg by default
+constexpr int kActiveBg = 4;  // optionActiveBg by default
 constexpr char kWarning[] = "Warning! Can't find the file using the given name.";
 
 // The focus a screen shows: the element drawn in the active colours.
@@ -25,7 +25,7 @@ int FocusSeen(const Snapshot& shot) {
     int seen = -1;
     for (const Place& p : places) {
         if (shot.Cell(p.row, p.column).bg == kActiveBg) {
-            if (seen != -1) return -2;   // two at once
+            if (seen != -1) return -2;  // two at once
             seen = p.focus;
         }
     }
@@ -124,7 +124,7 @@ TEST_F(EditorViewer, EmptyNameIsAcceptedWithoutASearch) {
 TEST_F(EditorViewer, FieldsWithoutTheirNulAreReadBoundedAndWrittenBack) {
     std::memset(session::settings.viewerName, 'X', sizeof session::settings.viewerName);
     std::memset(session::settings.viewerOptions, 'o', sizeof session::settings.viewerOptions);
-    Keys({sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter});   // name, Ok, options, Ok
+    Keys({sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEnter});  // name, Ok, options, Ok
     EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
     EXPECT_EQ(Shot(0).Text(8, 15, 51), std::string(51, 'X'));
     SettingsRecord disk = OnDisk();
@@ -153,7 +153,7 @@ TEST_F(EditorViewer, SearchFillsTheNameFromTheSelector) {
 
 TEST_F(EditorViewer, NoMemoryForTheSelector) {
     for (int i = 0; i < 300; ++i) pc.AddFile("C:\\KELVARIN\\F" + std::to_string(i) + ".TXT", "");
-    pc.SetFreeParagraphs(400);   // 6,400 bytes: less than the 300 file entries need
+    pc.SetFreeParagraphs(400);  // 6,400 bytes: less than the 300 file entries need
     Keys({sim::kKeyTab, sim::kKeyEnter, sim::kKeyEnter});
     EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
     EXPECT_NE(keyboard.shots.back().Row(11).find("NOT ENOUGH MEMORY"), std::string::npos);
@@ -163,21 +163,21 @@ TEST_F(EditorViewer, NoMemoryForTheSelector) {
 TEST_F(EditorViewer, Clicks) {
     UseMouse();
     std::strcpy(session::settings.viewerName, "C:\\TOOLS\\VIEW.EXE");
-    Keys({sim::kKeyTab, sim::kKeyTab, sim::kKeyTab});   // on OK
-    ClickAt(20, 28);   // the blank before OK: nothing
-    ClickAt(20, 29);   // OK
+    Keys({sim::kKeyTab, sim::kKeyTab, sim::kKeyTab});  // on OK
+    ClickAt(20, 28);                                   // the blank before OK: nothing
+    ClickAt(20, 29);                                   // OK
     EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
     EXPECT_STREQ(OnDisk().viewerName, "C:\\TOOLS\\VIEW.EXE");
 
     pc.RemoveFile(screens_test::kSettingsFile);
-    ClickAt(16, 20);   // into the options field: it takes the click and the typing
+    ClickAt(16, 20);  // into the options field: it takes the click and the typing
     Type("-q");
-    ClickAt(25, 70);   // the status row's Esc: cancel
+    ClickAt(25, 70);  // the status row's Esc: cancel
     EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
     EXPECT_EQ(session::settings.viewerOptions[0], '\0');
     EXPECT_FALSE(pc.FileExists(screens_test::kSettingsFile));
 
-    ClickAt(1, 40);    // Editor on the menu bar: the main menu runs it
+    ClickAt(1, 40);  // Editor on the menu bar: the main menu runs it
     EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 0);
     EXPECT_EQ(session::screen.mainMenuItem, CommandEditor);
 }
@@ -202,7 +202,7 @@ TEST_F(EditorViewer, SearchOpensTheSelectorInTheDialogsColours) {
     c.optionPassiveFg = 6, c.optionPassiveBg = 7, c.optionActiveFg = 9, c.optionActiveBg = 3;
     Keys({sim::kKeyTab, sim::kKeyEnter, sim::kKeyEsc, sim::kKeyEsc});
     EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
-    const Snapshot& selector = Shot(2);   // without a mouse it opens on the Disks list
+    const Snapshot& selector = Shot(2);  // without a mouse it opens on the Disks list
     struct Cell {
         int row, column, fg, bg;
         const char* what;
@@ -255,33 +255,31 @@ TEST_P(EditorViewerHits, ClickDoesWhatItsRegionSays) {
     EXPECT_EQ(pc.FileExists(screens_test::kSettingsFile), c.hit == Hit::Accept);
     size_t taken = keyboard.shots.size();
     switch (c.hit) {
-        case Hit::Accept:
-        case Hit::Cancel: EXPECT_EQ(taken, 1u); break;   // the dialog ended on the click
-        case Hit::Nothing:
-        case Hit::NameField:
-        case Hit::OptionsField:
-            ASSERT_EQ(taken, 2u);
-            EXPECT_EQ(FocusSeen(Shot(1)), c.hit == Hit::Nothing ? 1 : c.hit == Hit::NameField ? 0 : 2);
-            break;
-        case Hit::Help:
-        case Hit::Search:
-            ASSERT_EQ(taken, 3u);
-            EXPECT_NE(Shot(1).Row(4).find(c.hit == Hit::Help ? "SET THE NAME AND THE OPTION" : " Set the file name "),
-                      std::string::npos)
-                << Shot(1).Row(4);
-            break;
+    case Hit::Accept:
+    case Hit::Cancel: EXPECT_EQ(taken, 1u); break;  // the dialog ended on the click
+    case Hit::Nothing:
+    case Hit::NameField:
+    case Hit::OptionsField:
+        ASSERT_EQ(taken, 2u);
+        EXPECT_EQ(FocusSeen(Shot(1)), c.hit == Hit::Nothing ? 1 : c.hit == Hit::NameField ? 0 : 2);
+        break;
+    case Hit::Help:
+    case Hit::Search:
+        ASSERT_EQ(taken, 3u);
+        EXPECT_NE(Shot(1).Row(4).find(c.hit == Hit::Help ? "SET THE NAME AND THE OPTION" : " Set the file name "),
+                  std::string::npos)
+            << Shot(1).Row(4);
+        break;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Regions, EditorViewerHits,
-                         ::testing::Values(HitCase{20, 28, Hit::Nothing}, HitCase{20, 29, Hit::Accept},
-                                           HitCase{20, 35, Hit::Accept}, HitCase{20, 36, Hit::Cancel},
-                                           HitCase{20, 53, Hit::Cancel}, HitCase{20, 54, Hit::Help},
-                                           HitCase{20, 67, Hit::Help}, HitCase{20, 68, Hit::Nothing},
-                                           HitCase{11, 54, Hit::Nothing}, HitCase{11, 55, Hit::Search},
-                                           HitCase{11, 66, Hit::Search}, HitCase{11, 67, Hit::Nothing},
-                                           HitCase{8, 15, Hit::NameField}, HitCase{8, 65, Hit::NameField},
-                                           HitCase{8, 66, Hit::Nothing}, HitCase{16, 14, Hit::Nothing},
-                                           HitCase{16, 65, Hit::OptionsField}, HitCase{25, 63, Hit::Cancel}));
+INSTANTIATE_TEST_SUITE_P(
+    Regions, EditorViewerHits,
+    ::testing::Values(HitCase{20, 28, Hit::Nothing}, HitCase{20, 29, Hit::Accept}, HitCase{20, 35, Hit::Accept},
+                      HitCase{20, 36, Hit::Cancel}, HitCase{20, 53, Hit::Cancel}, HitCase{20, 54, Hit::Help},
+                      HitCase{20, 67, Hit::Help}, HitCase{20, 68, Hit::Nothing}, HitCase{11, 54, Hit::Nothing},
+                      HitCase{11, 55, Hit::Search}, HitCase{11, 66, Hit::Search}, HitCase{11, 67, Hit::Nothing},
+                      HitCase{8, 15, Hit::NameField}, HitCase{8, 65, Hit::NameField}, HitCase{8, 66, Hit::Nothing},
+                      HitCase{16, 14, Hit::Nothing}, HitCase{16, 65, Hit::OptionsField}, HitCase{25, 63, Hit::Cancel}));
 
 }  // namespace

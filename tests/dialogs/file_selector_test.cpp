@@ -75,12 +75,11 @@ TEST_F(Selector, OpensOnTheCurrentDirectoryWithDisksFocusedWithoutAMouse) {
     EXPECT_EQ(shot.Text(8, 5, 12), "C:\\KELVARIN ");
     EXPECT_EQ(ListRows(shot, 6, 5), std::vector<std::string>{"  C"});
     EXPECT_EQ(ListRows(shot, 15, 14), (std::vector<std::string>{" ..", " TOOLS"}));
-    EXPECT_EQ(ListRows(shot, 33, 43),
-              (std::vector<std::string>{" kel_main.exe         2 15.03.93 12:00  A",
-                                        " kelvarin.exe         2 15.03.93 12:00  A",
-                                        " readme.txt           5 15.03.93 12:00  A"}));
+    EXPECT_EQ(ListRows(shot, 33, 43), (std::vector<std::string>{" kel_main.exe         2 15.03.93 12:00  A",
+                                                                " kelvarin.exe         2 15.03.93 12:00  A",
+                                                                " readme.txt           5 15.03.93 12:00  A"}));
     EXPECT_EQ(pc.BlocksHeld(), 0);
-    EXPECT_EQ(pc.CriticalHandler(), nullptr);   // the vector found is put back
+    EXPECT_EQ(pc.CriticalHandler(), nullptr);  // the vector found is put back
 }
 
 TEST_F(Selector, OpensOnTheSearchFieldWithAMouse) {
@@ -93,15 +92,15 @@ TEST_F(Selector, OpensOnTheSearchFieldWithAMouse) {
 TEST_F(Selector, WalkIntoADirectoryAndChooseAFile) {
     // Disks, Tab to Directories, Down to TOOLS, Enter; then Tab to Files, End, Enter.
     Keys({sim::kKeyTab, sim::kKeyDown, sim::kKeyEnter, sim::kKeyTab, sim::kKeyEnd, sim::kKeyEnter});
-    EXPECT_EQ(Select(), 2);   // read-only
+    EXPECT_EQ(Select(), 2);  // read-only
     EXPECT_STREQ(name, "C:\\KELVARIN\\TOOLS\\VIEW.EXE");
     EXPECT_EQ(pc.CurrentDirectory('C'), "C:\\KELVARIN");
     const Snapshot& inTools = Shot(3);
     EXPECT_EQ(inTools.Text(8, 5, 18), "C:\\KELVARIN\\TOOLS ");
     EXPECT_EQ(ListRows(inTools, 15, 14), std::vector<std::string>{" .."});
     // The year column: 2026 shows as 26.
-    EXPECT_EQ(ListRows(inTools, 33, 43),
-              (std::vector<std::string>{" edit.com             4 12.03.26 17:30  A", " view.exe             2 05.05.92 09:05 R"}));
+    EXPECT_EQ(ListRows(inTools, 33, 43), (std::vector<std::string>{" edit.com             4 12.03.26 17:30  A",
+                                                                   " view.exe             2 05.05.92 09:05 R"}));
     // Without a mouse a choice keeps the focus where it was.
     EXPECT_EQ(FocusTrail(), (std::vector<int>{1, 2, 2, 2, 3, 3}));
 }
@@ -119,7 +118,7 @@ TEST_F(Selector, FocusRingSkipsEmptyListsAndHiddenHelp) {
     EXPECT_EQ(tail, (std::vector<int>{0, 1, 2, 4, 5, 0}));
     EXPECT_EQ(ListRows(keyboard.shots.back(), 15, 14), (std::vector<std::string>{" ..", " TOOLS"}));
     EXPECT_TRUE(ListRows(keyboard.shots.back(), 33, 43).empty());
-    EXPECT_EQ(keyboard.shots.back().Cell(22, 64).bg, kColours.hideBg);   // Help is not shown
+    EXPECT_EQ(keyboard.shots.back().Cell(22, 64).bg, kColours.hideBg);  // Help is not shown
     EXPECT_EQ(keyboard.shots.back().Cell(22, 64).fg, kColours.hideBg);
 
     session::help.currentHelpTopic = TopicOf(Topic::SetNameAndOption);
@@ -142,7 +141,7 @@ TEST_F(Selector, TypedPatternChangesTheFileListOnly) {
 
 TEST_F(Selector, TypedNameOrDirectory) {
     Keys({sim::kKeyLeft});
-    Type("NOTHING.EXE\r");   // matches nothing: the lists are read again, no message
+    Type("NOTHING.EXE\r");  // matches nothing: the lists are read again, no message
     Type("tools\\edit.com\r");
     EXPECT_EQ(Select(), 0);
     EXPECT_STREQ(name, "C:\\KELVARIN\\TOOLS\\EDIT.COM");
@@ -182,7 +181,7 @@ TEST_F(Selector, NotReadyDriveLeavesTheListsEmptyAndTheFocusOnDisks) {
 TEST_F(Selector, ClicksOnOkAndCancel) {
     UseMouse();
     // The file list takes the click that gives it the focus; OK then chooses its selection.
-    ClickAt(12, 40);   // the second file: kelvarin.exe
+    ClickAt(12, 40);  // the second file: kelvarin.exe
     ClickAt(22, 30);
     EXPECT_EQ(Select(), 0);
     EXPECT_STREQ(name, "C:\\KELVARIN\\KELVARIN.EXE");
@@ -204,20 +203,20 @@ TEST_F(Selector, OutOfMemoryForAListing) {
 
 TEST_F(Selector, DriveListScrollsToTheCurrentDrive) {
     for (char letter = 'D'; letter <= 'M'; ++letter) pc.SetDrive(letter, sim::DriveKind::Fixed);
-    pc.SetCurrentDirectory("L:\\");   // the tenth drive: the list shows D: first
+    pc.SetCurrentDirectory("L:\\");  // the tenth drive: the list shows D: first
     Keys({sim::kKeyEsc});
     EXPECT_EQ(Select(), -2);
     std::vector<std::string> rows = ListRows(Shot(0), 6, 5);
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(rows.front(), "  D");
     EXPECT_EQ(rows.back(), "  L");
-    EXPECT_EQ(Shot(0).Cell(19, 7).bg, kActiveBg);   // L: selected, on the last row
+    EXPECT_EQ(Shot(0).Cell(19, 7).bg, kActiveBg);  // L: selected, on the last row
 }
 
 TEST_F(Selector, MissingDriveKeepsThePathAndTheLists) {
     Keys({sim::kKeyLeft});
     Type("Z:\r");
-    Keys({sim::kKeyEnter, sim::kKeyEsc});   // Ok in the notice, then Esc
+    Keys({sim::kKeyEnter, sim::kKeyEsc});  // Ok in the notice, then Esc
     EXPECT_EQ(Select(), -2);
     EXPECT_NE(Shot(4).Row(11).find("Drive doesn't exist"), std::string::npos);
     const Snapshot& after = keyboard.shots.back();
@@ -232,7 +231,7 @@ TEST_F(Selector, OneFloppyIsLeftAsTheLetterItWas) {
     pc.SetCurrentDirectory("A:\\");
     Keys({sim::kKeyLeft});
     Type("B:\r");
-    Keys({sim::kKeyEnter, sim::kKeyEsc});   // Ok: the diskette is B: now; then Esc
+    Keys({sim::kKeyEnter, sim::kKeyEsc});  // Ok: the diskette is B: now; then Esc
     EXPECT_EQ(Select(), -2);
     EXPECT_NE(Shot(4).Row(11).find("Insert diskette for drive B:"), std::string::npos);
     EXPECT_EQ(keyboard.shots.back().Text(8, 5, 4), "B:\\ ");
@@ -244,7 +243,7 @@ TEST_F(Selector, OneFloppyIsLeftAsTheLetterItWas) {
 // search field; two Esc keys follow for whatever is open afterwards.
 enum class ButtonOutcome { Applied, Cancelled, Help, Ignored };
 struct ButtonKeyCase {
-    int tabs;   // from the Disks list: 3 OK, 4 Cancel, 5 Help
+    int tabs;  // from the Disks list: 3 OK, 4 Cancel, 5 Help
     uint16_t key;
     ButtonOutcome outcome;
 };
@@ -260,45 +259,44 @@ TEST_P(SelectorButtonKeys, KeyActs) {
     for (int i = 0; i < c.tabs; ++i) Keys({sim::kKeyTab});
     Keys({c.key, sim::kKeyEsc, sim::kKeyEsc});
     EXPECT_EQ(Select(), -2);
-    size_t beforeKey = 1 + 5 + 1 + c.tabs;   // Left, the letters, Tab, the Tabs
+    size_t beforeKey = 1 + 5 + 1 + c.tabs;  // Left, the letters, Tab, the Tabs
     ASSERT_GE(keyboard.shots.size(), beforeKey + 1);
     EXPECT_EQ(FocusSeen(Shot(beforeKey)), c.tabs + 1);
     const Snapshot& last = keyboard.shots.back();
     switch (c.outcome) {
-        case ButtonOutcome::Applied:
-            ASSERT_EQ(keyboard.shots.size(), beforeKey + 2);
-            EXPECT_EQ(FocusSeen(last), 0);
-            EXPECT_EQ(last.Text(8, 5, 18), "C:\\KELVARIN\\TOOLS ");
-            break;
-        case ButtonOutcome::Cancelled: EXPECT_EQ(keyboard.shots.size(), beforeKey + 1); break;
-        case ButtonOutcome::Help:
-            ASSERT_EQ(keyboard.shots.size(), beforeKey + 3);
-            EXPECT_NE(Shot(beforeKey + 1).Row(4).find("SET THE NAME AND THE OPTION"), std::string::npos);
-            // Help leaves a button focused where it was; from Help itself the focus goes on.
-            EXPECT_EQ(FocusSeen(last), c.tabs == 5 ? 1 : c.tabs + 1);
-            break;
-        case ButtonOutcome::Ignored:
-            ASSERT_EQ(keyboard.shots.size(), beforeKey + 2);
-            EXPECT_EQ(FocusSeen(last), c.tabs + 1);
-            EXPECT_EQ(last.Text(8, 5, 12), "C:\\KELVARIN ");
-            break;
+    case ButtonOutcome::Applied:
+        ASSERT_EQ(keyboard.shots.size(), beforeKey + 2);
+        EXPECT_EQ(FocusSeen(last), 0);
+        EXPECT_EQ(last.Text(8, 5, 18), "C:\\KELVARIN\\TOOLS ");
+        break;
+    case ButtonOutcome::Cancelled: EXPECT_EQ(keyboard.shots.size(), beforeKey + 1); break;
+    case ButtonOutcome::Help:
+        ASSERT_EQ(keyboard.shots.size(), beforeKey + 3);
+        EXPECT_NE(Shot(beforeKey + 1).Row(4).find("SET THE NAME AND THE OPTION"), std::string::npos);
+        // Help leaves a button focused where it was; from Help itself the focus goes on.
+        EXPECT_EQ(FocusSeen(last), c.tabs == 5 ? 1 : c.tabs + 1);
+        break;
+    case ButtonOutcome::Ignored:
+        ASSERT_EQ(keyboard.shots.size(), beforeKey + 2);
+        EXPECT_EQ(FocusSeen(last), c.tabs + 1);
+        EXPECT_EQ(last.Text(8, 5, 12), "C:\\KELVARIN ");
+        break;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, SelectorButtonKeys,
-    ::testing::Values(ButtonKeyCase{3, sim::kKeyEnter, ButtonOutcome::Applied},
-                      ButtonKeyCase{3, 0x2064, ButtonOutcome::Applied},   // d
-                      ButtonKeyCase{4, 0x2044, ButtonOutcome::Applied},   // D on Cancel: as OK
-                      ButtonKeyCase{4, sim::kKeyEnter, ButtonOutcome::Cancelled},
-                      ButtonKeyCase{3, 0x246A, ButtonOutcome::Cancelled},   // j
-                      ButtonKeyCase{5, 0x244A, ButtonOutcome::Cancelled},   // J
-                      ButtonKeyCase{3, sim::kKeyEsc, ButtonOutcome::Cancelled},
-                      ButtonKeyCase{5, sim::kKeyEnter, ButtonOutcome::Help},
-                      ButtonKeyCase{3, 0x1372, ButtonOutcome::Help},   // r
-                      ButtonKeyCase{4, 0x1352, ButtonOutcome::Help},   // R
-                      ButtonKeyCase{3, 0x2D78, ButtonOutcome::Ignored},   // x
-                      ButtonKeyCase{3, 0x3920, ButtonOutcome::Ignored}));  // blank
+INSTANTIATE_TEST_SUITE_P(Keys, SelectorButtonKeys,
+                         ::testing::Values(ButtonKeyCase{3, sim::kKeyEnter, ButtonOutcome::Applied},
+                                           ButtonKeyCase{3, 0x2064, ButtonOutcome::Applied},  // d
+                                           ButtonKeyCase{4, 0x2044, ButtonOutcome::Applied},  // D on Cancel: as OK
+                                           ButtonKeyCase{4, sim::kKeyEnter, ButtonOutcome::Cancelled},
+                                           ButtonKeyCase{3, 0x246A, ButtonOutcome::Cancelled},  // j
+                                           ButtonKeyCase{5, 0x244A, ButtonOutcome::Cancelled},  // J
+                                           ButtonKeyCase{3, sim::kKeyEsc, ButtonOutcome::Cancelled},
+                                           ButtonKeyCase{5, sim::kKeyEnter, ButtonOutcome::Help},
+                                           ButtonKeyCase{3, 0x1372, ButtonOutcome::Help},       // r
+                                           ButtonKeyCase{4, 0x1352, ButtonOutcome::Help},       // R
+                                           ButtonKeyCase{3, 0x2D78, ButtonOutcome::Ignored},    // x
+                                           ButtonKeyCase{3, 0x3920, ButtonOutcome::Ignored}));  // blank
 
 // The hit-test's regions, clicked while the search field holds a typed "tools"; two Esc keys
 // follow for whatever is open afterwards.
@@ -321,21 +319,21 @@ TEST_P(SelectorHits, ClickActs) {
     size_t typed = 5;
     const Snapshot& last = keyboard.shots.back();
     switch (c.outcome) {
-        case HitOutcome::Cancel: EXPECT_EQ(keyboard.shots.size(), typed); break;
-        case HitOutcome::Help:
-            ASSERT_EQ(keyboard.shots.size(), typed + 2);
-            EXPECT_NE(Shot(typed).Row(4).find("SET THE NAME AND THE OPTION"), std::string::npos);
-            break;
-        case HitOutcome::Ok:
-            ASSERT_EQ(keyboard.shots.size(), typed + 1);
-            EXPECT_EQ(last.Text(8, 5, 18), "C:\\KELVARIN\\TOOLS ");
-            EXPECT_EQ(FocusSeen(last), 0);
-            break;
-        default:
-            ASSERT_EQ(keyboard.shots.size(), typed + 1);
-            EXPECT_EQ(FocusSeen(last), static_cast<int>(c.outcome) - static_cast<int>(HitOutcome::Nothing));
-            EXPECT_EQ(last.Text(8, 5, 12), "C:\\KELVARIN ");
-            break;
+    case HitOutcome::Cancel: EXPECT_EQ(keyboard.shots.size(), typed); break;
+    case HitOutcome::Help:
+        ASSERT_EQ(keyboard.shots.size(), typed + 2);
+        EXPECT_NE(Shot(typed).Row(4).find("SET THE NAME AND THE OPTION"), std::string::npos);
+        break;
+    case HitOutcome::Ok:
+        ASSERT_EQ(keyboard.shots.size(), typed + 1);
+        EXPECT_EQ(last.Text(8, 5, 18), "C:\\KELVARIN\\TOOLS ");
+        EXPECT_EQ(FocusSeen(last), 0);
+        break;
+    default:
+        ASSERT_EQ(keyboard.shots.size(), typed + 1);
+        EXPECT_EQ(FocusSeen(last), static_cast<int>(c.outcome) - static_cast<int>(HitOutcome::Nothing));
+        EXPECT_EQ(last.Text(8, 5, 12), "C:\\KELVARIN ");
+        break;
     }
 }
 
@@ -347,7 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectorHitCase{22, 76, HitOutcome::Help}, SelectorHitCase{11, 5, HitOutcome::Nothing},
                       SelectorHitCase{11, 6, HitOutcome::Disks}, SelectorHitCase{19, 11, HitOutcome::Disks},
                       SelectorHitCase{11, 12, HitOutcome::Nothing}, SelectorHitCase{11, 15, HitOutcome::Directories},
-                      SelectorHitCase{19, 29, HitOutcome::Directories}, SelectorHitCase{10, 29, HitOutcome::Directories},
+                      SelectorHitCase{19, 29, HitOutcome::Directories},
+                      SelectorHitCase{10, 29, HitOutcome::Directories},
                       SelectorHitCase{20, 29, HitOutcome::Directories}, SelectorHitCase{10, 28, HitOutcome::Nothing},
                       SelectorHitCase{11, 30, HitOutcome::Nothing}, SelectorHitCase{11, 33, HitOutcome::Files},
                       SelectorHitCase{19, 76, HitOutcome::Files}, SelectorHitCase{20, 76, HitOutcome::Files},

@@ -1,8 +1,8 @@
 // A real boot: the launcher and the main program from the build, in a fresh folder with the
 // ten batch files, on a pseudo-terminal and a faked date, as a login would run them.
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -29,8 +29,8 @@ using e2e::LaunchOptions;
 using e2e::PtySession;
 
 const char* const kBatchFiles[] = {
-    "SUNDAY.BAT", "MONDAY.BAT", "TUESDAY.BAT", "WEDNSDAY.BAT", "THURSDAY.BAT",
-    "FRIDAY.BAT", "SATURDAY.BAT", "DAILY.BAT", "WEEKLY.BAT", "MONTHLY.BAT",
+    "SUNDAY.BAT", "MONDAY.BAT",   "TUESDAY.BAT", "WEDNSDAY.BAT", "THURSDAY.BAT",
+    "FRIDAY.BAT", "SATURDAY.BAT", "DAILY.BAT",   "WEEKLY.BAT",   "MONTHLY.BAT",
 };
 const char* const kWednesday = "1993-03-17 08:00:00";
 const char* const kAllDone = " KELVARIN MANAGER: - Successful completion, all job has been done. Good luck! ";
@@ -161,17 +161,19 @@ TEST_F(BootTest, TheMainProgramLeavesTheTerminalAsItWasOnEveryWayOut) {
     struct Case {
         const char* date;
         std::vector<std::string> args;
-        std::vector<Key> keys;   // each sent once the screen shows the next notice or menu
+        std::vector<Key> keys;  // each sent once the screen shows the next notice or menu
         std::vector<const char*> screens;
     };
     const Case cases[] = {
         {"1991-12-31 23:00:00", {}, {Key::Enter}, {"SYSTEM DATE IS WRONG. QUIT."}},
-        {"1992-01-01 08:00:00", {"batch", "SN"}, {Key::Enter, Key::Enter, Key::Esc},
+        {"1992-01-01 08:00:00",
+         {"batch", "SN"},
+         {Key::Enter, Key::Enter, Key::Esc},
          {"UNEXPECTED COMMAND STRING ARGUMENTS", "NO APPOINTMENTS TO VIEW FOR TODAY", "Quit"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date);
-        folder_->Write("KELVARIN.DAT", "");   // an empty file: its notice comes first
+        folder_->Write("KELVARIN.DAT", "");  // an empty file: its notice comes first
         LaunchOptions options = Login(c.date);
         options.program = folder_->File("kel_main");
         options.args = c.args;
@@ -249,12 +251,11 @@ TEST_F(BootTest, CtrlCDuringABatchFileEndsTheSequenceAndTheLauncherGoesOn) {
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(signal, 0);
     EXPECT_EQ(Read("runs.log"), "DAILY.BAT\n");
-    EXPECT_EQ(session.RowText(11),
-              "│ User interrupted the KELVARIN execution sequence. Not all job has been done. ║")
+    EXPECT_EQ(session.RowText(11), "│ User interrupted the KELVARIN execution sequence. Not all job has been done. ║")
         << session.Screen();
     std::string settings = Read("KELVARIN.DAT");
     ASSERT_EQ(settings.size(), 476u);
-    EXPECT_EQ(Word(settings, 2), 0x9271);   // DAILY.BAT counts as run
+    EXPECT_EQ(Word(settings, 2), 0x9271);  // DAILY.BAT counts as run
     EXPECT_EQ(Word(settings, 4), 0);
     ExpectTerminalBack(session);
 }
@@ -266,8 +267,7 @@ TEST_F(BootTest, ASignalToTheLauncherEndsTheBatchFileFirst) {
     for (int sig : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
         TearDownFolder();
-        folder_->Write("DAILY.BAT",
-                       "echo $$ > \"${0%/*}/daily.pid\"; stty raw -echo; printf '\\033[?25l'; sleep 30\n");
+        folder_->Write("DAILY.BAT", "echo $$ > \"${0%/*}/daily.pid\"; stty raw -echo; printf '\\033[?25l'; sleep 30\n");
         PtySession session;
         ASSERT_TRUE(session.Start(Login())) << session.LastError();
         ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
@@ -371,7 +371,7 @@ TEST_F(BootTest, CtrlCAtTheMessageListEndsTheLoginAndKeepsTheDailyBatDate) {
     EXPECT_EQ(Read("runs.log"), "DAILY.BAT\n");
     std::string settings = Read("KELVARIN.DAT");
     ASSERT_EQ(settings.size(), 476u);
-    EXPECT_EQ(Word(settings, 2), 0x9271);   // DAILY.BAT ran on 17 March 1993
+    EXPECT_EQ(Word(settings, 2), 0x9271);  // DAILY.BAT ran on 17 March 1993
     EXPECT_FALSE(Exists("KELVARIN.$$$"));
     ExpectTerminalBack(session);
 
@@ -403,10 +403,11 @@ TEST_F(BootTest, CtrlCInTheMainProgramOnItsOwnLeavesACleanTerminalAndSavesTheSet
 }
 
 TEST_F(BootTest, TheMainProgramWithoutATerminalSaysSoAndEnds) {
-    std::string command = "cd '" + folder_->Path() + "' && timeout 10 setsid -w ./kel_main </dev/null >out.txt 2>err.txt";
+    std::string command =
+        "cd '" + folder_->Path() + "' && timeout 10 setsid -w ./kel_main </dev/null >out.txt 2>err.txt";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);   // not 124: it neither hangs nor spins
+    EXPECT_EQ(WEXITSTATUS(status), 1);  // not 124: it neither hangs nor spins
     EXPECT_EQ(Read("err.txt"), "kel_main: needs a terminal\n");
     EXPECT_EQ(Read("out.txt"), "");
     EXPECT_FALSE(Exists("KELVARIN.DAT"));

@@ -1,8 +1,8 @@
 // What a Linux user expects of the two programs besides their screens: --help and --version
 // that work anywhere (no terminal) and touch nothing, a wrong option refused, one version
 // everywhere, and an installation with its manual pages and its autostart file.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,13 +29,13 @@ using e2e::LaunchOptions;
 using e2e::PtySession;
 
 const char* const kBatchFiles[] = {
-    "SUNDAY.BAT", "MONDAY.BAT", "TUESDAY.BAT", "WEDNSDAY.BAT", "THURSDAY.BAT",
-    "FRIDAY.BAT", "SATURDAY.BAT", "DAILY.BAT", "WEEKLY.BAT", "MONTHLY.BAT",
+    "SUNDAY.BAT", "MONDAY.BAT",   "TUESDAY.BAT", "WEDNSDAY.BAT", "THURSDAY.BAT",
+    "FRIDAY.BAT", "SATURDAY.BAT", "DAILY.BAT",   "WEEKLY.BAT",   "MONTHLY.BAT",
 };
 constexpr int kRunMs = 10000;
 
 struct Outcome {
-    int exitCode = -1;   // -1: killed, or not ended in time
+    int exitCode = -1;  // -1: killed, or not ended in time
     std::string out, err;
 };
 
@@ -48,7 +48,8 @@ std::string ReadFile(const std::string& path) {
 
 // Runs the program as a graphical session or a script would: in a session of its own with no
 // controlling terminal, the standard input /dev/null, the two outputs into files.
-Outcome RunWithoutTerminal(const std::string& folder, const std::string& program, const std::vector<std::string>& args) {
+Outcome RunWithoutTerminal(const std::string& folder, const std::string& program,
+                           const std::vector<std::string>& args) {
     e2e::TempDir capture;
     std::string outFile = capture.File("out"), errFile = capture.File("err");
     std::vector<std::string> words{folder + "/" + program};
@@ -119,24 +120,33 @@ TEST_F(Conventions, HelpVersionAndAWrongOptionWithoutATerminalTouchNothing) {
         const char* program;
         std::vector<std::string> args;
         int exitCode;
-        std::vector<std::string> inOut;   // pieces of the standard output
-        std::string err;                  // the standard error, or a piece of it (errPiece)
+        std::vector<std::string> inOut;  // pieces of the standard output
+        std::string err;                 // the standard error, or a piece of it (errPiece)
         bool errPiece;
     };
     const Case cases[] = {
-        {"kelvarin", {"--help"}, 0,
+        {"kelvarin",
+         {"--help"},
+         0,
          {"Usage: kelvarin [--help | --version]\n", "~/.profile", "\"$HOME/kelvarin/kelvarin\"", "KELVARIN.DAT",
           "README.DOC", "man -l <folder>/share/man/man1/kelvarin.1"},
-         "", false},
+         "",
+         false},
         {"kelvarin", {"--version"}, 0, {"kelvarin (KELVARIN MANAGER) " + version + "\n"}, "", false},
         // Other arguments are ignored as ever; the first one with a '-' decides.
         {"kelvarin", {"anything", "--version"}, 0, {"kelvarin (KELVARIN MANAGER) " + version + "\n"}, "", false},
-        {"kel_main", {"--help"}, 0,
+        {"kel_main",
+         {"--help"},
+         0,
          {"Usage: kel_main\n", "with no arguments", "kel_main BATCH <code>", "launcher's business", "KELVARIN.DAT",
           "README.DOC", "man -l"},
-         "", false},
+         "",
+         false},
         {"kel_main", {"--version"}, 0, {"kel_main (KELVARIN MANAGER) " + version + "\n"}, "", false},
-        {"kelvarin", {"-x"}, 2, {},
+        {"kelvarin",
+         {"-x"},
+         2,
+         {},
          "kelvarin: unknown option '-x'\nUsage: kelvarin [--help | --version]\n"
          "Try 'kelvarin --help' for more information.\n",
          false},
@@ -154,7 +164,7 @@ TEST_F(Conventions, HelpVersionAndAWrongOptionWithoutATerminalTouchNothing) {
         }
         for (const std::string& piece : c.inOut) EXPECT_TRUE(Contains(outcome.out, piece)) << outcome.out;
         if (c.inOut.size() == 1) {
-            EXPECT_EQ(outcome.out, c.inOut[0]);   // --version: the one line alone
+            EXPECT_EQ(outcome.out, c.inOut[0]);  // --version: the one line alone
         }
         if (c.errPiece) {
             EXPECT_TRUE(Contains(outcome.err, c.err)) << outcome.err;
@@ -165,9 +175,9 @@ TEST_F(Conventions, HelpVersionAndAWrongOptionWithoutATerminalTouchNothing) {
     }
 
     // Typed at a shell prompt, where a plain call would run the whole login sequence.
-    for (const auto& [args, exitCode, text] : {std::tuple<std::vector<std::string>, int, std::string>{
-                                                   {"--help"}, 0, "Usage: kelvarin"},
-                                               {{"-x"}, 2, "unknown option '-x'"}}) {
+    for (const auto& [args, exitCode, text] :
+         {std::tuple<std::vector<std::string>, int, std::string>{{"--help"}, 0, "Usage: kelvarin"},
+          {{"-x"}, 2, "unknown option '-x'"}}) {
         SCOPED_TRACE(args[0]);
         PtySession session;
         LaunchOptions options;
@@ -233,23 +243,23 @@ TEST(Installation, ManualPagesAndTheAutostartFile) {
     std::string install = std::string("'") + KEL_CMAKE_COMMAND + "' --install '" + KEL_BUILD_DIR + "' --prefix '" +
                           folder + "' >'" + prefix.File("install.log") + "' 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0) << prefix.Read("install.log");
-    for (const char* file : {"kelvarin", "kel_main", "kelvarin.desktop", "share/man/man1/kelvarin.1",
-                             "share/man/man1/kel_main.1"})
+    for (const char* file :
+         {"kelvarin", "kel_main", "kelvarin.desktop", "share/man/man1/kelvarin.1", "share/man/man1/kel_main.1"})
         EXPECT_TRUE(fs::exists(folder + "/" + file)) << file;
     const std::string version = kKelvarinVersion;
 
     for (const char* page : {"kelvarin.1", "kel_main.1"}) {
         SCOPED_TRACE(page);
         std::string path = folder + "/share/man/man1/" + page;
-        std::string render = "MANWIDTH=80 MANPAGER=cat PAGER=cat man -l '" + path + "' >'" + prefix.File("page.txt") +
-                             "' 2>&1";
+        std::string render =
+            "MANWIDTH=80 MANPAGER=cat PAGER=cat man -l '" + path + "' >'" + prefix.File("page.txt") + "' 2>&1";
         ASSERT_EQ(std::system(render.c_str()), 0) << prefix.Read("page.txt");
         std::string text = prefix.Read("page.txt");
         EXPECT_FALSE(Contains(text, "warning")) << text;
         EXPECT_TRUE(Contains(text, "KELVARIN MANAGER " + version)) << text;
         EXPECT_TRUE(Contains(text, "SYNOPSIS")) << text;
     }
-    std::string page = prefix.Read("page.txt");   // kel_main(1) points to the whole manual
+    std::string page = prefix.Read("page.txt");  // kel_main(1) points to the whole manual
     EXPECT_TRUE(Contains(page, "kelvarin(1)")) << page;
 
     std::string desktop = folder + "/kelvarin.desktop";

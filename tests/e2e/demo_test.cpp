@@ -66,16 +66,14 @@ TEST(Demo, BootRunsDailyBatThenShowsTheMessagesDue) {
     EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::milliseconds(1500));
     EXPECT_NE(s.RowText(2).find("KELVARIN MANAGER"), std::string::npos) << s.Screen();
     EXPECT_NE(s.RowText(7).find("Message length: 149"), std::string::npos) << s.Screen();
-    EXPECT_NE(s.RowText(7).find("Created:     March 15, 1993     R/W"), std::string::npos)
-        << s.Screen();
+    EXPECT_NE(s.RowText(7).find("Created:     March 15, 1993     R/W"), std::string::npos) << s.Screen();
     // Two belated (3 and 10 days ago), three recurring (this day, this month, every day).
     EXPECT_NE(s.RowText(19).find(" 2 file(s) found "), std::string::npos) << s.Screen();
     EXPECT_NE(s.RowText(19).find(" 3 file(s) found "), std::string::npos) << s.Screen();
-    EXPECT_EQ(s.RowText(24).substr(s.RowText(24).size() - 24), " Monday, March 15, 1993 ")
-        << s.Screen();
+    EXPECT_EQ(s.RowText(24).substr(s.RowText(24).size() - 24), " Monday, March 15, 1993 ") << s.Screen();
 
     ASSERT_TRUE(s.PressUntilGone(Key::Esc, " Messages Found "));  // closes the window
-    ASSERT_TRUE(s.PressUntilGone(Key::Esc, "Appointments"));  // leaves the main menu
+    ASSERT_TRUE(s.PressUntilGone(Key::Esc, "Appointments"));      // leaves the main menu
     int code = -1, sig = -1;
     ASSERT_TRUE(s.WaitForExit(20000, code, sig));
     EXPECT_EQ(code, 0) << s.Screen();

@@ -179,8 +179,8 @@ TEST_F(FolderTest, ABareViewerNameNeverRunsAFileOfTheCurrentDirectory) {
 
     std::string record(476, '\0');
     record[0] = 21;
-    const unsigned char colours[42] = {11, 1, 14, 7, 8, 15, 6, 0, 0, 15, 8, 7, 8, 15, 4, 14, 7, 8, 8, 7, 7,
-                                       8, 14, 4, 7, 8, 14, 15, 4, 14, 15, 4, 15, 0, 10, 0, 3, 14, 14, 13, 14, 4};
+    const unsigned char colours[42] = {11, 1,  14, 7, 8, 15, 6,  0, 0,  15, 8, 7,  8, 15, 4, 14, 7,  8,  8,  7,  7,
+                                       8,  14, 4,  7, 8, 14, 15, 4, 14, 15, 4, 15, 0, 10, 0, 3,  14, 14, 13, 14, 4};
     for (int i = 0; i < 42; ++i) record[15 + i] = static_cast<char>(colours[i]);
     record.replace(282, 4, "show");
     unsigned sum = 0;
@@ -234,7 +234,7 @@ TEST_F(FolderTest, AStaleInteractiveRunDoesNotUndoALoginsDates) {
     ASSERT_EQ(Read("runs.log"), "DAILY.BAT\nWEEKLY.BAT\n");
     std::string login = Read("KELVARIN.DAT");
     ASSERT_EQ(login.size(), 476u);
-    EXPECT_EQ(Word(login, 2), 0x9271);   // DAILY.BAT: 17 March 1993
+    EXPECT_EQ(Word(login, 2), 0x9271);  // DAILY.BAT: 17 March 1993
 
     // The stale run quits: Esc leaves its window and the menu.
     int exitCode = -1, signal = 0;

@@ -30,8 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
-        .count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
 }
 
 void AppendUtf8(std::string& out, uint32_t c) {
@@ -95,10 +94,9 @@ std::string SearchPath(const std::string& program, const std::string& path) {
 }
 
 constexpr VTermKey kKeys[] = {
-    VTERM_KEY_ENTER, VTERM_KEY_ESCAPE, VTERM_KEY_TAB, VTERM_KEY_BACKSPACE,
-    VTERM_KEY_UP, VTERM_KEY_DOWN, VTERM_KEY_LEFT, VTERM_KEY_RIGHT,
-    VTERM_KEY_HOME, VTERM_KEY_END, VTERM_KEY_PAGEUP, VTERM_KEY_PAGEDOWN,
-    VTERM_KEY_INS, VTERM_KEY_DEL,
+    VTERM_KEY_ENTER,  VTERM_KEY_ESCAPE,   VTERM_KEY_TAB,   VTERM_KEY_BACKSPACE, VTERM_KEY_UP,
+    VTERM_KEY_DOWN,   VTERM_KEY_LEFT,     VTERM_KEY_RIGHT, VTERM_KEY_HOME,      VTERM_KEY_END,
+    VTERM_KEY_PAGEUP, VTERM_KEY_PAGEDOWN, VTERM_KEY_INS,   VTERM_KEY_DEL,
 };
 
 }  // namespace
@@ -158,9 +156,7 @@ bool TempDir::SetTime(std::string_view name, const char* localTime) const {
     return utime(File(name).c_str(), &times) == 0;
 }
 
-bool ProgramBuilt(std::string_view program) {
-    return access(BinPath(program).c_str(), X_OK) == 0;
-}
+bool ProgramBuilt(std::string_view program) { return access(BinPath(program).c_str(), X_OK) == 0; }
 
 std::string FakeTimeLibrary() {
     static const char* const kCandidates[] = {
@@ -193,11 +189,11 @@ struct PtySession::Terminal {
     static int SetTermProp(VTermProp prop, VTermValue* val, void* user) {
         auto* t = static_cast<Terminal*>(user);
         switch (prop) {
-            case VTERM_PROP_MOUSE: t->mouseMode = val->number; break;
-            case VTERM_PROP_CURSORVISIBLE: t->cursorVisible = val->boolean; break;
-            case VTERM_PROP_CURSORSHAPE: t->cursorShape = val->number; break;
-            case VTERM_PROP_ALTSCREEN: t->altScreen = val->boolean; break;
-            default: break;
+        case VTERM_PROP_MOUSE: t->mouseMode = val->number; break;
+        case VTERM_PROP_CURSORVISIBLE: t->cursorVisible = val->boolean; break;
+        case VTERM_PROP_CURSORSHAPE: t->cursorShape = val->number; break;
+        case VTERM_PROP_ALTSCREEN: t->altScreen = val->boolean; break;
+        default: break;
         }
         return 1;
     }
@@ -211,9 +207,7 @@ struct PtySession::Terminal {
         static_cast<Terminal*>(user)->scrollback.push_back(TrimRight(std::move(line)));
         return 1;
     }
-    static void Output(const char* s, size_t len, void* user) {
-        static_cast<Terminal*>(user)->pending.append(s, len);
-    }
+    static void Output(const char* s, size_t len, void* user) { static_cast<Terminal*>(user)->pending.append(s, len); }
 
     Terminal(int rows, int cols) {
         vt = vterm_new(rows, cols);
@@ -314,8 +308,7 @@ bool PtySession::Start(const LaunchOptions& options) {
         setEnv("DONT_FAKE_MONOTONIC", "1");
         // A sanitizer build insists on being first in the library list; libfaketime is.
         std::string asan = getEnv("ASAN_OPTIONS");
-        setEnv("ASAN_OPTIONS", asan.empty() ? "verify_asan_link_order=0"
-                                            : asan + ":verify_asan_link_order=0");
+        setEnv("ASAN_OPTIONS", asan.empty() ? "verify_asan_link_order=0" : asan + ":verify_asan_link_order=0");
     }
     std::string program = options.program;
     if (!options.fakeTime.empty() && program == BinPath("kel_main")) program = FakedDateBinPath("kel_main");
@@ -519,13 +512,11 @@ void PtySession::SendAlt(char c) {
 }
 
 void PtySession::MousePress(int row1, int col1, int button) {
-    WriteToProgram("\x1b[<" + std::to_string(button) + ";" + std::to_string(col1) + ";" +
-                   std::to_string(row1) + "M");
+    WriteToProgram("\x1b[<" + std::to_string(button) + ";" + std::to_string(col1) + ";" + std::to_string(row1) + "M");
 }
 
 void PtySession::MouseRelease(int row1, int col1, int button) {
-    WriteToProgram("\x1b[<" + std::to_string(button) + ";" + std::to_string(col1) + ";" +
-                   std::to_string(row1) + "m");
+    WriteToProgram("\x1b[<" + std::to_string(button) + ";" + std::to_string(col1) + ";" + std::to_string(row1) + "m");
 }
 
 void PtySession::Wheel(int row1, int col1, int steps) {
@@ -548,8 +539,7 @@ bool PtySession::SgrMouseOn() {
     std::lock_guard lock(mutex_);
     // Follows every DEC private mode set/reset (CSI ? Pm h / l) that names 1006.
     bool on = false;
-    for (size_t at = output_.find("\x1b[?"); at != std::string::npos;
-         at = output_.find("\x1b[?", at + 1)) {
+    for (size_t at = output_.find("\x1b[?"); at != std::string::npos; at = output_.find("\x1b[?", at + 1)) {
         size_t end = output_.find_first_not_of("0123456789;", at + 3);
         if (end == std::string::npos) break;
         char final = output_[end];
@@ -599,14 +589,12 @@ void PtySession::ReportTimeout(std::string_view what, int timeoutMs) {
         screen = ScreenLocked();
         ended = eof_;
     }
-    std::fprintf(stderr, "e2e: gave up waiting %s%s (time-out %d ms); the screen:\n%s",
-                 std::string(what).c_str(), ended ? " (the program's output had ended)" : "",
-                 timeoutMs, screen.c_str());
+    std::fprintf(stderr, "e2e: gave up waiting %s%s (time-out %d ms); the screen:\n%s", std::string(what).c_str(),
+                 ended ? " (the program's output had ended)" : "", timeoutMs, screen.c_str());
 }
 
 bool PtySession::WaitForText(std::string_view text, int timeoutMs) {
-    return Wait([&] { return ScreenContains(text); }, timeoutMs,
-                "for \"" + Printable(text) + "\" on the screen");
+    return Wait([&] { return ScreenContains(text); }, timeoutMs, "for \"" + Printable(text) + "\" on the screen");
 }
 
 bool PtySession::WaitForRowText(int row1, std::string_view text, int timeoutMs) {
@@ -635,8 +623,7 @@ bool PtySession::PressUntilGone(Key key, std::string_view text, int timeoutMs) {
     return false;
 }
 
-bool PtySession::WaitUntil(const std::function<bool()>& predicate, int timeoutMs,
-                           std::string_view what) {
+bool PtySession::WaitUntil(const std::function<bool()>& predicate, int timeoutMs, std::string_view what) {
     return Wait(predicate, timeoutMs, "until " + std::string(what));
 }
 
@@ -819,8 +806,8 @@ std::string PtySession::ScreenLocked() {
         out += num + RowTextLocked(r) + "|\n";
     }
     out += rule;
-    out += "    cursor at row " + std::to_string(pos.row + 1) + ", column " +
-           std::to_string(pos.col + 1) + (term_->cursorVisible ? "" : " (hidden)") + "\n";
+    out += "    cursor at row " + std::to_string(pos.row + 1) + ", column " + std::to_string(pos.col + 1) +
+           (term_->cursorVisible ? "" : " (hidden)") + "\n";
     return out;
 }
 

@@ -57,10 +57,10 @@ private:
 };
 
 struct LaunchOptions {
-    std::string program;                    // a path, or a name looked up on PATH
-    std::vector<std::string> args;          // without argument zero (that is `program`)
-    std::string argv0;                      // argument zero when not `program`
-    std::string workingDirectory;           // empty: the test's own
+    std::string program;            // a path, or a name looked up on PATH
+    std::vector<std::string> args;  // without argument zero (that is `program`)
+    std::string argv0;              // argument zero when not `program`
+    std::string workingDirectory;   // empty: the test's own
     // Added to or overriding the test's environment.
     std::vector<std::pair<std::string, std::string>> env;
     std::vector<std::string> unsetEnv;
@@ -79,16 +79,39 @@ struct LaunchOptions {
 
 // Named keys, sent as xterm sends them (cursor keys follow the program's cursor-key mode).
 enum class Key {
-    Enter, Esc, Tab, Backspace,
-    Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Enter,
+    Esc,
+    Tab,
+    Backspace,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PgUp,
+    PgDn,
+    Ins,
+    Del,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
 };
 
 // Modifier bits for SendKey, as xterm encodes them in CSI 1;<1+mods> sequences.
 enum Mod : int { NoMod = 0, Shift = 1, Alt = 2, Ctrl = 4 };
 
 struct CellColours {
-    int fgIndex = -1;            // palette index 0..255; -1 when the colour is RGB or default
+    int fgIndex = -1;  // palette index 0..255; -1 when the colour is RGB or default
     int bgIndex = -1;
     bool bold = false;
     bool blink = false;
@@ -115,8 +138,8 @@ public:
     void SendBytes(std::string_view bytes);
     void SendText(std::string_view utf8);
     void SendKey(Key key, int mods = NoMod);
-    void SendCtrl(char letter);          // Ctrl+A is 01h
-    void SendAlt(char c);                // Esc prefix, as xterm's metaSendsEscape
+    void SendCtrl(char letter);  // Ctrl+A is 01h
+    void SendAlt(char c);        // Esc prefix, as xterm's metaSendsEscape
     // SGR 1006 mouse reports (CSI < b;col;row M / m). Sent whatever mode the program set;
     // they only mean something once it turned reporting on (see MouseReportingOn).
     void MousePress(int row1, int col1, int button = 0);
@@ -124,9 +147,9 @@ public:
     void Click(int row1, int col1, int button = 0);
     // Wheel steps, one report each (button 64 up, 65 down): negative up, positive down.
     void Wheel(int row1, int col1, int steps);
-    bool MouseReportingOn();             // the program asked for mouse reports (any mode)
-    int MouseMode();                     // libvterm's VTERM_PROP_MOUSE value (0 off)
-    bool SgrMouseOn();                   // the program's last word on DECSET 1006 was "set"
+    bool MouseReportingOn();  // the program asked for mouse reports (any mode)
+    int MouseMode();          // libvterm's VTERM_PROP_MOUSE value (0 off)
+    bool SgrMouseOn();        // the program's last word on DECSET 1006 was "set"
 
     // Waits; each returns false on time-out (and prints the screen to stderr).
     bool WaitForText(std::string_view text, int timeoutMs = 5000);
@@ -144,16 +167,16 @@ public:
     bool WaitForExit(int timeoutMs, int& exitCode, int& signal);
 
     // The screen.
-    std::string RowText(int row1);          // UTF-8, every column (blank cells are spaces)
-    std::string RowTextTrimmed(int row1);   // without the trailing blanks
+    std::string RowText(int row1);         // UTF-8, every column (blank cells are spaces)
+    std::string RowTextTrimmed(int row1);  // without the trailing blanks
     bool ScreenContains(std::string_view text);
     uint32_t CellChar(int row1, int col1);  // Unicode; a blank cell is U+0020
     CellColours Colours(int row1, int col1);
     int CursorRow();
     int CursorCol();
     bool CursorVisible();
-    int CursorShape();                   // VTERM_PROP_CURSORSHAPE: 1 block, 2 underline, 3 bar
-    bool AltScreen();                    // the program switched to the alternate screen
+    int CursorShape();  // VTERM_PROP_CURSORSHAPE: 1 block, 2 underline, 3 bar
+    bool AltScreen();   // the program switched to the alternate screen
     int Rows();
     int Cols();
     int BellCount();
@@ -165,28 +188,29 @@ public:
     std::string Output();
 
     // The terminal.
-    void Resize(int rows, int cols);     // the terminal's new size, then SIGWINCH
-    struct termios SlaveModes();         // tcgetattr on the master: the slave's modes
-    struct termios InitialModes() const { return initialModes_; }
+    void Resize(int rows, int cols);  // the terminal's new size, then SIGWINCH
+    struct termios SlaveModes();      // tcgetattr on the master: the slave's modes
+    struct termios InitialModes() const {
+        return initialModes_;
+    }
 
     pid_t Pid() const { return pid_; }
     bool Running();
     // User and system CPU time the program has used so far, in seconds (from /proc).
     double CpuSeconds();
-    void Signal(int sig);                // to the program itself
-    void SignalGroup(int sig);           // to its process group (children it started too)
-    void Kill();                         // SIGKILL to the process group and reap
+    void Signal(int sig);       // to the program itself
+    void SignalGroup(int sig);  // to its process group (children it started too)
+    void Kill();                // SIGKILL to the process group and reap
     // Closes the terminal, as when the user closes the window: the kernel sends SIGHUP.
     // The screen keeps what it showed last; no more input can be sent.
     void HangUp();
 
-    struct Terminal;                     // libvterm behind the lock (harness.cpp)
+    struct Terminal;  // libvterm behind the lock (harness.cpp)
 
 private:
     void ReaderLoop();
     void Reap(bool block);
-    bool Wait(const std::function<bool()>& predicate, int timeoutMs, std::string_view what,
-              bool reportTimeout = true);
+    bool Wait(const std::function<bool()>& predicate, int timeoutMs, std::string_view what, bool reportTimeout = true);
     void ReportTimeout(std::string_view what, int timeoutMs);
     std::string RowTextLocked(int row1);
     std::string ScreenLocked();
@@ -196,11 +220,11 @@ private:
     void FlushAnswers();
     void StopReader();
 
-    std::mutex writeMutex_;              // one writer at a time, so sequences never interleave
-    std::mutex mutex_;                   // guards the terminal and everything below it
+    std::mutex writeMutex_;  // one writer at a time, so sequences never interleave
+    std::mutex mutex_;       // guards the terminal and everything below it
     std::condition_variable changed_;
     std::unique_ptr<Terminal> term_;
-    uint64_t generation_ = 0;            // bumped on every chunk of output
+    uint64_t generation_ = 0;  // bumped on every chunk of output
     int64_t lastOutputMs_ = 0;
     bool eof_ = false;
     std::string output_;

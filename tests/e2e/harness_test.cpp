@@ -48,8 +48,7 @@ std::string Hex(std::string_view bytes) {
 TEST(Harness, RowsComeBackAsUtf8TextWithEveryColumn) {
     PtySession s;
     // Box-drawing and a code page 437 face as a UTF-8 program writes them.
-    ASSERT_TRUE(s.Start(Shell("printf 'hello\\r\\n  world \\342\\224\\200\\342\\230\\272'; sleep 5")))
-        << s.LastError();
+    ASSERT_TRUE(s.Start(Shell("printf 'hello\\r\\n  world \\342\\224\\200\\342\\230\\272'; sleep 5"))) << s.LastError();
     ASSERT_TRUE(s.WaitForText("world"));
     ASSERT_TRUE(s.WaitForRowText(2, "\u2500\u263A"));
     EXPECT_EQ(s.RowText(1), "hello" + std::string(75, ' '));
@@ -209,7 +208,8 @@ TEST(Harness, FakeTimeStartsWhateverAnEarlierProcessOfTheSamePidLeftBehind) {
     options.fakeTime = "1993-03-15 10:00:00";
     PtySession s;
     bool started = false;
-    if (std::ofstream lastPid{"/proc/sys/kernel/ns_last_pid"}; lastPid << freed - 1 << std::flush) started = s.Start(options);
+    if (std::ofstream lastPid{"/proc/sys/kernel/ns_last_pid"}; lastPid << freed - 1 << std::flush)
+        started = s.Start(options);
     int code = -1, sig = -1;
     bool ended = started && s.WaitForExit(5000, code, sig);
     // Gone when the fix did its work; put away here when not (and never another's file).
@@ -264,23 +264,36 @@ TEST(Harness, KeysAndMouseArriveAsXtermSendsThem) {
         const char* application;
     };
     const Case cases[] = {
-        {Key::Enter, 0, "\r", "\r"},         {Key::Esc, 0, "\x1b", "\x1b"},
-        {Key::Tab, 0, "\t", "\t"},           {Key::Tab, e2e::Shift, "\x1b[Z", "\x1b[Z"},
-        {Key::Backspace, 0, "\x7f", "\x7f"}, {Key::Up, 0, "\x1b[A", "\x1bOA"},
-        {Key::Down, 0, "\x1b[B", "\x1bOB"},  {Key::Right, 0, "\x1b[C", "\x1bOC"},
-        {Key::Left, 0, "\x1b[D", "\x1bOD"},  {Key::Home, 0, "\x1b[H", "\x1bOH"},
-        {Key::End, 0, "\x1b[F", "\x1bOF"},   {Key::PgUp, 0, "\x1b[5~", "\x1b[5~"},
-        {Key::PgDn, 0, "\x1b[6~", "\x1b[6~"}, {Key::Ins, 0, "\x1b[2~", "\x1b[2~"},
-        {Key::Del, 0, "\x1b[3~", "\x1b[3~"}, {Key::F1, 0, "\x1bOP", "\x1bOP"},
-        {Key::F4, 0, "\x1bOS", "\x1bOS"},    {Key::F5, 0, "\x1b[15~", "\x1b[15~"},
-        {Key::F10, 0, "\x1b[21~", "\x1b[21~"}, {Key::F11, 0, "\x1b[23~", "\x1b[23~"},
-        {Key::F12, 0, "\x1b[24~", "\x1b[24~"}, {Key::Up, e2e::Ctrl, "\x1b[1;5A", "\x1b[1;5A"},
+        {Key::Enter, 0, "\r", "\r"},
+        {Key::Esc, 0, "\x1b", "\x1b"},
+        {Key::Tab, 0, "\t", "\t"},
+        {Key::Tab, e2e::Shift, "\x1b[Z", "\x1b[Z"},
+        {Key::Backspace, 0, "\x7f", "\x7f"},
+        {Key::Up, 0, "\x1b[A", "\x1bOA"},
+        {Key::Down, 0, "\x1b[B", "\x1bOB"},
+        {Key::Right, 0, "\x1b[C", "\x1bOC"},
+        {Key::Left, 0, "\x1b[D", "\x1bOD"},
+        {Key::Home, 0, "\x1b[H", "\x1bOH"},
+        {Key::End, 0, "\x1b[F", "\x1bOF"},
+        {Key::PgUp, 0, "\x1b[5~", "\x1b[5~"},
+        {Key::PgDn, 0, "\x1b[6~", "\x1b[6~"},
+        {Key::Ins, 0, "\x1b[2~", "\x1b[2~"},
+        {Key::Del, 0, "\x1b[3~", "\x1b[3~"},
+        {Key::F1, 0, "\x1bOP", "\x1bOP"},
+        {Key::F4, 0, "\x1bOS", "\x1bOS"},
+        {Key::F5, 0, "\x1b[15~", "\x1b[15~"},
+        {Key::F10, 0, "\x1b[21~", "\x1b[21~"},
+        {Key::F11, 0, "\x1b[23~", "\x1b[23~"},
+        {Key::F12, 0, "\x1b[24~", "\x1b[24~"},
+        {Key::Up, e2e::Ctrl, "\x1b[1;5A", "\x1b[1;5A"},
     };
     for (int application = 0; application < 2; ++application) {
         SCOPED_TRACE(application ? "application cursor keys" : "normal cursor keys");
         std::string want;
         for (const Case& c : cases) want += application ? c.application : c.normal;
-        const std::string tail = "a\x01\x1b" "x\x1b[<0;10;5M\x1b[<2;80;25m";
+        const std::string tail =
+            "a\x01\x1b"
+            "x\x1b[<0;10;5M\x1b[<2;80;25m";
         want += tail;
         TempDir dir;
         std::string script = "stty raw -echo; printf '" + std::string(application ? "\\033[?1h\\033=" : "") +

@@ -25,7 +25,7 @@ constexpr int kRecordSize = 476;
 
 struct Record {
     bool valid = false;
-    int dates = -1;   // the four batch dates, when they are alike
+    int dates = -1;  // the four batch dates, when they are alike
 };
 
 int Word(const std::string& bytes, int offset) {
@@ -90,8 +90,9 @@ TEST(KillLoop, AKilledSaveLeavesTheOldRecordOrTheNewAndNoTemporaryOutlivesTheNex
     first[0] = 21;
     unsigned sum = 0;
     for (int offset = 15; offset < 57; ++offset) {
-        static const uint8_t kColours[42] = {11, 1, 14, 7, 8, 15, 6, 0, 0, 15, 8, 7, 8, 15, 4, 14, 7, 8, 8, 7, 7,
-                                             8, 14, 4, 7, 8, 14, 15, 4, 14, 15, 4, 15, 0, 10, 0, 3, 14, 14, 13, 14, 4};
+        static const uint8_t kColours[42] = {11, 1,  14, 7, 8,  15, 6,  0, 0,  15, 8,  7,  8,  15,
+                                             4,  14, 7,  8, 8,  7,  7,  8, 14, 4,  7,  8,  14, 15,
+                                             4,  14, 15, 4, 15, 0,  10, 0, 3,  14, 14, 13, 14, 4};
         first[offset] = static_cast<char>(kColours[offset - 15]);
         sum += kColours[offset - 15];
     }
@@ -125,9 +126,10 @@ TEST(KillLoop, AKilledSaveLeavesTheOldRecordOrTheNewAndNoTemporaryOutlivesTheNex
         if (!saved.valid || saved.dates != static_cast<uint16_t>(dates + 2)) ++wentBack;
         dates = saved.dates;
     }
-    std::printf("kill loop: %d rounds, %d killed with a temporary file left, %d invalid records, "
-                "%d records older than before, %d temporaries after two saves, %d other ends\n",
-                rounds, killedMidway, invalid, wentBack, leftOver, badEnds);
+    std::printf(
+        "kill loop: %d rounds, %d killed with a temporary file left, %d invalid records, "
+        "%d records older than before, %d temporaries after two saves, %d other ends\n",
+        rounds, killedMidway, invalid, wentBack, leftOver, badEnds);
     EXPECT_EQ(invalid, 0);
     EXPECT_EQ(wentBack, 0);
     EXPECT_EQ(leftOver, 0);

@@ -71,19 +71,19 @@ TEST(Probe, AllGlyphsAndColourPairsRender) {
     EXPECT_EQ(s.CursorRow(), 23);
     EXPECT_EQ(s.CursorCol(), 1);
     EXPECT_TRUE(s.CursorVisible());
-    EXPECT_EQ(s.CursorShape(), 2);   // the PC's underline cursor
+    EXPECT_EQ(s.CursorShape(), 2);  // the PC's underline cursor
 
-    s.SendKey(Key::F6);   // blinking on: bit 7 blinks on a dark background
+    s.SendKey(Key::F6);  // blinking on: bit 7 blinks on a dark background
     ASSERT_TRUE(s.WaitUntil([&] { return s.Colours(6 + 12, 1 + 3).blink; }, 5000, "bit 7 blinks"));
     EXPECT_EQ(s.Colours(6 + 12, 1 + 3).bgIndex, AnsiIndex(4));
-    s.SendKey(Key::F5);   // start byte bit 5: the cursor hides
+    s.SendKey(Key::F5);  // start byte bit 5: the cursor hides
     ASSERT_TRUE(s.WaitUntil([&] { return !s.CursorVisible(); }, 5000, "cursor hidden"));
 }
 
 TEST(Probe, EightColourTerminalsBrightenWithBold) {
     PtySession s;
     ASSERT_TRUE(StartProbe(s, Probe("C.UTF-8", "xterm"))) << "kel_probe is not built";
-    e2e::CellColours bright = s.Colours(6 + 1, 1 + 14);   // yellow on blue
+    e2e::CellColours bright = s.Colours(6 + 1, 1 + 14);  // yellow on blue
     EXPECT_TRUE(bright.bold);
     EXPECT_EQ(bright.fgIndex, AnsiIndex(6));
     EXPECT_EQ(bright.bgIndex, AnsiIndex(1));
@@ -92,8 +92,8 @@ TEST(Probe, EightColourTerminalsBrightenWithBold) {
 
 struct TerminalCase {
     const char* term;
-    bool eightColours;   // bold for a bright text colour, blink for a bright background
-    std::vector<std::pair<std::string, unsigned>> keys;   // what that terminal sends, and the code
+    bool eightColours;                                   // bold for a bright text colour, blink for a bright background
+    std::vector<std::pair<std::string, unsigned>> keys;  // what that terminal sends, and the code
 };
 
 TEST(Probe, EachTerminalTypeGetsItsColoursAndKeys) {
@@ -101,15 +101,16 @@ TEST(Probe, EachTerminalTypeGetsItsColoursAndKeys) {
         {"tmux-256color", false, {{"\x1bOP", 0x3B00}, {"\x1b[1~", 0x47E0}, {"\x1b[4~", 0x4FE0}, {"\x1b[1;5D", 0x73E0}}},
         {"screen-256color", false, {{"\x1bOP", 0x3B00}, {"\x1b[1~", 0x47E0}, {"\x1b[4~", 0x4FE0}, {"\x1bOA", 0x48E0}}},
         // The Linux console: F1..F5 as Esc [ [ A..E, Home and End as the vt220 keys.
-        {"linux", true, {{"\x1b[[A", 0x3B00}, {"\x1b[[C", 0x3D00}, {"\x1b[1~", 0x47E0}, {"\x1b[4~", 0x4FE0},
-                         {"\x1b[23~", 0x8500}}},
+        {"linux",
+         true,
+         {{"\x1b[[A", 0x3B00}, {"\x1b[[C", 0x3D00}, {"\x1b[1~", 0x47E0}, {"\x1b[4~", 0x4FE0}, {"\x1b[23~", 0x8500}}},
     };
     for (const TerminalCase& c : cases) {
         SCOPED_TRACE(c.term);
         PtySession s;
         ASSERT_TRUE(StartProbe(s, Probe("C.UTF-8", c.term))) << "kel_probe is not built";
-        EXPECT_EQ(s.CellChar(2 + 0xC9 / 64, 1 + 0xC9 % 64), 0x2554u);   // ╔
-        e2e::CellColours colours = s.Colours(6 + 9, 1 + 14);            // yellow on bright blue
+        EXPECT_EQ(s.CellChar(2 + 0xC9 / 64, 1 + 0xC9 % 64), 0x2554u);  // ╔
+        e2e::CellColours colours = s.Colours(6 + 9, 1 + 14);           // yellow on bright blue
         if (c.eightColours) {
             EXPECT_EQ(colours.fgIndex, AnsiIndex(6));
             EXPECT_TRUE(colours.bold);
@@ -141,9 +142,9 @@ TEST(Probe, EachTerminalTypeGetsItsColoursAndKeys) {
 TEST(Probe, OtherLocalesDrawLinesWithTheTerminalsLineDrawing) {
     PtySession s;
     ASSERT_TRUE(StartProbe(s, Probe("C"))) << "kel_probe is not built";
-    EXPECT_EQ(s.CellChar(2 + 0xC4 / 64, 1 + 0xC4 % 64), 0x2500u);   // ─ through the DEC line set
-    EXPECT_EQ(s.CellChar(2 + 0xBA / 64, 1 + 0xBA % 64), 0x2502u);   // ║ as │
-    EXPECT_EQ(s.CellChar(2 + 0x82 / 64, 1 + 0x82 % 64), static_cast<uint32_t>('e'));   // é in ASCII
+    EXPECT_EQ(s.CellChar(2 + 0xC4 / 64, 1 + 0xC4 % 64), 0x2500u);                     // ─ through the DEC line set
+    EXPECT_EQ(s.CellChar(2 + 0xBA / 64, 1 + 0xBA % 64), 0x2502u);                     // ║ as │
+    EXPECT_EQ(s.CellChar(2 + 0x82 / 64, 1 + 0x82 % 64), static_cast<uint32_t>('e'));  // é in ASCII
     EXPECT_EQ(s.CellChar(2 + 'A' / 64, 1 + 'A' % 64), static_cast<uint32_t>('A'));
 }
 
@@ -224,9 +225,9 @@ TEST(Probe, ASmallTerminalShowsTheEnlargeRequestUntilLargeEnough) {
     EXPECT_TRUE(s.WaitForRowText(1, "PROBE READY MOUSE 3"));
     EXPECT_TRUE(s.WaitForRowText(23, "KEY ---- 0"));
     EXPECT_TRUE(s.WaitForRowText(24, "MOUSE ---- 0"));
-    s.SendText("b");   // the program went on where it was
+    s.SendText("b");  // the program went on where it was
     EXPECT_TRUE(s.WaitForRowText(23, "KEY 3062 1"));
-    EXPECT_EQ(s.RowTextTrimmed(26), "");   // rows below 25 stay the terminal's
+    EXPECT_EQ(s.RowTextTrimmed(26), "");  // rows below 25 stay the terminal's
 }
 
 TEST(Probe, AChildGetsTheTerminalAndTheScreenComesBack) {
@@ -236,7 +237,7 @@ TEST(Probe, AChildGetsTheTerminalAndTheScreenComesBack) {
     ASSERT_TRUE(s.WaitForRowText(25, "CHILD 0 3"));
     EXPECT_NE(s.Output().find("CHILD OUTPUT"), std::string::npos);
     EXPECT_TRUE(s.MouseReportingOn());
-    EXPECT_FALSE(s.SlaveModes().c_lflag & ICANON);   // raw again
+    EXPECT_FALSE(s.SlaveModes().c_lflag & ICANON);  // raw again
     EXPECT_EQ(s.RowTextTrimmed(1), "PROBE READY MOUSE 3");
     s.SendText("b");
     EXPECT_TRUE(s.WaitForRowText(23, "KEY 3062 2"));
@@ -271,7 +272,7 @@ TEST(Probe, EveryWayOutRestoresTheTerminal) {
         PtySession s;
         ASSERT_TRUE(StartProbe(s, Probe())) << "kel_probe is not built";
         ASSERT_TRUE(s.MouseReportingOn());
-        s.MousePress(3, 3);   // input the program will not read any more
+        s.MousePress(3, 3);  // input the program will not read any more
         c.leave(s);
         int code = -2, sig = -2;
         ASSERT_TRUE(s.WaitForExit(5000, code, sig));

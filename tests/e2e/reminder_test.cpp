@@ -38,8 +38,8 @@ const char* const kBackupMaker = "case \"$1\" in *.APT) echo old > \"${1%.APT}.B
 std::string SettingsFile(const std::string& editor, const std::string& viewer, const std::string& viewerOptions) {
     std::string record(476, '\0');
     record[0] = 21;
-    const unsigned char colours[42] = {11, 1, 14, 7, 8, 15, 6, 0, 0, 15, 8, 7, 8, 15, 4, 14, 7, 8, 8, 7, 7,
-                                       8, 14, 4, 7, 8, 14, 15, 4, 14, 15, 4, 15, 0, 10, 0, 3, 14, 14, 13, 14, 4};
+    const unsigned char colours[42] = {11, 1,  14, 7, 8, 15, 6,  0, 0,  15, 8, 7,  8, 15, 4, 14, 7,  8,  8,  7,  7,
+                                       8,  14, 4,  7, 8, 14, 15, 4, 14, 15, 4, 15, 0, 10, 0, 3,  14, 14, 13, 14, 4};
     for (int i = 0; i < 42; ++i) record[15 + i] = static_cast<char>(colours[i]);
     record.replace(57, editor.size(), editor);
     record.replace(282, viewer.size(), viewer);
@@ -98,8 +98,8 @@ protected:
         locales_ = folder_->File("locales");
         fs::create_directory(locales_);
         for (const char* name : names) {
-            std::string command = "localedef -i " + std::string(name) + " -f UTF-8 " + locales_ + "/" + name +
-                                  ".UTF-8 >/dev/null 2>&1";
+            std::string command =
+                "localedef -i " + std::string(name) + " -f UTF-8 " + locales_ + "/" + name + ".UTF-8 >/dev/null 2>&1";
             if (std::system(command.c_str()) != 0 && !fs::exists(locales_ + "/" + name + ".UTF-8")) return false;
         }
         return true;
@@ -121,8 +121,7 @@ TEST_F(ReminderTest, SearchShowsTodaysMessagesViewsAndDeletesThem) {
     ASSERT_TRUE(session.WaitForText(" Messages Found ", kWaitMs));
     ASSERT_TRUE(session.WaitForQuiet());
 
-    EXPECT_EQ(session.RowText(1),
-              " Search  Appointments  Make  Viewer  Editor  Colors            Quit   F1 - Help ");
+    EXPECT_EQ(session.RowText(1), " Search  Appointments  Make  Viewer  Editor  Colors            Quit   F1 - Help ");
     EXPECT_EQ(Columns(session, 2, 33, 16), "KELVARIN MANAGER");
     EXPECT_EQ(session.RowTextTrimmed(24), std::string(56, ' ') + " Monday, March 15, 1993");
     EXPECT_EQ(Columns(session, 24, 57, 24), " Monday, March 15, 1993 ");
@@ -131,10 +130,8 @@ TEST_F(ReminderTest, SearchShowsTodaysMessagesViewsAndDeletesThem) {
     EXPECT_EQ(session.Colours(2, 33).bgIndex, 3);
     EXPECT_EQ(session.Colours(1, 2).fgIndex, 11);
 
-    EXPECT_EQ(Columns(session, 4, 5, 72),
-              "┌─────────────────────────── Messages Found ───────────────────────────┐");
-    EXPECT_EQ(Columns(session, 7, 7, 68),
-              "  Message length: 21           Created:     March 15, 1993     R/W  ");
+    EXPECT_EQ(Columns(session, 4, 5, 72), "┌─────────────────────────── Messages Found ───────────────────────────┐");
+    EXPECT_EQ(Columns(session, 7, 7, 68), "  Message length: 21           Created:     March 15, 1993     R/W  ");
     EXPECT_EQ(Columns(session, 11, 7, 33), "  December 31, 1992        21    ");
     EXPECT_EQ(Columns(session, 12, 7, 33), "     March 14, 1993        21    ");
     EXPECT_EQ(Columns(session, 11, 42, 33), "     ????? ??, ????        21    ");
@@ -167,7 +164,7 @@ TEST_F(ReminderTest, SearchShowsTodaysMessagesViewsAndDeletesThem) {
         EXPECT_FALSE(Exists(name)) << name;
     }
     EXPECT_TRUE(Exists("03-16-93.APT"));
-    session.SendKey(Key::Enter);   // the notice; then Quit is highlighted
+    session.SendKey(Key::Enter);  // the notice; then Quit is highlighted
     ASSERT_TRUE(session.WaitForQuiet());
     session.SendKey(Key::Enter);
     Quit(session);
@@ -202,16 +199,17 @@ TEST_F(ReminderTest, AppointmentsEditAndTheMouse) {
     ASSERT_TRUE(session.WaitUntil([&] { return session.MouseReportingOn(); }, kWaitMs, "mouse reporting again"));
     // The second press comes once the first has moved the focus, as a hand's would.
     session.Click(8, 50);
-    ASSERT_TRUE(session.WaitUntil([&] { return session.Colours(8, 45).bgIndex != session.Colours(9, 45).bgIndex; }, kWaitMs, "the row selected"));
+    ASSERT_TRUE(session.WaitUntil([&] { return session.Colours(8, 45).bgIndex != session.Colours(9, 45).bgIndex; },
+                                  kWaitMs, "the row selected"));
     session.Click(8, 50);
     ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE .BAK FILE? ", kWaitMs));
     EXPECT_NE(Log("editor").find("[" + Path("$$-15-$$.APT") + "]"), std::string::npos);
     session.SendKey(Key::Esc);
     ASSERT_TRUE(session.WaitForText(" List of Appointments ", kWaitMs));
     ASSERT_TRUE(session.WaitForQuiet());
-    session.SendKey(Key::Esc);   // closes the window
+    session.SendKey(Key::Esc);  // closes the window
     ASSERT_TRUE(session.WaitForNoText(" List of Appointments ", kWaitMs));
-    session.SendKey(Key::Esc);   // leaves the menu
+    session.SendKey(Key::Esc);  // leaves the menu
     Quit(session);
 }
 
@@ -244,7 +242,7 @@ TEST_F(ReminderTest, MakeComposesTheNameAndStartsTheEditor) {
 
     // March 15, 1993.
     ASSERT_TRUE(session.WaitForQuiet());
-    session.SendKey(Key::Up);   // OK -> Month
+    session.SendKey(Key::Up);  // OK -> Month
     for (int i = 0; i < 3; ++i) session.SendKey(Key::Down);
     session.SendKey(Key::Enter);
     for (int i = 0; i < 15; ++i) session.SendKey(Key::Down);
@@ -257,8 +255,8 @@ TEST_F(ReminderTest, MakeComposesTheNameAndStartsTheEditor) {
     ASSERT_TRUE(session.WaitForText("Desired date: March 15, 1993?", kWaitMs));
     ASSERT_TRUE(session.WaitForQuiet());
     session.SendKey(Key::Enter);
-    ASSERT_TRUE(session.WaitUntil([&] { return Log("editor").find("03-15-93.APT") != std::string::npos; },
-                                  kWaitMs, "the editor on 03-15-93.APT"));
+    ASSERT_TRUE(session.WaitUntil([&] { return Log("editor").find("03-15-93.APT") != std::string::npos; }, kWaitMs,
+                                  "the editor on 03-15-93.APT"));
     EXPECT_EQ(Log("editor"), "[" + Path("$$-$$-$$.APT") + "]\n[" + Path("03-15-93.APT") + "]\n");
     ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE .BAK FILE? ", kWaitMs));
     ASSERT_TRUE(session.WaitForQuiet());
@@ -281,7 +279,7 @@ TEST_F(ReminderTest, ViewerNotSetAsksForItsName) {
     session.SendKey(Key::Enter);
     ASSERT_TRUE(session.WaitForText(" SET THE VIEWER'S NAME! ", kWaitMs));
     ASSERT_TRUE(session.WaitForQuiet());
-    session.SendKey(Key::Enter);   // Ok opens the viewer settings
+    session.SendKey(Key::Enter);  // Ok opens the viewer settings
     ASSERT_TRUE(session.WaitForText(" Set the Viewer ", kWaitMs));
     ASSERT_TRUE(session.WaitForQuiet());
     EXPECT_FALSE(session.ScreenContains(" SET THE VIEWER'S NAME! "));
@@ -289,7 +287,7 @@ TEST_F(ReminderTest, ViewerNotSetAsksForItsName) {
 
     // The name given there is tried at once.
     session.SendText(Path("viewer"));
-    session.SendKey(Key::Enter);   // on to the options
+    session.SendKey(Key::Enter);  // on to the options
     ASSERT_TRUE(session.WaitForQuiet());
     session.SendKey(Key::Enter);
     ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE THIS FILE? ", kWaitMs));
@@ -324,7 +322,7 @@ TEST_F(ReminderTest, TheHeaderStaysAboveTheViewersOutput) {
     EXPECT_EQ(session.Colours(3, 10).fgIndex % 8, 3);
     EXPECT_EQ(session.Colours(5, 1).fgIndex, 6);
 
-    session.SendKey(Key::Enter);   // the viewer ends
+    session.SendKey(Key::Enter);  // the viewer ends
     ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE THIS FILE? ", kWaitMs));
     ASSERT_TRUE(session.WaitForQuiet());
     session.SendKey(Key::Esc);

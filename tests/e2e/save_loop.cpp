@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     services.files = &files;
     services.drives = &drives;
     services.criticalErrors = &critical;
-    platform::Install(services);   // no screen: a notice would crash, and the loop sees it
+    platform::Install(services);  // no screen: a notice would crash, and the loop sees it
 
     SetProgramFolder(argv[1]);
     SetProgramPath((HostToDos(argv[1], "/") + "\\KEL_MAIN").c_str());

@@ -81,7 +81,7 @@ TEST_F(ScreensTest, ViewerPickedInTheSelectorIsSavedAndRunsOnTheNextMessage) {
     StartToTheMenu(session, true);
     session.SendText("v");
     ASSERT_TRUE(session.WaitForText("Set the Viewer", kWaitMs));
-    session.SendKey(Key::Tab);   // the Search button
+    session.SendKey(Key::Tab);  // the Search button
     session.SendKey(Key::Enter);
     ASSERT_TRUE(session.WaitForText("Set the file name", kWaitMs));
     ASSERT_TRUE(session.WaitForQuiet());
@@ -113,7 +113,8 @@ TEST_F(ScreensTest, ViewerPickedInTheSelectorIsSavedAndRunsOnTheNextMessage) {
     session.SendKey(Key::Tab);
     session.SendKey(Key::Tab);
     session.SendText("l");
-    ASSERT_TRUE(session.WaitUntil([&] { return selectedName().rfind("l", 0) == 0; }, kWaitMs, "a file starting with l"));
+    ASSERT_TRUE(
+        session.WaitUntil([&] { return selectedName().rfind("l", 0) == 0; }, kWaitMs, "a file starting with l"));
     for (int down = 0; down < 60 && selectedName() != "less"; ++down) {
         std::string before = selectedName();
         session.SendKey(Key::Down);
@@ -123,8 +124,8 @@ TEST_F(ScreensTest, ViewerPickedInTheSelectorIsSavedAndRunsOnTheNextMessage) {
     session.SendKey(Key::Enter);
 
     ASSERT_TRUE(session.WaitForRowText(8, "C:\\usr\\bin\\less ", kWaitMs)) << session.Screen();
-    session.SendKey(Key::Enter);   // the name: on to the options
-    session.SendKey(Key::Enter);   // the options: OK, saved
+    session.SendKey(Key::Enter);  // the name: on to the options
+    session.SendKey(Key::Enter);  // the options: OK, saved
     ASSERT_TRUE(session.WaitForNoText("Set the Viewer", kWaitMs));
 
     std::string settings = Settings();
@@ -139,10 +140,10 @@ TEST_F(ScreensTest, ViewerPickedInTheSelectorIsSavedAndRunsOnTheNextMessage) {
     ASSERT_TRUE(session.WaitForText("Dentist at ten", kWaitMs)) << session.Screen();
     session.SendText("q");
     ASSERT_TRUE(session.WaitForText("DO YOU NEED TO DELETE THIS FILE?", kWaitMs));
-    session.SendKey(Key::Esc);   // keep it
+    session.SendKey(Key::Esc);  // keep it
     ASSERT_TRUE(session.WaitForNoText("DO YOU NEED TO DELETE THIS FILE?", kWaitMs));
     EXPECT_TRUE(fs::exists(folder_->File(kTodaysMessage)));
-    session.SendKey(Key::Esc);   // leave the message windows
+    session.SendKey(Key::Esc);  // leave the message windows
     ASSERT_TRUE(session.WaitForNoText("Message for Today!", kWaitMs));
     ASSERT_TRUE(session.WaitForQuiet());
     Quit(session);
@@ -157,19 +158,19 @@ TEST_F(ScreensTest, MainFieldColourShowsAndSurvivesARestart) {
         session.SendText("c");
         ASSERT_TRUE(session.WaitForText("< Next window >", kWaitMs));
         ASSERT_TRUE(session.WaitForQuiet());
-        session.SendText("M");   // the main field's background, one step on
+        session.SendText("M");  // the main field's background, one step on
         ASSERT_TRUE(session.WaitForQuiet());
-        session.SendKey(Key::Esc);   // OK
+        session.SendKey(Key::Esc);  // OK
         ASSERT_TRUE(session.WaitForNoText("< Next window >", kWaitMs));
         ASSERT_TRUE(session.WaitForQuiet());
         after = session.Colours(3, 1).bgIndex;
         EXPECT_NE(after, before);
-        EXPECT_EQ(session.Colours(12, 40).bgIndex, after);   // the whole field
+        EXPECT_EQ(session.Colours(12, 40).bgIndex, after);  // the whole field
         Quit(session);
     }
     std::string settings = Settings();
     ASSERT_EQ(settings.size(), static_cast<size_t>(kSettingsSize));
-    EXPECT_EQ(static_cast<uint8_t>(settings[kMainFieldBgAt]), 9);   // 8, dark grey, stepped to 9
+    EXPECT_EQ(static_cast<uint8_t>(settings[kMainFieldBgAt]), 9);  // 8, dark grey, stepped to 9
 
     PtySession again;
     StartToTheMenu(again, false);

@@ -86,12 +86,12 @@ TEST_F(TerminalsTest, FramesAreLinesInTheCLocaleUnderEveryTerminalType) {
         session.SendText("m");
         ASSERT_TRUE(session.WaitForText(" Make File ", kWaitMs));
         ASSERT_TRUE(session.WaitForQuiet());
-        EXPECT_EQ(session.CellChar(4, 16), 0x250Cu) << session.Screen();   // ┌
-        EXPECT_EQ(session.CellChar(4, 17), 0x2500u);                        // ─
-        EXPECT_EQ(session.CellChar(5, 16), 0x2502u);                        // │
-        EXPECT_EQ(session.CellChar(21, 65), 0x2518u);                       // ┘
-        EXPECT_EQ(session.CellChar(3, 1), 0x2592u);                         // the field's shade
-        EXPECT_EQ(session.CellChar(1, 2), static_cast<uint32_t>('S'));      // letters stay letters
+        EXPECT_EQ(session.CellChar(4, 16), 0x250Cu) << session.Screen();  // ┌
+        EXPECT_EQ(session.CellChar(4, 17), 0x2500u);                      // ─
+        EXPECT_EQ(session.CellChar(5, 16), 0x2502u);                      // │
+        EXPECT_EQ(session.CellChar(21, 65), 0x2518u);                     // ┘
+        EXPECT_EQ(session.CellChar(3, 1), 0x2592u);                       // the field's shade
+        EXPECT_EQ(session.CellChar(1, 2), static_cast<uint32_t>('S'));    // letters stay letters
         session.SendKey(Key::Esc);
         ASSERT_TRUE(session.WaitForNoText(" Make File ", kWaitMs));
         session.SendKey(Key::Esc);
@@ -114,8 +114,8 @@ TEST_F(TerminalsTest, ALargerTerminalShowsOnlyTheScreenAndQuitLeavesItCleanAtThe
         for (int row = 1; row <= 40; ++row) {
             std::string text = session.RowText(row);
             size_t from = row <= 25 ? 80 : 0;
-            EXPECT_EQ(text.substr(text.size() - (120 - from)), std::string(120 - from, ' '))
-                << "row " << row << "\n" << session.Screen();
+            EXPECT_EQ(text.substr(text.size() - (120 - from)), std::string(120 - from, ' ')) << "row " << row << "\n"
+                                                                                             << session.Screen();
         }
         EXPECT_TRUE(session.Colours(30, 100).bgDefault);
         EXPECT_TRUE(session.Colours(10, 100).bgDefault);
@@ -124,7 +124,7 @@ TEST_F(TerminalsTest, ALargerTerminalShowsOnlyTheScreenAndQuitLeavesItCleanAtThe
     ToTheMenu(session);
     expectBlankOutside();
 
-    session.SendKey(Key::Esc);   // Quit
+    session.SendKey(Key::Esc);  // Quit
     ExpectExit(session);
     EXPECT_EQ(session.CursorRow(), 1);
     EXPECT_EQ(session.CursorCol(), 1);
@@ -155,7 +155,7 @@ TEST_F(TerminalsTest, KeysAndClicksWhileTheEnlargeRequestStandsDoNothing) {
     ASSERT_TRUE(session.WaitForQuiet(300));
     EXPECT_TRUE(session.Running()) << "a key typed while the screen was hidden was acted on";
     EXPECT_FALSE(session.ScreenContains(kEnlargeRequest));
-    session.SendKey(Key::Esc);   // the menu goes on where it was
+    session.SendKey(Key::Esc);  // the menu goes on where it was
     ExpectExit(session);
 }
 
@@ -169,12 +169,12 @@ TEST_F(TerminalsTest, AWheelStepOverAListMovesItByOneAndElsewhereNothing) {
     // The day list (32 rows, 9 shown): its choice shows on row 17 at column 37.
     auto dayChoice = [&] { return Cells(session, 17, 37, 8); };
     ASSERT_EQ(dayChoice(), "multiday");
-    session.Wheel(10, 40, 1);   // over the day list, which has not the focus
+    session.Wheel(10, 40, 1);  // over the day list, which has not the focus
     ASSERT_TRUE(session.WaitUntil([&] { return dayChoice() == "    1   "; }, kWaitMs, "day 1"));
     session.Wheel(10, 40, 7);
     ASSERT_TRUE(session.WaitUntil([&] { return dayChoice() == "    8   "; }, kWaitMs, "day 8"));
     EXPECT_EQ(Cells(session, 7, 36, 10), " multiday ");
-    session.Wheel(14, 46, 1);   // over its scroll bar: the selection passes the last line
+    session.Wheel(14, 46, 1);  // over its scroll bar: the selection passes the last line
     ASSERT_TRUE(session.WaitUntil([&] { return dayChoice() == "    9   "; }, kWaitMs, "day 9"));
     EXPECT_EQ(Cells(session, 7, 36, 10), "     1    ") << "the top moves by one";
     session.Wheel(10, 40, -1);
@@ -194,7 +194,7 @@ TEST_F(TerminalsTest, AWheelStepOverAListMovesItByOneAndElsewhereNothing) {
     session.SendKey(Key::F1);
     ASSERT_TRUE(session.WaitForText("KELVARIN MANAGER MAIN MENU", kWaitMs));
     ASSERT_TRUE(session.WaitForQuiet());
-    std::string second = Cells(session, 9, 16, 49);   // the text, without the bar
+    std::string second = Cells(session, 9, 16, 49);  // the text, without the bar
     session.Wheel(12, 40, 1);
     ASSERT_TRUE(session.WaitUntil([&] { return Cells(session, 8, 16, 49) == second; }, kWaitMs, "help one line on"));
     session.SendKey(Key::Esc);
@@ -210,15 +210,16 @@ TEST_F(TerminalsTest, AWheelStepOverAListMovesItByOneAndElsewhereNothing) {
 TEST(ProductProgram, RunsInEveryLocaleWithLinesAndItsSettings) {
     if (!e2e::ProgramBuilt("kel_main")) GTEST_SKIP() << "kel_main not built";
     e2e::TempDir locales;
-    bool latin1 = std::system(("localedef -i en_US -f ISO-8859-1 " + locales.File("en_US.ISO-8859-1") +
-                               " >/dev/null 2>&1").c_str()) == 0;
+    bool latin1 =
+        std::system(
+            ("localedef -i en_US -f ISO-8859-1 " + locales.File("en_US.ISO-8859-1") + " >/dev/null 2>&1").c_str()) == 0;
     struct Case {
         const char* lang;
         bool needsLatin1;
     };
     for (Case c : {Case{"C.UTF-8", false}, Case{"C", false}, Case{"en_US.ISO-8859-1", true}}) {
         SCOPED_TRACE(c.lang);
-        if (c.needsLatin1 && !latin1) continue;   // no localedef or no en_US source here
+        if (c.needsLatin1 && !latin1) continue;  // no localedef or no en_US source here
         e2e::TempDir folder;
         fs::copy_file(e2e::BinPath("kel_main"), folder.File("kel_main"));
         LaunchOptions options;
@@ -238,8 +239,8 @@ TEST(ProductProgram, RunsInEveryLocaleWithLinesAndItsSettings) {
         session.SendText("m");
         ASSERT_TRUE(session.WaitForText(" Make File ", kWaitMs));
         ASSERT_TRUE(session.WaitForQuiet());
-        EXPECT_EQ(session.CellChar(4, 16), 0x250Cu) << session.Screen();   // ┌
-        EXPECT_EQ(session.CellChar(5, 16), 0x2502u);                        // │
+        EXPECT_EQ(session.CellChar(4, 16), 0x250Cu) << session.Screen();  // ┌
+        EXPECT_EQ(session.CellChar(5, 16), 0x2502u);                      // │
         session.SendKey(Key::Esc);
         ASSERT_TRUE(session.WaitForNoText(" Make File ", kWaitMs));
         session.SendKey(Key::Esc);

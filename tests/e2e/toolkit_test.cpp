@@ -68,13 +68,13 @@ TEST_F(ToolkitOnATerminal, AMessageBoxAndItsHelpByKeysAndClicks) {
     EXPECT_EQ(Cells(15, 20, 61), "├" + Repeat("─", 40) + "┤");
     EXPECT_EQ(Cells(16, 45, 59), " < F1 - Help > ");
     EXPECT_EQ(Cells(17, 20, 61), "└" + Repeat("─", 40) + "┘");
-    ExpectColours(10, 30, 15, 4);    // the box: white on red
-    ExpectColours(11, 30, 14, 4);    // the text: yellow
-    ExpectColours(13, 36, 15, 0);    // Ok, current: white on black
-    ExpectColours(13, 40, 10, 0);    // its hot letter: light green
-    ExpectColours(18, 30, 8, 0);     // the shadow below and to the right
+    ExpectColours(10, 30, 15, 4);  // the box: white on red
+    ExpectColours(11, 30, 14, 4);  // the text: yellow
+    ExpectColours(13, 36, 15, 0);  // Ok, current: white on black
+    ExpectColours(13, 40, 10, 0);  // its hot letter: light green
+    ExpectColours(18, 30, 8, 0);   // the shadow below and to the right
     ExpectColours(12, 62, 8, 0);
-    ExpectColours(19, 30, 7, 0);     // and nothing beyond it
+    ExpectColours(19, 30, 7, 0);  // and nothing beyond it
 
     // F1: the help window over it, with its own double frame and shadow.
     session_.SendKey(Key::F1);
@@ -85,9 +85,9 @@ TEST_F(ToolkitOnATerminal, AMessageBoxAndItsHelpByKeysAndClicks) {
     EXPECT_EQ(Cells(7, 15, 65), "╟" + Repeat("─", 49) + "▲");
     EXPECT_EQ(Cells(22, 38, 53), " < Esc - exit > ");
     EXPECT_EQ(Cells(8, 17, 52), "    KELVARIN.DAT keeps the program's");
-    ExpectColours(9, 20, 0, 3);      // black on cyan
-    ExpectColours(22, 40, 14, 4);    // the exit text
-    ExpectColours(23, 16, 8, 0);     // the shadow row
+    ExpectColours(9, 20, 0, 3);    // black on cyan
+    ExpectColours(22, 40, 14, 4);  // the exit text
+    ExpectColours(23, 16, 8, 0);   // the shadow row
     ExpectColours(10, 66, 8, 0);
     // Esc closes it; the box is back as it was.
     session_.SendKey(Key::Esc);
@@ -105,7 +105,7 @@ TEST_F(ToolkitOnATerminal, AMessageBoxAndItsHelpByKeysAndClicks) {
     ExpectColours(10, 30, 15, 4);
     ExpectColours(18, 30, 8, 0);
     // A right click opens the help; a click on its exit text closes it.
-    session_.Click(12, 30, 2);   // button 2: the right one
+    session_.Click(12, 30, 2);  // button 2: the right one
     ASSERT_TRUE(session_.WaitForRowText(5, kHelpHeader, kWaitMs));
     ASSERT_TRUE(session_.WaitForQuiet());
     EXPECT_EQ(Cells(4, 24, 58).find("NO APPOINTMENTS TO VIEW FOR TODAY") != std::string::npos, true);

@@ -12,8 +12,7 @@
 namespace {
 
 bool SameRecord(const AppointmentEntry& a, const AppointmentEntry& b) {
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.attributes == b.attributes &&
-           a.size == b.size;
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.attributes == b.attributes && a.size == b.size;
 }
 
 }  // namespace
@@ -25,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&fileSize, data, sizeof fileSize);
     uint8_t attributes = data[4];
     std::string name(reinterpret_cast<const char*>(data + 5), size - 5);
-    name = name.c_str();   // the search reports a C string
+    name = name.c_str();  // the search reports a C string
 
     AppointmentEntry entry;
     NameClass parsed = ParseAppointmentName(name.c_str(), fileSize, attributes, entry);

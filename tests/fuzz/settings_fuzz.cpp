@@ -44,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RefreshWorkingColours();
     pc.AddFile(kDatPath, std::string(reinterpret_cast<const char*>(data), size));
 
-    (void)LoadSettings();   // any error: the save below writes this run's whole record
+    (void)LoadSettings();  // any error: the save below writes this run's whole record
 
     FUZZ_CHECK(SaveSettings() == 0);
     for (const std::string& name : pc.DirectoryNames("C:\\KELVARIN"))
-        FUZZ_CHECK(name.rfind("KELVARIN.$", 0) != 0);   // no temporary file is left
+        FUZZ_CHECK(name.rfind("KELVARIN.$", 0) != 0);  // no temporary file is left
     std::string saved = pc.FileContents(kDatPath);
     FUZZ_CHECK(saved.size() == static_cast<size_t>(kSettingsFileSize));
     FUZZ_CHECK(static_cast<uint8_t>(saved[0]) == kSettingsVersion);

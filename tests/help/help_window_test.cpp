@@ -22,7 +22,7 @@ protected:
         };
     }
     struct Shot {
-        std::vector<std::string> rows;   // rows 4..22
+        std::vector<std::string> rows;  // rows 4..22
         int downIndicatorBg, upIndicatorBg;
         std::string Row(int row) const { return rows.at(row - 4); }
         std::string Text(int row) const { return Slice(Row(row), 17, 47); }
@@ -50,7 +50,7 @@ std::string Repeat(const std::string& piece, int count) {
 }
 
 TEST_F(HelpWindows, TheWindowTheHeaderAndAShortTopic) {
-    pc.PushKeyAt(pc.Ticks() + 5, 0x5000);   // Down: nothing to scroll
+    pc.PushKeyAt(pc.Ticks() + 5, 0x5000);  // Down: nothing to scroll
     pc.PushKeyAt(pc.Ticks() + 15, 0x011B);
     Open(Topic::ConfirmDate);
     ASSERT_EQ(shots.size(), 2u);
@@ -64,8 +64,8 @@ TEST_F(HelpWindows, TheWindowTheHeaderAndAShortTopic) {
     EXPECT_EQ(shot.Text(9), BodyLine(Topic::ConfirmDate, 1));
     EXPECT_EQ(shot.Text(10), Blanks(47));
     // No scrolling: both indicators show the frame line.
-    EXPECT_EQ(Slice(shot.Row(22), 15, 51),
-              "╚══" + Repeat("═", 3) + "══" + Repeat("═", 3) + Repeat("═", 12) + " < Esc - exit > " + Repeat("═", 11) + "▼");
+    EXPECT_EQ(Slice(shot.Row(22), 15, 51), "╚══" + Repeat("═", 3) + "══" + Repeat("═", 3) + Repeat("═", 12) +
+                                               " < Esc - exit > " + Repeat("═", 11) + "▼");
     EXPECT_EQ(shot.downIndicatorBg, session::colours.helpWindow.windowBg);
     EXPECT_EQ(shots[1].rows, shots[0].rows);
     // Closed: the screen is back and the topic is current again.
@@ -89,7 +89,7 @@ TEST_F(HelpWindows, KeysScrollALongTopic) {
     EXPECT_EQ(shots[2].downIndicatorBg, c.windowBg);
     EXPECT_EQ(shots[2].upIndicatorBg, c.mouseBg);
     EXPECT_EQ(Slice(shots[2].Row(22), 23, 3), " ↑ ");
-    EXPECT_EQ(TopLine(shots[9]), BodyLine(Topic::TodaysMessagesMenu, 24));   // F1 did nothing
+    EXPECT_EQ(TopLine(shots[9]), BodyLine(Topic::TodaysMessagesMenu, 24));  // F1 did nothing
     EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::TodaysMessagesMenu));
 }
 
@@ -99,22 +99,22 @@ TEST_F(HelpWindows, ClicksOnTheBarAndTheIndicators) {
         int row, column;
         int top;
     } cases[] = {
-        {20, 65, 24},   // the thumb track's last cell: the last top line
-        {9, 65, 0},     // its first cell
-        {22, 65, 12},   // the page triangle below
-        {21, 65, 13},   // the down arrow
-        {7, 65, 1},     // the page triangle above
-        {8, 65, 0},     // the up arrow
-        {22, 19, 1},    // the down indicator on the frame
-        {22, 24, 0},    // the up indicator
-        {15, 30, 0},    // the text itself: nothing
+        {20, 65, 24},  // the thumb track's last cell: the last top line
+        {9, 65, 0},    // its first cell
+        {22, 65, 12},  // the page triangle below
+        {21, 65, 13},  // the down arrow
+        {7, 65, 1},    // the page triangle above
+        {8, 65, 0},    // the up arrow
+        {22, 19, 1},   // the down indicator on the frame
+        {22, 24, 0},   // the up indicator
+        {15, 30, 0},   // the text itself: nothing
     };
     uint32_t tick = pc.Ticks() + 5;
     for (const Case& c : cases) {
         pc.Click(c.row, c.column, tick);
         tick += 10;
     }
-    pc.Click(22, 45, tick);   // the exit text
+    pc.Click(22, 45, tick);  // the exit text
     Open(Topic::TodaysMessagesMenu);
     ASSERT_EQ(shots.size(), std::size(cases) + 1);
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -138,7 +138,7 @@ TEST_F(HelpWindows, TheWheelScrollsALineAStepOverTheWindow) {
         pc.MouseWheel(c.row, c.column, c.steps, tick);
         tick += 10;
     }
-    pc.Click(22, 45, tick);   // the exit text
+    pc.Click(22, 45, tick);  // the exit text
     Open(Topic::TodaysMessagesMenu);
     ASSERT_EQ(shots.size(), std::size(cases) + 1);
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -147,7 +147,7 @@ TEST_F(HelpWindows, TheWheelScrollsALineAStepOverTheWindow) {
 
 TEST_F(HelpWindows, WithoutAPointerOnlyTheExitAnswersClicks) {
     pc.Click(20, 65, pc.Ticks() + 5);
-    pc.MousePress(10, 10, 1, pc.Ticks() + 15);   // a right click leaves
+    pc.MousePress(10, 10, 1, pc.Ticks() + 15);  // a right click leaves
     pc.MouseRelease(10, 10, 1, pc.Ticks() + 15);
     Open(Topic::TodaysMessagesMenu);
     ASSERT_EQ(shots.size(), 2u);
@@ -157,8 +157,8 @@ TEST_F(HelpWindows, WithoutAPointerOnlyTheExitAnswersClicks) {
 TEST_F(HelpWindows, AHeldButtonRepeatsAfterTenTicks) {
     ShowPointer();
     uint32_t start = pc.Ticks() + 5;
-    pc.MousePress(21, 65, 0, start);          // the down arrow
-    pc.MouseRelease(21, 65, 0, start + 14);   // repeats at +11, +12, +13
+    pc.MousePress(21, 65, 0, start);         // the down arrow
+    pc.MouseRelease(21, 65, 0, start + 14);  // repeats at +11, +12, +13
     pc.PushKeyAt(start + 30, 0x011B);
     Open(Topic::TodaysMessagesMenu);
     EXPECT_EQ(TopLine(shots.back()), BodyLine(Topic::TodaysMessagesMenu, 4));

@@ -49,13 +49,13 @@ TEST_F(MessageBoxes, GeometryFollowsTheTextLength) {
 
 TEST_F(MessageBoxes, TextPlaceAndTheTooLongText) {
     pc.PushKeyAt(pc.Ticks() + 5, 0x1C0D);
-    ShowNotice(" NO APPOINTMENT MESSAGES ");   // 25 characters: h = 13, column 28
+    ShowNotice(" NO APPOINTMENT MESSAGES ");  // 25 characters: h = 13, column 28
     EXPECT_EQ(Slice(Seen(TextRow), 28, 25), " NO APPOINTMENT MESSAGES ");
     shots.clear();
     pc.PushKeyAt(pc.Ticks() + 5, 0x1C0D);
     ShowNotice(std::string(73, 'y').c_str());
     EXPECT_EQ(Slice(Seen(TextRow), 25, 32), "Program error. Better to reboot.");
-    EXPECT_EQ(Slice(Seen(Top), 21, 1), "┌");   // the minimum box
+    EXPECT_EQ(Slice(Seen(Top), 21, 1), "┌");  // the minimum box
 }
 
 TEST_F(MessageBoxes, WithoutATopicThereIsNoHelpButton) {
@@ -67,7 +67,7 @@ TEST_F(MessageBoxes, WithoutATopicThereIsNoHelpButton) {
     EXPECT_EQ(Slice(Seen(Row15), 21, 1), "└");
     EXPECT_EQ(Slice(Seen(Row16), 22, 39), Blanks(39));
     for (auto& shot : shots) {
-        EXPECT_EQ(Slice(shot[Top], 1, 20), Blanks(20));          // never the help window
+        EXPECT_EQ(Slice(shot[Top], 1, 20), Blanks(20));  // never the help window
         EXPECT_EQ(Slice(shot[Buttons], 34, 14), " <    Ok    > ");
     }
 }
@@ -77,11 +77,9 @@ TEST_F(MessageBoxes, OkAndCancel) {
         std::initializer_list<uint16_t> keys;
         int answer;
     } cases[] = {
-        {{0x1C0D}, 13},
-        {{0x011B}, 27},
-        {{0x2E63}, 27},                 // c: Cancel
-        {{0x4D00, 0x1C0D}, 27},         // Right to Cancel
-        {{0x4D00, 0x184F}, 13},         // O
+        {{0x1C0D}, 13},         {{0x011B}, 27}, {{0x2E63}, 27},  // c: Cancel
+        {{0x4D00, 0x1C0D}, 27},                                  // Right to Cancel
+        {{0x4D00, 0x184F}, 13},                                  // O
     };
     for (const Case& c : cases) {
         KeysFrom(pc.Ticks() + 5, c.keys);
@@ -100,9 +98,9 @@ TEST_F(MessageBoxes, WithATopicTheBoxGrowsAHelpButton) {
     pc.PushKeyAt(pc.Ticks() + 5, 0x1C0D);
     EXPECT_EQ(AskOkCancel(TitleOf(Topic::ConfirmDate)), 13);
     EXPECT_EQ(Seen(Row15), Blanks(20) + "├" + Repeat("─", 38) + "┤" + Blanks(20));
-    EXPECT_EQ(Slice(Seen(Row16), 44, 15), " < F1 - Help > ");   // column w + 28 = 44
+    EXPECT_EQ(Slice(Seen(Row16), 44, 15), " < F1 - Help > ");  // column w + 28 = 44
     EXPECT_EQ(Seen(Row17), Blanks(20) + "└" + Repeat("─", 38) + "┘" + Blanks(20));
-    EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::ConfirmDate));   // the box never changes it
+    EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::ConfirmDate));  // the box never changes it
 }
 
 // With the focus on Help, Enter and F1 both open the help; either way the focus is back on the
@@ -122,12 +120,12 @@ TEST_F(MessageBoxes, TabPutsTheFocusOnHelpAndEnterOrF1OpensIt) {
         EXPECT_EQ(ShowNotice(TitleOf(Topic::ConfirmDate)), 13);
         ASSERT_GE(shots.size(), 4u);
         const MessageColours& c = session::colours.messageBox;
-        EXPECT_EQ(colours[0][0], c.activeBg);    // Ok current
+        EXPECT_EQ(colours[0][0], c.activeBg);  // Ok current
         EXPECT_EQ(colours[0][1], c.passiveBg);
-        EXPECT_EQ(colours[1][0], c.passiveBg);   // after Tab: Help has the focus
+        EXPECT_EQ(colours[1][0], c.passiveBg);  // after Tab: Help has the focus
         EXPECT_EQ(colours[1][1], c.activeBg);
-        EXPECT_NE(shots[2][0].find(" CONFIRM THE DATE "), std::string::npos);   // the help window
-        EXPECT_EQ(colours.back()[0], c.activeBg);    // back on the choices
+        EXPECT_NE(shots[2][0].find(" CONFIRM THE DATE "), std::string::npos);  // the help window
+        EXPECT_EQ(colours.back()[0], c.activeBg);                              // back on the choices
         EXPECT_EQ(colours.back()[1], c.passiveBg);
         EXPECT_EQ(session::help.currentHelpTopic, TopicOf(Topic::ConfirmDate));
     }
@@ -140,7 +138,7 @@ TEST_F(MessageBoxes, HOrF1OpenTheHelpAndTheBoxStaysOpen) {
         KeysFrom(pc.Ticks() + 5, {key, 0x011B, 0x1C0D});
         EXPECT_EQ(AskTopic(Topic::DeleteThisFile), 13);
         ASSERT_GE(shots.size(), 3u);
-        EXPECT_EQ(Slice(shots[1][Top], 15, 1), "║") << std::hex << key;   // the help window covers the box
+        EXPECT_EQ(Slice(shots[1][Top], 15, 1), "║") << std::hex << key;  // the help window covers the box
         EXPECT_EQ(Slice(shots[2][Buttons], 27, 28), " <    Ok    >  <  Cancel  > ");
     }
 }

@@ -13,8 +13,8 @@ TEST(DosView, PathsBothWays) {
         const char* host;
     };
     const Case cases[] = {
-        {"C:\\home\\ann\\k", "/home/ann/k"}, {"c:/home/ann", "/home/ann"}, {"\\usr\\bin\\less", "/usr/bin/less"},
-        {"/usr/bin/less", "/usr/bin/less"}, {"sub\\FILE.TXT", "sub/FILE.TXT"}, {"C:", ""},
+        {"C:\\home\\ann\\k", "/home/ann/k"}, {"c:/home/ann", "/home/ann"},      {"\\usr\\bin\\less", "/usr/bin/less"},
+        {"/usr/bin/less", "/usr/bin/less"},  {"sub\\FILE.TXT", "sub/FILE.TXT"}, {"C:", ""},
         {"C:KELVARIN.DAT", "KELVARIN.DAT"},
     };
     for (const Case& c : cases) {
@@ -23,7 +23,7 @@ TEST(DosView, PathsBothWays) {
         EXPECT_EQ(host, c.host) << c.dos;
     }
     std::string host;
-    EXPECT_FALSE(DosToHost("A:\\FILE", host));   // no other drive exists
+    EXPECT_FALSE(DosToHost("A:\\FILE", host));  // no other drive exists
     EXPECT_FALSE(DosToHost("d:x", host));
 
     EXPECT_EQ(HostToDos("/home/ann/k", "/tmp"), "C:\\home\\ann\\k");
@@ -65,7 +65,7 @@ TEST(DosView, ArgumentWords) {
     EXPECT_EQ(HostWord("C:\\home\\ann\\03-15-93.APT"), "/home/ann/03-15-93.APT");
     EXPECT_EQ(HostWord("c:/tmp"), "/tmp");
     EXPECT_EQ(HostWord("+G"), "+G");
-    EXPECT_EQ(HostWord("C:"), "C:");   // not an absolute path: left alone
+    EXPECT_EQ(HostWord("C:"), "C:");  // not an absolute path: left alone
     EXPECT_EQ(HostWord("A:\\x"), "A:\\x");
 }
 
@@ -76,32 +76,44 @@ TEST(DosView, WildcardsOnHostNames) {
         bool matches;
     };
     const Case cases[] = {
-        {"*.*", "KELVARIN.DAT", true},     {"*.*", "README", true},        {"*.*", ".", true},
-        {"*.*", "..", true},               {"*.*", ".profile", true},      {"*.APT", "03-15-93.APT", true},
-        {"*.APT", "03-15-93.apt", false},  {"*.APT", "03-15-93.APT.BAK", false},
-        {"?\?-?\?-?\?.APT", "$$-15-$$.APT", true}, {"?\?-?\?-?\?.APT", "3-15-93.APT", false},
-        {"FILE?.TXT", "FILE.TXT", true},   {"FILE?.TXT", "FILE1.TXT", true}, {"FILE?.TXT", "FILE12.TXT", false},
-        {"*", "README", true},             {"*", "README.md", false},      {"A*Z.*", "ABC.x", true},
-        {"*.BAK", "a.long.name.BAK", true}, {"a.long.*", "a.long.name", true},
+        {"*.*", "KELVARIN.DAT", true},
+        {"*.*", "README", true},
+        {"*.*", ".", true},
+        {"*.*", "..", true},
+        {"*.*", ".profile", true},
+        {"*.APT", "03-15-93.APT", true},
+        {"*.APT", "03-15-93.apt", false},
+        {"*.APT", "03-15-93.APT.BAK", false},
+        {"?\?-?\?-?\?.APT", "$$-15-$$.APT", true},
+        {"?\?-?\?-?\?.APT", "3-15-93.APT", false},
+        {"FILE?.TXT", "FILE.TXT", true},
+        {"FILE?.TXT", "FILE1.TXT", true},
+        {"FILE?.TXT", "FILE12.TXT", false},
+        {"*", "README", true},
+        {"*", "README.md", false},
+        {"A*Z.*", "ABC.x", true},
+        {"*.BAK", "a.long.name.BAK", true},
+        {"a.long.*", "a.long.name", true},
         {"longer-than-eight.text", "longer-than-eight.text", true},
-        {"DAILY.BAT", "DAILY.BAT", true},  {"DAILY.BAT", "DAILY.BA", false},
+        {"DAILY.BAT", "DAILY.BAT", true},
+        {"DAILY.BAT", "DAILY.BA", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
 }
 
 TEST(DosView, ErrnoAsClassicErrorNumbers) {
-    const std::pair<int, int> cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EBADF, 9}, {EACCES, 13}, {EPERM, 13},
-                                         {EISDIR, 13}, {EINVAL, 22}, {EMFILE, 24}, {ENFILE, 24},
-                                         {ENOSPC, 28}, {EDQUOT, 28}, {EEXIST, EEXIST}};
+    const std::pair<int, int> cases[] = {{ENOENT, 2},  {ENOTDIR, 3}, {EBADF, 9},   {EACCES, 13},
+                                         {EPERM, 13},  {EISDIR, 13}, {EINVAL, 22}, {EMFILE, 24},
+                                         {ENFILE, 24}, {ENOSPC, 28}, {EDQUOT, 28}, {EEXIST, EEXIST}};
     for (auto [error, dos] : cases) EXPECT_EQ(DosErrorOfErrno(error), dos) << error;
 }
 
 TEST(DosView, CountryDateOrderFromTheLocalesFormat) {
     const std::pair<const char*, int> cases[] = {
-        {"%m/%d/%y", 0}, {"%D", 0}, {"%d.%m.%Y", 1}, {"%d/%m/%y", 1}, {"%e/%m/%Y", 1},
-        {"%Y-%m-%d", 2}, {"%F", 2}, {"%Y年%m月%d日", 2}, {"%y.%m.%d", 2}, {"%Ey", -1}, {"", -1},
-        {"%d %Om %Y", 1}, {"%Y/%d/%m", -1},
+        {"%m/%d/%y", 0}, {"%D", 0},        {"%d.%m.%Y", 1},     {"%d/%m/%y", 1}, {"%e/%m/%Y", 1},
+        {"%Y-%m-%d", 2}, {"%F", 2},        {"%Y年%m月%d日", 2}, {"%y.%m.%d", 2}, {"%Ey", -1},
+        {"", -1},        {"%d %Om %Y", 1}, {"%Y/%d/%m", -1},
     };
     for (auto [format, order] : cases) EXPECT_EQ(DateOrderOfFormat(format), order) << format;
 }

@@ -19,20 +19,20 @@ struct SgrCase {
     int colours;
     bool linuxConsole;
     const char* sgr;
-    int previous = -1;   // the attribute the terminal has; -1 unknown
+    int previous = -1;  // the attribute the terminal has; -1 unknown
 };
 
 TEST(AttributeSgr, PcColoursAsAnsiColours) {
     const SgrCase cases[] = {
         {0x07, true, 256, false, "\x1b[0;37;40m"},
-        {0x1F, true, 256, false, "\x1b[0;97;44m"},      // bright white on blue: blue is ANSI 4
-        {0x4E, true, 256, false, "\x1b[0;93;41m"},      // yellow on red
-        {0x31, true, 256, false, "\x1b[0;34;46m"},      // blue on cyan
-        {0x9C, true, 256, false, "\x1b[0;91;44;5m"},    // bit 7 blinks while blinking is on
-        {0x9C, false, 256, false, "\x1b[0;91;104m"},    // and is a bright background when off
-        {0x0F, true, 8, false, "\x1b[0;1;37;40m"},      // eight colours: bold for a bright text colour
+        {0x1F, true, 256, false, "\x1b[0;97;44m"},    // bright white on blue: blue is ANSI 4
+        {0x4E, true, 256, false, "\x1b[0;93;41m"},    // yellow on red
+        {0x31, true, 256, false, "\x1b[0;34;46m"},    // blue on cyan
+        {0x9C, true, 256, false, "\x1b[0;91;44;5m"},  // bit 7 blinks while blinking is on
+        {0x9C, false, 256, false, "\x1b[0;91;104m"},  // and is a bright background when off
+        {0x0F, true, 8, false, "\x1b[0;1;37;40m"},    // eight colours: bold for a bright text colour
         {0x9C, false, 8, false, "\x1b[0;1;31;44m"},
-        {0x9C, false, 8, true, "\x1b[0;1;31;44;5m"},    // the Linux console shows blink as bright background
+        {0x9C, false, 8, true, "\x1b[0;1;31;44;5m"},  // the Linux console shows blink as bright background
         {0x70, true, 16, false, "\x1b[0;30;47m"},
     };
     for (const SgrCase& c : cases)
@@ -42,14 +42,14 @@ TEST(AttributeSgr, PcColoursAsAnsiColours) {
 
 TEST(AttributeSgr, ResetsOnlyWhatHasToGoOff) {
     const SgrCase cases[] = {
-        {0x1E, true, 256, false, "\x1b[93;44m", 0x07},      // colours alone change
-        {0x9C, true, 256, false, "\x1b[91;44;5m", 0x1C},    // blink goes on
-        {0x1C, true, 256, false, "\x1b[0;91;44m", 0x9C},    // blink goes off: only a reset does it
-        {0x9C, false, 256, false, "\x1b[91;104m", 0x9C},    // no blink while blinking is off
-        {0x0F, true, 8, false, "\x1b[1;37;40m", 0x07},      // eight colours: bold goes on
-        {0x07, true, 8, false, "\x1b[0;37;40m", 0x0F},      // and off
-        {0x1E, true, 8, false, "\x1b[1;33;44m", 0x0F},      // bold stays
-        {0x9C, false, 8, true, "\x1b[1;31;44;5m", 0x1C},    // the Linux console's bright background
+        {0x1E, true, 256, false, "\x1b[93;44m", 0x07},    // colours alone change
+        {0x9C, true, 256, false, "\x1b[91;44;5m", 0x1C},  // blink goes on
+        {0x1C, true, 256, false, "\x1b[0;91;44m", 0x9C},  // blink goes off: only a reset does it
+        {0x9C, false, 256, false, "\x1b[91;104m", 0x9C},  // no blink while blinking is off
+        {0x0F, true, 8, false, "\x1b[1;37;40m", 0x07},    // eight colours: bold goes on
+        {0x07, true, 8, false, "\x1b[0;37;40m", 0x0F},    // and off
+        {0x1E, true, 8, false, "\x1b[1;33;44m", 0x0F},    // bold stays
+        {0x9C, false, 8, true, "\x1b[1;31;44;5m", 0x1C},  // the Linux console's bright background
         {0x1C, false, 8, true, "\x1b[0;1;31;44m", 0x9C},
     };
     for (const SgrCase& c : cases)
@@ -63,9 +63,9 @@ TEST(ScreenRenderer, FirstUpdatePaintsAllRowsThenOnlyChanges) {
     CellScreen screen;
     std::string first = renderer.Update(screen);
     EXPECT_EQ(first.rfind("\x1b[1;1H\x1b[0;37;40m", 0), 0u);
-    EXPECT_NE(first.find("\x1b[25;1H"), std::string::npos);   // row 25 too, nothing below
+    EXPECT_NE(first.find("\x1b[25;1H"), std::string::npos);  // row 25 too, nothing below
     EXPECT_EQ(first.find("\x1b[26;"), std::string::npos);
-    EXPECT_EQ(renderer.Update(screen), "");                    // nothing changed, nothing written
+    EXPECT_EQ(renderer.Update(screen), "");  // nothing changed, nothing written
 
     screen.WriteCell(4, 9, Cell{'A', 0x07});
     screen.WriteCell(4, 10, Cell{'B', 0x1E});
@@ -85,10 +85,10 @@ TEST(ScreenRenderer, AShortUnchangedGapIsWrittenAgainRatherThanJumped) {
     renderer.Update(screen);
 
     screen.WriteCell(4, 9, Cell{'A', 0x07});
-    screen.WriteCell(4, 11, Cell{'B', 0x07});    // one blank between: cheaper than a move
-    screen.WriteCell(4, 40, Cell{'C', 0x07});    // far away: a move
+    screen.WriteCell(4, 11, Cell{'B', 0x07});  // one blank between: cheaper than a move
+    screen.WriteCell(4, 40, Cell{'C', 0x07});  // far away: a move
     screen.WriteCell(6, 19, Cell{'D', 0x07});
-    screen.WriteCell(6, 24, Cell{'E', 0x07});    // the gap has other colours: a move
+    screen.WriteCell(6, 24, Cell{'E', 0x07});  // the gap has other colours: a move
     EXPECT_EQ(renderer.Update(screen), "\x1b[5;10HA B\x1b[5;41HC\x1b[7;20HD\x1b[7;25HE\x1b[1;1H");
 }
 
@@ -98,12 +98,12 @@ TEST(ScreenRenderer, CursorVisibilityAndShape) {
     ScreenRenderer renderer(style);
     CellScreen screen;
     std::string first = renderer.Update(screen);
-    EXPECT_NE(first.find("\x1b[3 q"), std::string::npos);   // 0607h: an underline
+    EXPECT_NE(first.find("\x1b[3 q"), std::string::npos);  // 0607h: an underline
     EXPECT_NE(first.find("\x1b[?25h"), std::string::npos);
     screen.SetCursorShape(0x2607);
     EXPECT_EQ(renderer.Update(screen), "\x1b[?25l");
     screen.SetCursorShape(0x000D);
-    EXPECT_EQ(renderer.Update(screen), "\x1b[1 q\x1b[?25h");   // a block
+    EXPECT_EQ(renderer.Update(screen), "\x1b[1 q\x1b[?25h");  // a block
 }
 
 TEST(ScreenRenderer, SwitchingBlinkRepaintsAndInvalidateRepaintsAll) {
@@ -138,14 +138,14 @@ TEST(NarrowGlyphs, ALatin1LocaleShowsItsOwnLetters) {
     style.lineDrawingOn = "\x1b(0";
     style.lineDrawingOff = "\x1b(B";
     SetNarrowGlyphs(style, "aaqqxx", Latin1);
-    EXPECT_EQ(style.glyphs[0x82].bytes, "\xe9");   // é
-    EXPECT_EQ(style.glyphs[0x9A].bytes, "\xdc");   // Ü
-    EXPECT_EQ(style.glyphs[0xF8].bytes, "\xb0");   // °
-    EXPECT_EQ(style.glyphs[0x15].bytes, "\xa7");   // §
+    EXPECT_EQ(style.glyphs[0x82].bytes, "\xe9");  // é
+    EXPECT_EQ(style.glyphs[0x9A].bytes, "\xdc");  // Ü
+    EXPECT_EQ(style.glyphs[0xF8].bytes, "\xb0");  // °
+    EXPECT_EQ(style.glyphs[0x15].bytes, "\xa7");  // §
     EXPECT_FALSE(style.glyphs[0x82].lineDrawing);
-    EXPECT_EQ(style.glyphs[0xB0].bytes, "a");       // ░ is not Latin-1: the line-drawing shade
+    EXPECT_EQ(style.glyphs[0xB0].bytes, "a");  // ░ is not Latin-1: the line-drawing shade
     EXPECT_TRUE(style.glyphs[0xB0].lineDrawing);
-    EXPECT_EQ(style.glyphs[0x0D].bytes, "d");       // ♪: an ASCII stand-in, not the control byte
+    EXPECT_EQ(style.glyphs[0x0D].bytes, "d");  // ♪: an ASCII stand-in, not the control byte
 }
 
 TEST(NarrowGlyphs, LineDrawingWhereTheTerminalHasIt) {
@@ -156,11 +156,11 @@ TEST(NarrowGlyphs, LineDrawingWhereTheTerminalHasIt) {
     EXPECT_EQ(style.glyphs[0xC4].bytes, "q");
     EXPECT_TRUE(style.glyphs[0xC9].lineDrawing);
     EXPECT_EQ(style.glyphs[uint8_t{'A'}].bytes, "A");
-    EXPECT_EQ(style.glyphs[0x82].bytes, "e");   // é without the locale's help
-    EXPECT_EQ(style.glyphs[0xC5].bytes, "+");   // the cross is not in this acsc
+    EXPECT_EQ(style.glyphs[0x82].bytes, "e");  // é without the locale's help
+    EXPECT_EQ(style.glyphs[0xC5].bytes, "+");  // the cross is not in this acsc
 
     RenderStyle plain;
-    SetNarrowGlyphs(plain, "qqxx", NoLocale);   // no smacs: ASCII only
+    SetNarrowGlyphs(plain, "qqxx", NoLocale);  // no smacs: ASCII only
     EXPECT_EQ(plain.glyphs[0xC4].bytes, "-");
     EXPECT_FALSE(plain.glyphs[0xC4].lineDrawing);
 
@@ -170,7 +170,7 @@ TEST(NarrowGlyphs, LineDrawingWhereTheTerminalHasIt) {
     screen.WriteCell(0, 0, Cell{0xC4, 0x07});
     screen.WriteCell(0, 1, Cell{'x', 0x07});
     screen.SetCursorPosition(0, 2);
-    EXPECT_EQ(renderer.Update(screen), "\x0eq\x0fx");   // the cursor was at the top left already
+    EXPECT_EQ(renderer.Update(screen), "\x0eq\x0fx");  // the cursor was at the top left already
 }
 
 TEST(NarrowGlyphs, EveryFullRedrawDesignatesTheLineDrawingSetFirst) {

@@ -61,7 +61,7 @@ TEST_F(FileServices, CreateWriteReadRenameDelete) {
     EXPECT_EQ(done, 6);
     EXPECT_EQ(files.Commit(handle), 0);
     EXPECT_EQ(files.Close(handle), 0);
-    EXPECT_EQ(files.Close(handle), 9);   // a handle closed is no handle
+    EXPECT_EQ(files.Close(handle), 9);  // a handle closed is no handle
 
     struct stat info;
     ASSERT_EQ(stat((host_ + "/KELVARIN.DAT").c_str(), &info), 0);
@@ -69,12 +69,12 @@ TEST_F(FileServices, CreateWriteReadRenameDelete) {
     umask(mask);
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
 
-    ASSERT_EQ(files.Open((dos_ + "/KELVARIN.DAT").c_str(), OpenMode::Read, handle), 0);   // "/" as a separator
+    ASSERT_EQ(files.Open((dos_ + "/KELVARIN.DAT").c_str(), OpenMode::Read, handle), 0);  // "/" as a separator
     char buffer[16] = {};
     ASSERT_EQ(files.Read(handle, buffer, sizeof buffer, done), 0);
     EXPECT_EQ(done, 6);
     EXPECT_STREQ(buffer, "abcdef");
-    EXPECT_EQ(files.Write(handle, "x", 1, done), 13);   // opened for reading
+    EXPECT_EQ(files.Write(handle, "x", 1, done), 13);  // opened for reading
     files.Close(handle);
 
     EXPECT_EQ(files.Rename(Dos("KELVARIN.DAT").c_str(), Dos("KELVARIN.BAK").c_str()), 0);
@@ -96,8 +96,8 @@ std::string Contents(const std::string& path) {
 TEST_F(FileServices, RenameOverALinkReplacesTheFileItNamesAndKeepsTheLink) {
     struct Case {
         const char* name;
-        std::vector<std::pair<std::string, std::string>> links;   // link name, what it points to
-        const char* file;   // where the record really lives ("" when nowhere yet)
+        std::vector<std::pair<std::string, std::string>> links;  // link name, what it points to
+        const char* file;                                        // where the record really lives ("" when nowhere yet)
     };
     ASSERT_EQ(mkdir((host_ + "/kept").c_str(), 0755), 0);
     const Case cases[] = {
@@ -124,7 +124,8 @@ TEST_F(FileServices, RenameOntoALinkToAnotherFileSystemIsRefused) {
     char pattern[] = "/dev/shm/kel_host_XXXXXX";
     if (!mkdtemp(pattern)) GTEST_SKIP() << "no /dev/shm";
     std::string elsewhere = pattern;
-    struct stat here {}, there {};
+    struct stat here {
+    }, there{};
     stat(host_.c_str(), &here);
     stat(elsewhere.c_str(), &there);
     if (here.st_dev != there.st_dev) {
@@ -251,10 +252,10 @@ TEST_F(FileServices, LeftoversOfKilledSavesGoOnlyUnderTheLockAndOnlyWhenTheyAreP
 
 TEST_F(FileServices, TheFolderLockKeepsASecondUpdaterOutUntilItIsGivenUp) {
     HostCriticalErrors otherCritical{NoAbort};
-    HostFiles other{otherCritical};   // its own open of the folder: another program's lock
+    HostFiles other{otherCritical};  // its own open of the folder: another program's lock
     int lock = -1, second = -1;
     ASSERT_EQ(files.LockFolder(Dos("KELVARIN.DAT").c_str(), lock), 0);
-    EXPECT_EQ(other.LockFolder(Dos("KELVARIN.DAT").c_str(), second), 5);   // after its short wait
+    EXPECT_EQ(other.LockFolder(Dos("KELVARIN.DAT").c_str(), second), 5);  // after its short wait
     EXPECT_EQ(files.Close(lock), 0);
     ASSERT_EQ(other.LockFolder(Dos("KELVARIN.DAT").c_str(), second), 0);
     EXPECT_EQ(other.Close(second), 0);
@@ -275,7 +276,7 @@ TEST_F(FileServices, OnlyRegularFilesAreOpenedAndTheOpenNeverWaits) {
     ASSERT_EQ(files.Open(Dos("PLAIN.DAT").c_str(), OpenMode::Read, handle), 0);
     char byte = 0;
     int done = 0;
-    EXPECT_EQ(files.Read(handle, &byte, 1, done), 0);   // an ordinary blocking descriptor again
+    EXPECT_EQ(files.Read(handle, &byte, 1, done), 0);  // an ordinary blocking descriptor again
     EXPECT_EQ(byte, 'x');
     files.Close(handle);
 }
@@ -289,7 +290,7 @@ TEST_F(FileServices, ErrorNumbers) {
     mkdir((host_ + "/SUB").c_str(), 0755);
     EXPECT_EQ(files.Open(Dos("SUB").c_str(), OpenMode::Read, handle), 13);
     EXPECT_EQ(files.Delete(Dos("SUB").c_str()), 13);
-    EXPECT_EQ(files.Read(1, nullptr, 0, done), 9);   // not a handle of the program's
+    EXPECT_EQ(files.Read(1, nullptr, 0, done), 9);  // not a handle of the program's
     if (geteuid() != 0) {
         MakeFile("LOCKED.TXT", "x", 0444);
         EXPECT_EQ(files.Open(Dos("LOCKED.TXT").c_str(), OpenMode::Write, handle), 13);
@@ -308,7 +309,7 @@ int Handler(uint16_t deviceError, uint16_t errorCode, uint16_t) {
     asked.deviceError = deviceError;
     asked.errorCode = errorCode;
     int answer = asked.answer;
-    asked.answer = kAnswerFail;   // one Retry at most
+    asked.answer = kAnswerFail;  // one Retry at most
     return answer;
 }
 
@@ -326,7 +327,7 @@ TEST_F(FileServices, DeviceFailuresAskTheCriticalErrorHandler) {
         EXPECT_EQ(asked.calls, 1);
         EXPECT_EQ(asked.errorCode, c.code);
         EXPECT_EQ(asked.deviceError, c.deviceError) << std::hex << asked.deviceError;
-        EXPECT_EQ(result, 19 + c.code);   // the DOS error of the failure
+        EXPECT_EQ(result, 19 + c.code);  // the DOS error of the failure
         EXPECT_EQ(drives.ExtendedError(), 83);
     }
 
@@ -338,7 +339,7 @@ TEST_F(FileServices, DeviceFailuresAskTheCriticalErrorHandler) {
     EXPECT_EQ(asked.calls, 1);
 
     asked = Asked{};
-    EXPECT_EQ(critical.Guard(false, [] { return ENOENT; }), 2);   // an ordinary error asks nobody
+    EXPECT_EQ(critical.Guard(false, [] { return ENOENT; }), 2);  // an ordinary error asks nobody
     EXPECT_EQ(asked.calls, 0);
     EXPECT_EQ(drives.ExtendedError(), 2);
 }
@@ -373,7 +374,7 @@ TEST_F(FileServices, FindFirstAndNextOnHostNames) {
     MakeFile("SIZE.TXT", "12345");
     ASSERT_EQ(search.FindFirst(Dos("SIZE.TXT").c_str(), 0, found), 0);
     EXPECT_EQ(found.size, 5u);
-    EXPECT_GE(found.date >> 9, 2024 - 1980);   // this year, in the 7-bit year field
+    EXPECT_GE(found.date >> 9, 2024 - 1980);  // this year, in the 7-bit year field
     if (geteuid() != 0) {
         chmod((host_ + "/SIZE.TXT").c_str(), 0444);
         ASSERT_EQ(search.FindFirst(Dos("SIZE.TXT").c_str(), 0, found), 0);
@@ -416,7 +417,7 @@ TEST_F(FileServices, NamesFirstThenDetails) {
     // Root writes whatever the bits say; anyone else not past 0444.
     EXPECT_EQ(found.attributes, geteuid() == 0 ? kAttrArchive : kAttrArchive | kAttrReadOnly);
     ASSERT_EQ(search.ReadDetails(Dos("LINK.APT").c_str(), found), 0);
-    EXPECT_EQ(found.size, 5u);   // what the link names
+    EXPECT_EQ(found.size, 5u);  // what the link names
     EXPECT_EQ(search.ReadDetails(Dos("NONE.APT").c_str(), found), 2);
     EXPECT_EQ(search.ReadDetails(Dos("NODIR\\A.APT").c_str(), found), 3);
 }
@@ -452,13 +453,13 @@ TEST_F(ScratchFolder, ProgramSearch) {
     std::string found;
     EXPECT_EQ(FindProgram(Dos("KEL_MAIN.EXE"), "", found), 0);
     EXPECT_EQ(found, host_ + "/kel_main");
-    EXPECT_EQ(FindProgram(Dos("DAILY"), "", found), 0);   // .COM, .EXE, .BAT in turn
+    EXPECT_EQ(FindProgram(Dos("DAILY"), "", found), 0);  // .COM, .EXE, .BAT in turn
     EXPECT_EQ(found, host_ + "/DAILY.BAT");
     EXPECT_EQ(FindProgram(Dos("plain"), "", found), 8);
     EXPECT_EQ(FindProgram(Dos("NONE.EXE"), "", found), 2);
-    EXPECT_EQ(FindProgram("kel_main", host_.c_str(), found), 0);   // a bare name on PATH
+    EXPECT_EQ(FindProgram("kel_main", host_.c_str(), found), 0);  // a bare name on PATH
     EXPECT_EQ(found, host_ + "/kel_main");
-    EXPECT_EQ(FindProgram("SH", "/bin:/usr/bin", found), 0);        // in lower case too
+    EXPECT_EQ(FindProgram("SH", "/bin:/usr/bin", found), 0);  // in lower case too
     EXPECT_EQ(found.substr(found.size() - 3), "/sh");
     // A bare name is looked for on PATH only, never in the current directory: neither a host
     // program nor a .COM, .EXE or .BAT that lies there (not even one that could run).
@@ -475,7 +476,7 @@ TEST_F(ScratchFolder, ProgramSearch) {
     }
     EXPECT_EQ(FindProgram("sh", "/nonexistent:/usr/bin:/bin", found), 0);
     EXPECT_TRUE(found == "/usr/bin/sh" || found == "/bin/sh") << found;
-    EXPECT_EQ(FindProgram("DAILY", ":/nonexistent", found), 0);   // an empty PATH entry the user wrote
+    EXPECT_EQ(FindProgram("DAILY", ":/nonexistent", found), 0);  // an empty PATH entry the user wrote
     EXPECT_EQ(found, "./DAILY.BAT");
     ASSERT_EQ(chdir(before.c_str()), 0);
 
@@ -509,7 +510,7 @@ TEST_F(ScratchFolder, RunWaitsAndReportsTheExitCode) {
     EXPECT_EQ(exitCode, 9);
     ASSERT_EQ(programs.Run(Dos("KILLED").c_str(), nullptr, 0, exitCode), 0);
     EXPECT_EQ(exitCode, 128 + 15);
-    EXPECT_EQ(programs.Run(Dos("BROKEN").c_str(), nullptr, 0, exitCode), 8);   // ENOEXEC
+    EXPECT_EQ(programs.Run(Dos("BROKEN").c_str(), nullptr, 0, exitCode), 8);  // ENOEXEC
     EXPECT_EQ(programs.Run(Dos("NOEXEC").c_str(), nullptr, 0, exitCode), 8);
     EXPECT_EQ(programs.Run(Dos("MISSING.EXE").c_str(), nullptr, 0, exitCode), 2);
     setenv("COMSPEC", "/nonexistent/shell", 1);
@@ -526,7 +527,7 @@ TEST(HostMemory, BlocksUpToOneSegment) {
     ASSERT_EQ(memory.AllocateBlock(100, block, largest), 0);
     std::memset(block, 0xAA, 100 * 16);
     EXPECT_EQ(memory.ResizeBlock(block, 4095, largest), 0);
-    std::memset(block, 0x55, 4095 * 16);   // in place, the whole segment
+    std::memset(block, 0x55, 4095 * 16);  // in place, the whole segment
     EXPECT_EQ(memory.ResizeBlock(block, 5000, largest), 8);
     EXPECT_EQ(memory.FreeBlock(block), 0);
     EXPECT_EQ(memory.FreeBlock(block), 9);
@@ -536,8 +537,8 @@ TEST_F(ScratchFolder, TheRunLockIsOneRunsAndNotItsChildrens) {
     HostEnvironment first(Dos("kelvarin"), nullptr);
     HostEnvironment second(Dos("kelvarin"), nullptr);
     EXPECT_EQ(first.AcquireRunLock(), 0);
-    EXPECT_EQ(first.AcquireRunLock(), 0);    // taken already
-    EXPECT_EQ(second.AcquireRunLock(), 1);   // another login's launcher
+    EXPECT_EQ(first.AcquireRunLock(), 0);   // taken already
+    EXPECT_EQ(second.AcquireRunLock(), 1);  // another login's launcher
 
     // A program the run starts (and whatever that leaves running) holds no part of it.
     MakeFile("CHILD", "#!/bin/sh\nexit $(ls -l /proc/$$/fd | grep -c KELVARIN.LCK)\n", 0755);
@@ -554,10 +555,12 @@ TEST_F(ScratchFolder, TheRunLockNeverFollowsALinkNorWaitsAndLocksAcrossUsers) {
         void (*make)(const std::string& lock, const std::string& folder);
     };
     const Case cases[] = {
-        {"a link", [](const std::string& lock, const std::string& folder) {
+        {"a link",
+         [](const std::string& lock, const std::string& folder) {
              ASSERT_EQ(symlink((folder + "/made-through-the-link").c_str(), lock.c_str()), 0);
          }},
-        {"a link to a file", [](const std::string& lock, const std::string& folder) {
+        {"a link to a file",
+         [](const std::string& lock, const std::string& folder) {
              ASSERT_EQ(symlink((folder + "/elsewhere").c_str(), lock.c_str()), 0);
          }},
         {"a FIFO", [](const std::string& lock, const std::string&) { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }},
@@ -594,7 +597,7 @@ TEST(HostEnvironment, TheFilesOfAFolderWithABackslashInItsNameAreTheOnesInIt) {
     std::string weird = top + "/we\\ird dir";
     ASSERT_EQ(mkdir(weird.c_str(), 0755), 0);
     ASSERT_EQ(mkdir((top + "/we").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((top + "/we/ird dir").c_str(), 0755), 0);   // where the backslash would lead
+    ASSERT_EQ(mkdir((top + "/we/ird dir").c_str(), 0755), 0);  // where the backslash would lead
     std::ofstream(weird + "/kelvarin") << "";
     std::string dos = ResolveProgramPath((weird + "/kelvarin").c_str());
     EXPECT_EQ(dos, HostToDos(weird + "/kelvarin", "/"));
@@ -629,7 +632,7 @@ TEST(HostEnvironment, ProgramPathIsTheRealPathInTheDosView) {
     std::string path = ResolveProgramPath("/proc/self/../self/exe");
     EXPECT_EQ(path.rfind("C:\\", 0), 0u);
     EXPECT_EQ(path.find('/'), std::string::npos);
-    EXPECT_EQ(ResolveProgramPath("host_tests"), path);   // no directory: /proc/self/exe
+    EXPECT_EQ(ResolveProgramPath("host_tests"), path);  // no directory: /proc/self/exe
 }
 
 }  // namespace

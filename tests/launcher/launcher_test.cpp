@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,8 +33,7 @@ protected:
         pc->ScriptProgram([this, batchExitCode](const sim::ProgramRun& run, int& exitCode) {
             exitCode = batchExitCode;
             if (run.program == kMainProgram) {
-                calls.push_back(run.arguments.size() == 2 && run.arguments[0] == "BATCH" ? run.arguments[1]
-                                                                                         : "?");
+                calls.push_back(run.arguments.size() == 2 && run.arguments[0] == "BATCH" ? run.arguments[1] : "?");
                 exitCode = mainAnswers.empty() ? 0 : mainAnswers.front();
                 if (!mainAnswers.empty()) mainAnswers.pop_front();
             } else {
@@ -47,7 +46,7 @@ protected:
 
     std::unique_ptr<sim::Pc> pc;
     std::deque<int> mainAnswers;
-    std::vector<std::string> calls;   // the code of each KEL_MAIN call, the name of each batch file
+    std::vector<std::string> calls;  // the code of each KEL_MAIN call, the name of each batch file
     std::function<void()> onBatchFile;
 };
 
@@ -56,8 +55,7 @@ using Calls = std::vector<std::string>;
 TEST_F(LauncherTest, RunsTheNamedBatchFilesAndReportsEachWithItsDigit) {
     ScriptAnswers({8, 9, 4, 10, 0});
     EXPECT_EQ(LauncherMain(), 0);
-    EXPECT_EQ(calls, (Calls{"SN", "DAILY.BAT", "7N", "WEEKLY.BAT", "8N", "WEDNSDAY.BAT", "3N", "MONTHLY.BAT",
-                            "9N"}));
+    EXPECT_EQ(calls, (Calls{"SN", "DAILY.BAT", "7N", "WEEKLY.BAT", "8N", "WEDNSDAY.BAT", "3N", "MONTHLY.BAT", "9N"}));
     EXPECT_EQ(pc->StandardOutput(), "");
     EXPECT_EQ(pc->KeyboardHookInstalled(), nullptr);
 
@@ -85,7 +83,7 @@ TEST_F(LauncherTest, AnswersAboveTenAndAFifthBatchFileAreAbnormalEnds) {
 
     SetUp();
     calls.clear();
-    ScriptAnswers({137});   // a child killed by signal 9
+    ScriptAnswers({137});  // a child killed by signal 9
     EXPECT_EQ(LauncherMain(), 1);
     EXPECT_EQ(calls, Calls{"SN"});
 
@@ -93,8 +91,8 @@ TEST_F(LauncherTest, AnswersAboveTenAndAFifthBatchFileAreAbnormalEnds) {
     calls.clear();
     ScriptAnswers({8, 8, 8, 8, 8, 0});
     EXPECT_EQ(LauncherMain(), 1);
-    EXPECT_EQ(calls, (Calls{"SN", "DAILY.BAT", "7N", "DAILY.BAT", "7N", "DAILY.BAT", "7N", "DAILY.BAT", "7N",
-                            "DAILY.BAT"}));
+    EXPECT_EQ(calls,
+              (Calls{"SN", "DAILY.BAT", "7N", "DAILY.BAT", "7N", "DAILY.BAT", "7N", "DAILY.BAT", "7N", "DAILY.BAT"}));
     EXPECT_EQ(pc->StandardOutput(), kAbnormal);
 }
 
@@ -108,7 +106,7 @@ TEST_F(LauncherTest, BothShiftKeysOrTheInterruptKeyAskForQFromThenOn) {
     ScriptAnswers({8, 9, 0});
     onBatchFile = [this] {
         pc->SetShiftFlags(platform::kShiftLeft | platform::kShiftRight);
-        pc->SetShiftFlags(platform::kShiftLeft);   // the first key let go: still seen
+        pc->SetShiftFlags(platform::kShiftLeft);  // the first key let go: still seen
         pc->SetShiftFlags(0);
     };
     EXPECT_EQ(LauncherMain(), 0);
@@ -138,7 +136,7 @@ TEST_F(LauncherTest, TheHookChainsToThePreviousOne) {
     onBatchFile = [this] { pc->SetShiftFlags(platform::kShiftRight); };
     LauncherMain();
     EXPECT_EQ(chained, 1);
-    EXPECT_NE(pc->KeyboardHookInstalled(), nullptr);   // the previous hook is back
+    EXPECT_NE(pc->KeyboardHookInstalled(), nullptr);  // the previous hook is back
 }
 
 TEST_F(LauncherTest, AFailedStartIsReportedByItsErrorNumber) {
@@ -146,12 +144,9 @@ TEST_F(LauncherTest, AFailedStartIsReportedByItsErrorNumber) {
         int error;
         const char* message;
     } cases[] = {
-        {2, "Can't find the KEL_MAIN.EXE."},
-        {7, "Not enough space for environment."},
-        {8, "Invalid KEL_MAIN.EXE."},
-        {12, "Not enough memory."},
-        {22, "General program error."},
-        {5, "KEL_MAIN.EXE - unrecognized error."},
+        {2, "Can't find the KEL_MAIN.EXE."}, {7, "Not enough space for environment."},
+        {8, "Invalid KEL_MAIN.EXE."},        {12, "Not enough memory."},
+        {22, "General program error."},      {5, "KEL_MAIN.EXE - unrecognized error."},
     };
     for (const auto& c : cases)
         for (bool batchFile : {false, true}) {
@@ -159,7 +154,7 @@ TEST_F(LauncherTest, AFailedStartIsReportedByItsErrorNumber) {
             SetUp();
             int start = 0;
             pc->ScriptProgram([&](const sim::ProgramRun&, int& exitCode) {
-                exitCode = 8;   // DAILY.BAT
+                exitCode = 8;  // DAILY.BAT
                 return start++ == (batchFile ? 1 : 0) ? c.error : 0;
             });
             EXPECT_EQ(LauncherMain(), 1);

@@ -12,8 +12,7 @@ class MainMenuTest : public ReminderTest {};
 TEST_F(MainMenuTest, MainScreen) {
     session::screen.mainMenuItem = CommandMake;
     DrawMainScreen();
-    EXPECT_EQ(pc.RowText(1),
-              " Search  Appointments  Make  Viewer  Editor  Colors            Quit   F1 - Help ");
+    EXPECT_EQ(pc.RowText(1), " Search  Appointments  Make  Viewer  Editor  Colors            Quit   F1 - Help ");
     EXPECT_EQ(pc.Text(2, 33, 16), "KELVARIN MANAGER");
     EXPECT_EQ(pc.Text(2, 32, 1), " ");
     std::string shade;
@@ -22,14 +21,14 @@ TEST_F(MainMenuTest, MainScreen) {
     EXPECT_EQ(pc.RowText(23), shade);
     EXPECT_EQ(pc.Text(24, 57, 24), " Monday, March 15, 1993 ");
     const ColourScheme& c = session::settings.colours;
-    EXPECT_EQ(pc.CellAt(1, 2).fg, c.menuPassiveFg);    // Search
-    EXPECT_EQ(pc.CellAt(1, 24).fg, c.menuHotKeyFg);    // Make, the current command, hot key and all
+    EXPECT_EQ(pc.CellAt(1, 2).fg, c.menuPassiveFg);  // Search
+    EXPECT_EQ(pc.CellAt(1, 24).fg, c.menuHotKeyFg);  // Make, the current command, hot key and all
     EXPECT_EQ(pc.CellAt(1, 25).fg, c.menuHotKeyFg);
     EXPECT_EQ(pc.CellAt(1, 55).bg, c.menuPassiveBg);
     EXPECT_EQ(pc.CellAt(2, 33).fg, c.titleFg);
     EXPECT_EQ(pc.CellAt(2, 33).bg, c.titleBg);
     EXPECT_EQ(pc.CellAt(10, 10).fg, c.mainFieldFg);
-    EXPECT_EQ(pc.CellAt(10, 10).bg, c.mainFieldBg);    // a bright background: blinking is off
+    EXPECT_EQ(pc.CellAt(10, 10).bg, c.mainFieldBg);  // a bright background: blinking is off
     EXPECT_EQ(pc.CellAt(24, 80).bg, c.helpStringBg);
     EXPECT_EQ(pc.CellAt(25, 80).fg, c.helpStringBg);
     EXPECT_FALSE(pc.Screen().Blinking());
@@ -64,7 +63,7 @@ TEST_F(MainMenuTest, InteractiveStartWithoutMessages) {
     session::screen.mainScreenState = MainScreenState::Redraw;
     Keys({sim::kKeyEnter, sim::kKeyEnter});
     RunMainMenu(0);
-    EXPECT_EQ(pc.RowText(1), std::string(80, ' '));   // the screen is cleared at the end
+    EXPECT_EQ(pc.RowText(1), std::string(80, ' '));  // the screen is cleared at the end
     EXPECT_EQ(pc.CellAt(12, 40).bg, 0);
     EXPECT_TRUE(pc.Screen().Blinking());
     EXPECT_TRUE(pc.Output().Wrap());
@@ -72,7 +71,7 @@ TEST_F(MainMenuTest, InteractiveStartWithoutMessages) {
 
 TEST_F(MainMenuTest, KeysTypedBeforeACommandAreDropped) {
     session::screen.mainMenuItem = CommandMake;
-    pc.PushKey(sim::kKeyEsc);   // waiting already: it must not cancel the dialog
+    pc.PushKey(sim::kKeyEsc);  // waiting already: it must not cancel the dialog
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_EQ(pc.Text(4, 36, 11), " Make File ");
 }
@@ -99,7 +98,7 @@ TEST_F(MainMenuTest, ScanOutOfMemory) {
 
 TEST_F(MainMenuTest, AClickThatHitsNoCommandDoesNothing) {
     session::screen.mainMenuItem = CommandMake;
-    Keys({sim::kKeyEsc});   // leaves the Make dialog
+    Keys({sim::kKeyEsc});  // leaves the Make dialog
     ClickAt(12, 40);
     ClickAt(1, 58);
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
@@ -109,7 +108,7 @@ TEST_F(MainMenuTest, AClickThatHitsNoCommandDoesNothing) {
 
 TEST_F(MainMenuTest, EscInTheMenuQuitsAndKeepsTheCurrentCommand) {
     session::screen.mainMenuItem = CommandMake;
-    Keys({sim::kKeyEsc, sim::kKeyEsc});   // leaves the Make dialog, then the menu
+    Keys({sim::kKeyEsc, sim::kKeyEsc});  // leaves the Make dialog, then the menu
     RunMainMenu(0);
     EXPECT_EQ(session::screen.mainMenuItem, CommandMake);
     EXPECT_EQ(pc.RowText(1), std::string(80, ' '));
@@ -174,7 +173,7 @@ TEST_F(MainMenuTest, AutomaticSearch) {
 
 TEST_F(MainMenuTest, MenuBarClickRunsAnotherCommand) {
     AddMessage("03-15-93.APT");
-    ClickAt(1, 12);   // Appointments, while the Search windows are open
+    ClickAt(1, 12);  // Appointments, while the Search windows are open
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_EQ(session::screen.mainMenuItem, CommandAppointments);
     EXPECT_EQ(pc.Text(4, 30, 22), " List of Appointments ");
@@ -196,8 +195,8 @@ TEST_F(MainMenuTest, CommonHitTestRegions) {
         {1, 53, CommandQuit, 0, CommandQuit, result::kMenuBar},
         {1, 62, CommandQuit, 0, CommandQuit, result::kMenuBar},
         {1, 63, CommandSearch, 1, CommandQuit, result::kMenuBar},
-        {1, 66, CommandQuit, 0, CommandQuit, result::kMenuBar},   // the current command
-        {1, 70, CommandMake, 0, CommandMake, result::kMenuBar},   // help, no topic current
+        {1, 66, CommandQuit, 0, CommandQuit, result::kMenuBar},  // the current command
+        {1, 70, CommandMake, 0, CommandMake, result::kMenuBar},  // help, no topic current
         {25, 63, CommandMake, 1, CommandMake, result::kCancel},
         {25, 80, CommandMake, 1, CommandMake, result::kCancel},
         {25, 62, CommandMake, 0, CommandMake, 0},
@@ -225,16 +224,16 @@ TEST_F(MainMenuTest, MessageWindowRegions) {
         int row, column, focusBefore;
         int result, focus, action, clickKind;
     } cases[] = {
-        {ScreenId::SearchMessages, 7, 7, 1, 0, 0, 0, 0},           // today's line takes the focus
-        {ScreenId::SearchMessages, 7, 74, 0, 1, 0, KeyEnter, 0},   // and acts when it has it
-        {ScreenId::SearchMessages, 11, 7, 0, 0, 1, 0, 1},          // the list takes the click
+        {ScreenId::SearchMessages, 7, 7, 1, 0, 0, 0, 0},          // today's line takes the focus
+        {ScreenId::SearchMessages, 7, 74, 0, 1, 0, KeyEnter, 0},  // and acts when it has it
+        {ScreenId::SearchMessages, 11, 7, 0, 0, 1, 0, 1},         // the list takes the click
         {ScreenId::SearchMessages, 18, 40, 0, 0, 1, 0, 1},
-        {ScreenId::SearchMessages, 12, 60, 0, 0, 0, 0, 0},         // the right list is empty
+        {ScreenId::SearchMessages, 12, 60, 0, 0, 0, 0, 0},  // the right list is empty
         {ScreenId::SearchMessages, 21, 7, 1, 1, 1, KeyEnter, 0},
-        {ScreenId::SearchMessages, 21, 22, 3, 0, 3, 0, 0},         // Enter acts only on 0, 1, 2
+        {ScreenId::SearchMessages, 21, 22, 3, 0, 3, 0, 0},  // Enter acts only on 0, 1, 2
         {ScreenId::SearchMessages, 21, 43, 1, 1, 1, result::kCancel, 0},
         {ScreenId::SearchMessages, 21, 6, 1, 0, 1, 0, 0},
-        {ScreenId::AppointmentMessages, 7, 10, 0, 0, 1, 0, 1},     // a list row in this mode
+        {ScreenId::AppointmentMessages, 7, 10, 0, 0, 1, 0, 1},  // a list row in this mode
         {ScreenId::SearchMessages, 20, 10, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -258,9 +257,8 @@ TEST_F(MainMenuTest, HelpRegionsOpenTheCurrentTopic) {
         ScreenId screen;
         int row, column;
     } cases[] = {
-        {ScreenId::CommonOnly, 1, 69},     {ScreenId::CommonOnly, 1, 80},
-        {ScreenId::SearchMessages, 21, 61}, {ScreenId::SearchMessages, 21, 75},
-        {ScreenId::MakeFile, 20, 50},       {ScreenId::MakeFile, 20, 64},
+        {ScreenId::CommonOnly, 1, 69},      {ScreenId::CommonOnly, 1, 80}, {ScreenId::SearchMessages, 21, 61},
+        {ScreenId::SearchMessages, 21, 75}, {ScreenId::MakeFile, 20, 50},  {ScreenId::MakeFile, 20, 64},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
@@ -278,10 +276,20 @@ TEST_F(MainMenuTest, MakeFileRegions) {
         int row, column, focusBefore;
         int result, focus, action;
     } cases[] = {
-        {7, 20, 4, 0, 0, 0},  {15, 32, 4, 0, 0, 0},  {10, 36, 0, 0, 1, 0},  {10, 46, 0, 0, 1, 0},
-        {10, 50, 0, 0, 2, 0}, {10, 33, 1, 0, 1, 0},  {16, 40, 1, 0, 1, 0},  {20, 25, 2, 1, 2, KeyEnter},
-        {20, 31, 3, 1, 3, KeyEnter}, {20, 28, 4, 0, 3, 0}, {20, 28, 5, 0, 3, 0}, {20, 24, 0, 0, 0, 0},
-        {20, 32, 0, 1, 0, result::kCancel}, {20, 49, 0, 1, 0, result::kCancel},
+        {7, 20, 4, 0, 0, 0},
+        {15, 32, 4, 0, 0, 0},
+        {10, 36, 0, 0, 1, 0},
+        {10, 46, 0, 0, 1, 0},
+        {10, 50, 0, 0, 2, 0},
+        {10, 33, 1, 0, 1, 0},
+        {16, 40, 1, 0, 1, 0},
+        {20, 25, 2, 1, 2, KeyEnter},
+        {20, 31, 3, 1, 3, KeyEnter},
+        {20, 28, 4, 0, 3, 0},
+        {20, 28, 5, 0, 3, 0},
+        {20, 24, 0, 0, 0, 0},
+        {20, 32, 0, 1, 0, result::kCancel},
+        {20, 49, 0, 1, 0, result::kCancel},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));

@@ -48,7 +48,7 @@ TEST_F(CriticalErrorTest, RetryRepeatsTheCallUntilTheFailureIsUsedUp) {
     EXPECT_EQ(pc.CriticalAsks()[0].deviceError, 0x0402);
     EXPECT_EQ(pc.CriticalAsks()[0].errorCode, 2);
     EXPECT_EQ(pc.CriticalAsks()[0].deviceAttributes, sim::kDiskDeviceAttributes);
-    EXPECT_EQ(OpenData(), 0);   // used up
+    EXPECT_EQ(OpenData(), 0);  // used up
     EXPECT_EQ(pc.CriticalErrorsRaised(), 2);
 }
 
@@ -102,7 +102,7 @@ TEST_F(CriticalErrorTest, AWriteProtectedDiskFailsTheWriteInTheDataArea) {
     int done = -1;
     EXPECT_EQ(FileSystem().Write(handle, "x", 1, done), 19);
     EXPECT_EQ(done, 0);
-    EXPECT_EQ(pc.CriticalAsks()[0].deviceError, 0x0702);   // write, data area, C:
+    EXPECT_EQ(pc.CriticalAsks()[0].deviceError, 0x0702);  // write, data area, C:
     FileSystem().Close(handle);
 }
 

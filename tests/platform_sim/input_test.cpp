@@ -69,7 +69,7 @@ TEST_F(InputTest, WaitForInputReturnsAtOnceWhenSomethingIsWaiting) {
     Keys().ReadKey();
     pc.Click(1, 1, 1003);
     pc.AdvanceTicks(5);
-    Ticks().WaitForInput(platform::kNoDeadline);   // the click came since the last wait
+    Ticks().WaitForInput(platform::kNoDeadline);  // the click came since the last wait
     EXPECT_EQ(pc.Ticks(), 1005u);
     EXPECT_THROW(Ticks().WaitForInput(platform::kNoDeadline), sim::InputExhausted);
 }
@@ -84,7 +84,7 @@ TEST_F(InputTest, WaitForInputStopsAtTheDeadlineOrTheNextEvent) {
     EXPECT_EQ(events.size(), 2u);
     Ticks().WaitForInput(1060);
     EXPECT_EQ(pc.Ticks(), 1060u);
-    Ticks().WaitForInput(1000);   // a deadline already passed
+    Ticks().WaitForInput(1000);  // a deadline already passed
     EXPECT_EQ(pc.Ticks(), 1060u);
 }
 
@@ -114,17 +114,12 @@ TEST_F(InputTest, WaitUntilTickMovesTheClockAndCountsRealWaits) {
     EXPECT_EQ(pc.BeepCount(), 1);
 }
 
-TEST_F(InputTest, PollingWithoutWaitingIsCaught) {
-    EXPECT_THROW(
-        while (!Keys().KeyWaiting()) {
-        },
-        sim::InputExhausted);
-}
+TEST_F(InputTest, PollingWithoutWaitingIsCaught) { EXPECT_THROW(while (!Keys().KeyWaiting()){}, sim::InputExhausted); }
 
 TEST_F(InputTest, ResetRemovesTheHandlerAndHidesThePointer) {
     MouseDriver().ShowPointer();
     EXPECT_TRUE(pc.PointerShown());
-    MouseDriver().ShowPointer();   // the driver's counter stops at shown
+    MouseDriver().ShowPointer();  // the driver's counter stops at shown
     MouseDriver().HidePointer();
     EXPECT_FALSE(pc.PointerShown());
     MouseDriver().ShowPointer();
@@ -174,7 +169,7 @@ TEST(SimInput, AnInterruptRequestReachesTheHandlerAtTheNextLookOrWait) {
     requestsSeen = 0;
     Process().SetInterruptRequestHandler([] { ++requestsSeen; });
     pc.RequestInterrupt();
-    EXPECT_EQ(requestsSeen, 0);   // not inside the "signal"
+    EXPECT_EQ(requestsSeen, 0);  // not inside the "signal"
     EXPECT_FALSE(Keys().KeyWaiting());
     EXPECT_EQ(requestsSeen, 1);
 

@@ -29,8 +29,13 @@ TEST(FreshMachine, StandsAsTheTestsExpect) {
 TEST(FreshMachine, WeekdayFollowsTheDate) {
     sim::Pc pc;
     pc.Install();
-    const struct { int year, month, day, weekday; } cases[] = {
-        {1993, 3, 14, 0}, {2000, 2, 29, 2}, {1992, 1, 1, 3}, {1999, 12, 31, 5},
+    const struct {
+        int year, month, day, weekday;
+    } cases[] = {
+        {1993, 3, 14, 0},
+        {2000, 2, 29, 2},
+        {1992, 1, 1, 3},
+        {1999, 12, 31, 5},
     };
     for (const auto& c : cases) {
         pc.SetDate(c.year, c.month, c.day);

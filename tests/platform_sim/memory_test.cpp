@@ -56,7 +56,7 @@ TEST(Memory, TheHeapTakesFromTheSameArena) {
     sim::Pc pc;
     pc.Install();
     pc.SetFreeParagraphs(100);
-    void* heap = MemoryArena().HeapAllocate(1000);   // 63 paragraphs
+    void* heap = MemoryArena().HeapAllocate(1000);  // 63 paragraphs
     ASSERT_NE(heap, nullptr);
     EXPECT_EQ(pc.FreeParagraphs(), 37u);
     EXPECT_EQ(MemoryArena().HeapAllocate(1000), nullptr);

@@ -29,13 +29,17 @@ protected:
 };
 
 TEST_F(ProgramsTest, TheDosSearchFindsTheProgram) {
-    const struct { const char* program; int error; const char* resolved; } cases[] = {
-        {"LIST", 0, "C:\\TOOLS\\LIST.COM"},        // .COM before .EXE
+    const struct {
+        const char* program;
+        int error;
+        const char* resolved;
+    } cases[] = {
+        {"LIST", 0, "C:\\TOOLS\\LIST.COM"},  // .COM before .EXE
         {"LIST.EXE", 0, "C:\\TOOLS\\LIST.EXE"},
         {"edit", 0, "C:\\BIN\\EDIT.EXE"},
-        {"NOTE", 0, "C:\\WORK\\NOTE.BAT"},          // the current directory first
+        {"NOTE", 0, "C:\\WORK\\NOTE.BAT"},  // the current directory first
         {"C:\\BIN\\EDIT", 0, "C:\\BIN\\EDIT.EXE"},
-        {"C:\\WORK\\EDIT", 2, ""},                  // a named directory is the only place
+        {"C:\\WORK\\EDIT", 2, ""},  // a named directory is the only place
         {"..\\BIN\\EDIT.EXE", 0, "C:\\BIN\\EDIT.EXE"},
         {"MISSING", 2, ""},
         {"README.TXT", 8, ""},

@@ -42,18 +42,22 @@ protected:
 };
 
 TEST_F(SearchTest, WildcardsAndAttributeMasks) {
-    const struct { const char* pattern; uint16_t mask; const char* expected; } cases[] = {
+    const struct {
+        const char* pattern;
+        uint16_t mask;
+        const char* expected;
+    } cases[] = {
         {"C:\\T\\*.*", 0x00, "README.TXT README A.B AB.TXT ABC.TX RO.TXT LONGNAME.DOC"},
         {"C:\\T\\*.*", 0x10, ". .. README.TXT README A.B AB.TXT ABC.TX SUB RO.TXT LONGNAME.DOC"},
         {"C:\\T\\*.*", 0x27, "README.TXT README A.B AB.TXT ABC.TX HIDDEN.SYS SYSTEM.DAT RO.TXT LONGNAME.DOC"},
         {"C:\\T\\*.*", 0x02, "README.TXT README A.B AB.TXT ABC.TX HIDDEN.SYS RO.TXT LONGNAME.DOC"},
-        {"C:\\T\\*", 0x00, "README"},                       // '*' alone leaves the extension blank
+        {"C:\\T\\*", 0x00, "README"},  // '*' alone leaves the extension blank
         {"C:\\T\\*", 0x10, ". .. README SUB"},
         {"C:\\T\\*.", 0x00, "README"},
-        {"C:\\T\\A?.*", 0x00, "A.B AB.TXT"},                 // '?' also matches a missing character
+        {"C:\\T\\A?.*", 0x00, "A.B AB.TXT"},  // '?' also matches a missing character
         {"C:\\T\\?????.TXT", 0x00, "AB.TXT RO.TXT"},
         {"C:\\T\\*.TX?", 0x00, "README.TXT AB.TXT ABC.TX RO.TXT"},
-        {"C:\\T\\A*B.*", 0x00, "A.B AB.TXT ABC.TX"},          // nothing counts after the '*'
+        {"C:\\T\\A*B.*", 0x00, "A.B AB.TXT ABC.TX"},        // nothing counts after the '*'
         {"C:\\T\\LONGNAMEXYZ.DOCX", 0x00, "LONGNAME.DOC"},  // DOS keeps 8 + 3 characters
         {"c:\\t\\readme.txt", 0x00, "README.TXT"},
         {"C:/T/README", 0x00, "README"},
@@ -169,7 +173,7 @@ TEST_F(SearchTest, WritesStopAtAFullDisk) {
     int done = 0;
     EXPECT_EQ(FileSystem().Write(handle, "0123456", 7, done), 0);
     EXPECT_EQ(done, 7);
-    EXPECT_EQ(FileSystem().Write(handle, "789ABC", 6, done), 0);   // a short write
+    EXPECT_EQ(FileSystem().Write(handle, "789ABC", 6, done), 0);  // a short write
     EXPECT_EQ(done, 3);
     EXPECT_EQ(FileSystem().Write(handle, "D", 1, done), 28);
     EXPECT_EQ(done, 0);
@@ -232,7 +236,7 @@ TEST(Drives, FloppiesPhantomDriveAndVerify) {
     EXPECT_EQ(map, 0);
 
     pc.AddFile("A:\\DISK.TXT", "");
-    EXPECT_TRUE(pc.FileExists("B:\\DISK.TXT"));   // the same diskette under both letters
+    EXPECT_TRUE(pc.FileExists("B:\\DISK.TXT"));  // the same diskette under both letters
 
     pc.SetFloppyCount(2);
     EXPECT_FALSE(pc.FileExists("B:\\DISK.TXT"));

@@ -43,7 +43,7 @@ TEST_F(TextOutputTest, WrapOnGoesOnAtTheNextRowAndScrollsTheWindowOnly) {
     EXPECT_EQ(pc.Text(1, 78, 3), "ABC");
     EXPECT_EQ(pc.Text(2, 1, 2), "DE");
 
-    pc.Screen().WriteCell(9, 19, platform::Cell{'#', 0x07});    // outside the window, left of it
+    pc.Screen().WriteCell(9, 19, platform::Cell{'#', 0x07});  // outside the window, left of it
     Text().SetWindow(11, 21, 12, 23);
     Text().SetPosition(11, 21);
     Text().Output("abcdefgh");

@@ -36,11 +36,8 @@ TEST(DateStampTest, PacksYearModulo128MonthAndDay) {
         DateStamp stamp;
     };
     const Case cases[] = {
-        {{1992, 1, 1}, 0x9021},
-        {{1992, 5, 5}, 0x90A5},
-        {{1993, 3, 17}, 0x9271},
-        {{2047, 12, 31}, 0xFF9F},
-        {{2048, 1, 1}, 0x0021},   // the stamps start again from low values
+        {{1992, 1, 1}, 0x9021},   {{1992, 5, 5}, 0x90A5}, {{1993, 3, 17}, 0x9271},
+        {{2047, 12, 31}, 0xFF9F}, {{2048, 1, 1}, 0x0021},  // the stamps start again from low values
     };
     for (const Case& c : cases)
         EXPECT_EQ(StampOf(c.date), c.stamp) << c.date.year << "-" << c.date.month << "-" << c.date.day;
@@ -68,15 +65,15 @@ int FirstPassingDay(CivilDate stored, int k) {
 TEST(DateStampTest, SevenAndThirtyDayTestsFollowThePackedArithmetic) {
     struct Case {
         CivilDate stored;
-        int weeklyAfter;    // real days until the 7-day test first passes
-        int monthlyAfter;   // and the 30-day test
+        int weeklyAfter;   // real days until the 7-day test first passes
+        int monthlyAfter;  // and the 30-day test
     };
     const Case cases[] = {
-        {{1992, 1, 10}, 8, 30},    // 18 January, 9 February
-        {{1992, 1, 28}, 7, 30},    // 4 February, 27 February
-        {{1992, 2, 25}, 5, 28},    // 1 March, 24 March
-        {{1992, 4, 28}, 6, 29},    // 4 May, 27 May
-        {{1992, 12, 28}, 4, 4},    // both on 1 January 1993: the year step adds 129
+        {{1992, 1, 10}, 8, 30},  // 18 January, 9 February
+        {{1992, 1, 28}, 7, 30},  // 4 February, 27 February
+        {{1992, 2, 25}, 5, 28},  // 1 March, 24 March
+        {{1992, 4, 28}, 6, 29},  // 4 May, 27 May
+        {{1992, 12, 28}, 4, 4},  // both on 1 January 1993: the year step adds 129
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored.year << "-" << c.stored.month << "-" << c.stored.day);

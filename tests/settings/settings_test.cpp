@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "dialogs/help_topics.h"
+#include "dialogs/settings_notices.h"
+#include "main/program_state.h"
 #include "main/startup.h"
 #include "platform/sim/sim_pc.h"
-#include "dialogs/settings_notices.h"
 #include "settings/settings.h"
-#include "main/program_state.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST_F(SettingsFileTest, LoadReportsEachBadFileAndKeepsWhatThePartSays) {
     std::string good = GoodFile(changed);
 
     std::string badChecksum = good;
-    badChecksum[15 + 1] ^= 0x01;   // one colour byte altered, the checksum left as it was
+    badChecksum[15 + 1] ^= 0x01;  // one colour byte altered, the checksum left as it was
     std::string version20 = good;
     version20[0] = 20;
 
@@ -87,7 +87,7 @@ TEST_F(SettingsFileTest, LoadReportsEachBadFileAndKeepsWhatThePartSays) {
         std::string contents;
         Topic expected;
         bool noticeExpected;
-        bool loaded;   // the file's values are in use afterwards
+        bool loaded;  // the file's values are in use afterwards
     };
     const Case cases[] = {
         {"good file", true, good, Topic::UnrecognizedError, false, true},
@@ -304,14 +304,11 @@ TEST_F(SettingsFileTest, ErrorNumbersChooseTheirTopics) {
         int error;
         Topic topic;
     } cases[] = {
-        {2, Topic::KelvarinDatMissing},   {9, Topic::ErrorInKelvarinDat},
-        {22, Topic::ErrorInKelvarinDat},  {13, Topic::CannotSaveParameters},
-        {24, Topic::TooManyOpenFiles},    {28, Topic::NoRoomToSave},
-        {86, Topic::IncorrectVersion},    {4, Topic::UnrecognizedError},
-        {31, Topic::UnrecognizedError},
+        {2, Topic::KelvarinDatMissing},    {9, Topic::ErrorInKelvarinDat}, {22, Topic::ErrorInKelvarinDat},
+        {13, Topic::CannotSaveParameters}, {24, Topic::TooManyOpenFiles},  {28, Topic::NoRoomToSave},
+        {86, Topic::IncorrectVersion},     {4, Topic::UnrecognizedError},  {31, Topic::UnrecognizedError},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(NoticeOf([&] { ReportSettingsError(c.error); }), TopicOf(c.topic)) << c.error;
+    for (const auto& c : cases) EXPECT_EQ(NoticeOf([&] { ReportSettingsError(c.error); }), TopicOf(c.topic)) << c.error;
 }
 
 // Another run (a login) saves while this one is open: this run's save writes what it changed
@@ -345,8 +342,8 @@ TEST_F(SettingsFileTest, ASaveWritesOnlyWhatThisRunChangedOverTheFileAsItIsNow) 
             ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
             mine.change(session::settings);
             SettingsRecord other = start;
-            other.searchFirst = 1;      // no screen changes it: always the file's
-            other.reserved250[0] = 7;   // nor the reserved bytes
+            other.searchFirst = 1;     // no screen changes it: always the file's
+            other.reserved250[0] = 7;  // nor the reserved bytes
             theirs.change(other);
             pc->AddFile(kDatPath, GoodFile(other));
 
@@ -371,7 +368,7 @@ TEST_F(SettingsFileTest, AFileOnDiskThatIsNotAValidRecordGetsThisRunsWholeRecord
     badChecksum[1] ^= 1;
     const struct {
         const char* name;
-        const char* contents;   // nullptr: the file is gone
+        const char* contents;  // nullptr: the file is gone
         std::string bytes;
     } cases[] = {
         {"missing", nullptr, ""},
@@ -430,7 +427,7 @@ TEST_F(SettingsFileTest, ASaveGoesOnWithoutTheLockAndRemovesLeftoversOnlyWithIt)
     session::settings.dailyDate = 0x9271;
     EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
     EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(session::settings));
-    EXPECT_TRUE(pc->FileExists(kLeftover));   // it may be another save's, still writing
+    EXPECT_TRUE(pc->FileExists(kLeftover));  // it may be another save's, still writing
 
     pc->HoldFolderLockElsewhere(false);
     session::settings.dailyDate = 0x9272;

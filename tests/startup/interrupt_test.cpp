@@ -19,10 +19,10 @@ std::string BannerMessage(int result) { return "│" + std::string(BatchMessages
 struct InterruptCase {
     const char* name;
     std::initializer_list<const char*> words;
-    bool settingsFile;      // false: the run starts with its missing-file notice
-    bool messageDue;        // a message file for today: the search's list waits
-    bool saved;             // KELVARIN.DAT written at the exit
-    DateStamp dailyDate;    // what it holds then
+    bool settingsFile;    // false: the run starts with its missing-file notice
+    bool messageDue;      // a message file for today: the search's list waits
+    bool saved;           // KELVARIN.DAT written at the exit
+    DateStamp dailyDate;  // what it holds then
 };
 
 TEST_F(StartupTest, AnInterruptRequestEndsTheRunAndSavesTheSettings) {
@@ -59,7 +59,7 @@ TEST_F(StartupTest, AnInterruptRequestEndsTheRunAndSavesTheSettings) {
         EXPECT_EQ(pc->InterruptHandler(), nullptr);
         EXPECT_EQ(pc->CriticalHandler(), nullptr);
         EXPECT_EQ(pc->MouseHandler(), nullptr);
-        EXPECT_EQ(pc->Output().Row(), batch ? 13 : 1);   // below the banner, or the cleared display's top
+        EXPECT_EQ(pc->Output().Row(), batch ? 13 : 1);  // below the banner, or the cleared display's top
         EXPECT_FALSE(pc->FileExists(kFolder + "KELVARIN.$00"));
     }
 }

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "dialogs/message_box.h"
+#include "main/program_state.h"
 #include "main/startup.h"
 #include "settings/settings.h"
-#include "main/program_state.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void StartupTest::SetUp() {
     pictures.clear();
     pc->SetProgramPath(kFolder + "KEL_MAIN.EXE");
     pc->AddFile(kFolder + "KEL_MAIN.EXE", "MZ");
-    pc->SetDate(1993, 3, 17);   // a Wednesday
+    pc->SetDate(1993, 3, 17);  // a Wednesday
     WriteSettingsFile(SettingsRecord{});
     // Each run of the program starts from the defaults, as a fresh process would.
     ResetProgramState();

@@ -7,8 +7,8 @@
 #include "main/startup.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"
-#include "tui/events.h"
 #include "tests/startup/startup_fixture.h"
+#include "tui/events.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ struct BatchCase {
     bool commandLineNotice;
     int exitCode;
     int message;
-    LittleEndianWord SettingsRecord::*recorded;   // the date field set to today, or none
+    LittleEndianWord SettingsRecord::*recorded;  // the date field set to today, or none
 };
 
 TEST_F(StartupTest, BatchCodesRecordDecideAndEndWithTheirMessage) {
@@ -54,7 +54,7 @@ TEST_F(StartupTest, BatchCodesRecordDecideAndEndWithTheirMessage) {
         {"SN", true, false, false, 8, 8, nullptr},
         {"7N", false, false, false, 0, 12, &SettingsRecord::dailyDate},
         {"7N", false, true, false, 9, 9, &SettingsRecord::dailyDate},
-        {"7", false, true, false, 9, 9, &SettingsRecord::dailyDate},   // no interrupt
+        {"7", false, true, false, 9, 9, &SettingsRecord::dailyDate},  // no interrupt
         {"8N", false, true, false, 0, 12, &SettingsRecord::weeklyDate},
         {"9N", false, false, false, 0, 12, &SettingsRecord::monthlyDate},
         {"3Q", true, false, false, 0, 11, &SettingsRecord::weekdayDate},
@@ -126,8 +126,8 @@ TEST_F(StartupTest, TheBannerStaysWithTheConsoleAsItWasAndTheCursorOnRow13) {
     EXPECT_EQ(pc->RowText(3), "│" + Repeat(" ", 7) + "For more information see README.DOC" + Repeat(" ", 7) + "│" +
                                   Repeat(" ", 28) + "║");
     EXPECT_EQ(pc->RowText(4), "├" + Repeat("─", 49) + "┴" + Repeat("─", 28) + "╢");
-    EXPECT_EQ(pc->RowText(5), "│  Appointment Reminder and Autoexec.bat Enhancer ( runs only once a day! )." +
-                                  Repeat(" ", 3) + "║");
+    EXPECT_EQ(pc->RowText(5),
+              "│  Appointment Reminder and Autoexec.bat Enhancer ( runs only once a day! )." + Repeat(" ", 3) + "║");
     for (int row : {6, 10}) EXPECT_EQ(pc->RowText(row), "├" + Repeat("─", 78) + "╢");
     for (int row : {7, 8, 9}) EXPECT_EQ(pc->RowText(row), "│" + Repeat(" ", 78) + "║");
     EXPECT_EQ(pc->RowText(11), "│" + std::string(BatchMessages[8]) + "║");
@@ -172,7 +172,7 @@ TEST_F(StartupTest, TheHandlersAreInstalledForTheRunOnly) {
     EXPECT_EQ(RunMain({}), 0);
     EXPECT_EQ(AtKey(0).criticalHandler, &CriticalErrorHandler);
     EXPECT_EQ(AtKey(0).mouseHandler, &MouseHandler);
-    EXPECT_EQ(AtKey(0).mouseMask, 0xFE);   // the buttons and the wheel
+    EXPECT_EQ(AtKey(0).mouseMask, 0xFE);  // the buttons and the wheel
     EXPECT_NE(AtKey(0).interruptHandler, nullptr);
     EXPECT_EQ(pc->CriticalHandler(), nullptr);
     EXPECT_EQ(pc->MouseHandler(), nullptr);
@@ -217,7 +217,10 @@ TEST_F(StartupTest, TheSettingsAreSavedBeforeShutdownPutsTheConsoleBack) {
 
 TEST_F(StartupTest, AnyOtherCommandLineGivesItsNoticeThenTheMainMenu) {
     const std::initializer_list<const char*> lines[] = {
-        {"batch", "SN"}, {"BATCH"}, {"BATCH", "SN", "X"}, {"SN"},
+        {"batch", "SN"},
+        {"BATCH"},
+        {"BATCH", "SN", "X"},
+        {"SN"},
     };
     for (const auto& words : lines) {
         SCOPED_TRACE(*words.begin());
@@ -227,7 +230,7 @@ TEST_F(StartupTest, AnyOtherCommandLineGivesItsNoticeThenTheMainMenu) {
         PushKeysLater({sim::kKeyEnter, sim::kKeyEnter, sim::kKeyEsc});
         EXPECT_EQ(RunMain(words), 0);
         EXPECT_TRUE(ShownAtKey(0, "UNEXPECTED COMMAND STRING ARGUMENTS"));
-        EXPECT_EQ(SavedSettings().dailyDate, 0);   // no batch decision, nothing recorded
+        EXPECT_EQ(SavedSettings().dailyDate, 0);  // no batch decision, nothing recorded
         // An interactive run leaves the cleared display with the text position at its top.
         for (int row = 1; row <= 25; ++row) EXPECT_EQ(pc->RowText(row), Repeat(" ", 80)) << row;
         EXPECT_EQ(pc->Output().Row(), 1);

@@ -14,9 +14,8 @@ TEST_F(Events, KeysBecomeCharacterAndExtendedCodes) {
         uint16_t bios;
         EventCode event;
     } cases[] = {
-        {0x1C0D, 13},       {0x011B, 27},       {0x0F09, 9},        {0x0E08, 8},
-        {0x1E61, 'a'},      {0x1E41, 'A'},      {0x4800, 0x0148},   {0x48E0, 0x0248},
-        {0x5000, 0x0150},   {0x53E0, 0x0253},   {0x3B00, 0x013B},   {0x8400, 0x0184},
+        {0x1C0D, 13},     {0x011B, 27},     {0x0F09, 9},      {0x0E08, 8},      {0x1E61, 'a'},    {0x1E41, 'A'},
+        {0x4800, 0x0148}, {0x48E0, 0x0248}, {0x5000, 0x0150}, {0x53E0, 0x0253}, {0x3B00, 0x013B}, {0x8400, 0x0184},
     };
     for (const Case& c : cases) {
         pc.PushKey(c.bios);
@@ -37,7 +36,7 @@ TEST_F(Events, KeysBecomeCharacterAndExtendedCodes) {
 TEST_F(Events, F1OpensTheCurrentTopicAndIsUsedUp) {
     session::help.currentHelpTopic = kTinyTopic;
     RecordRowsAtWaits({4});
-    KeysFrom(1001, {0x3B00, 0x011B, 0x1E78});   // F1, Esc (closes help), x
+    KeysFrom(1001, {0x3B00, 0x011B, 0x1E78});  // F1, Esc (closes help), x
     EXPECT_EQ(ReadEvent(NoRepeat), 'x');
     bool helpShown = false;
     for (auto& shot : shots) helpShown = helpShown || shot[0].find(" TINY ") != std::string::npos;
@@ -62,10 +61,10 @@ std::vector<Timed> EventsUntilKey(sim::Pc& pc, RepeatMode mode) {
 
 TEST_F(Events, ClicksAndDoubleClicks) {
     pc.Click(1, 1, 1000);
-    pc.Click(1, 1, 1005);    // 5 ticks later at the same cell: the pair is a double click
-    pc.Click(1, 1, 1010);    // a new pair starts
-    pc.Click(1, 1, 1020);    // 10 ticks later: single
-    pc.Click(1, 2, 1025);    // another cell: single
+    pc.Click(1, 1, 1005);  // 5 ticks later at the same cell: the pair is a double click
+    pc.Click(1, 1, 1010);  // a new pair starts
+    pc.Click(1, 1, 1020);  // 10 ticks later: single
+    pc.Click(1, 2, 1025);  // another cell: single
     pc.Click(25, 80, 1040);
     pc.PushKeyAt(1050, 0x1E78);
     std::vector<Timed> expected = {{0x4101, 1000}, {0xC101, 1005}, {0x4101, 1010},
@@ -89,7 +88,7 @@ TEST_F(Events, APressJustAfterMidnightIsNoSecondHalf) {
 TEST_F(Events, WheelStepsAreNoClicksAndReachOnlyTheCallersThatAskForThem) {
     pc.MouseWheel(6, 30, 2, 1001);
     pc.PushKeyAt(1002, 0x1E78);
-    EXPECT_EQ(ReadEvent(NoRepeat), 'x');   // dropped where nobody scrolls
+    EXPECT_EQ(ReadEvent(NoRepeat), 'x');  // dropped where nobody scrolls
     EXPECT_EQ(toolkit::state.mouseState.wheel, 0);
 
     // Steps not yet taken add up; the position is the last one's.
@@ -112,9 +111,9 @@ TEST_F(Events, RightClicksOpenHelpAndOtherButtonsGiveNothing) {
     pc.SetMouseButtons(3);
     ASSERT_GT(MouseReset(), 0);
     InstallMouseHandler(0x7E, MouseHandler);
-    pc.MousePress(5, 5, 2, 1001);     // middle
+    pc.MousePress(5, 5, 2, 1001);  // middle
     pc.MouseRelease(5, 5, 2, 1001);
-    pc.MousePress(5, 5, 1, 1002);     // right, with no topic: nothing at all
+    pc.MousePress(5, 5, 1, 1002);  // right, with no topic: nothing at all
     pc.MouseRelease(5, 5, 1, 1002);
     pc.PushKeyAt(1003, 0x1E78);
     EXPECT_EQ(ReadEvent(NoRepeat), 'x');
@@ -123,7 +122,7 @@ TEST_F(Events, RightClicksOpenHelpAndOtherButtonsGiveNothing) {
     RecordRowsAtWaits({4});
     pc.MousePress(5, 5, 1, 1010);
     pc.MouseRelease(5, 5, 1, 1010);
-    pc.PushKeyAt(1020, 0x011B);       // closes the help
+    pc.PushKeyAt(1020, 0x011B);  // closes the help
     pc.PushKeyAt(1030, 0x1E78);
     EXPECT_EQ(ReadEvent(NoRepeat), 'x');
     bool helpShown = false;
@@ -156,7 +155,7 @@ TEST_F(Events, PerTickRepeatsCatchUpWithMissedTicks) {
     pc.MousePress(3, 7, 0, 1000);
     pc.MouseRelease(3, 7, 0, 1030);
     EXPECT_EQ(ReadEvent(RepeatPerTick), 0x4307);
-    pc.AdvanceTicks(15);               // the program was busy until tick 1015
+    pc.AdvanceTicks(15);  // the program was busy until tick 1015
     std::vector<uint32_t> ticks;
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(ReadEvent(RepeatPerTick), 0x4307);
@@ -170,7 +169,7 @@ TEST_F(Events, FlushEventsForgetsClicksAndPairs) {
     pc.Click(4, 4, 1000);
     pc.AdvanceTicks(1);
     FlushEvents();
-    pc.Click(4, 4, 1003);    // would be the second half of a double click
+    pc.Click(4, 4, 1003);  // would be the second half of a double click
     pc.PushKeyAt(1010, 0x1E78);
     std::vector<Timed> expected = {{0x4404, 1003}};
     EXPECT_EQ(EventsUntilKey(pc, NoRepeat), expected);

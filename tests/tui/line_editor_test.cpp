@@ -44,10 +44,10 @@ TEST_F(LineEditor, TheFirstKeyDecidesWhetherTheTextIsReplaced) {
         std::initializer_list<uint16_t> keys;
         const char* result;
     } cases[] = {
-        {{0x1E61, 0x1C0D}, "a"},                      // typing replaces
-        {{0x0E08, 0x1C0D}, ""},                       // so does Backspace
-        {{0x4FE0, 0x1E61, 0x1C0D}, "C:\\DOS\\EDIT.COMa"},   // End first keeps it
-        {{0x4D00, 0x1E61, 0x1C0D}, "Ca\\DOS\\EDIT.COM"},    // overwrite after Right
+        {{0x1E61, 0x1C0D}, "a"},                           // typing replaces
+        {{0x0E08, 0x1C0D}, ""},                            // so does Backspace
+        {{0x4FE0, 0x1E61, 0x1C0D}, "C:\\DOS\\EDIT.COMa"},  // End first keeps it
+        {{0x4D00, 0x1E61, 0x1C0D}, "Ca\\DOS\\EDIT.COM"},   // overwrite after Right
         {{0x1C0D}, "C:\\DOS\\EDIT.COM"},
     };
     for (const Case& c : cases) {
@@ -67,22 +67,22 @@ TEST_F(LineEditor, BackspaceAndTypingInBothModes) {
     std::strcpy(text, "abcd");
     EXPECT_EQ(Edit({0x4F00, 0x4B00, 0x0E08, 0x1C0D}), 0);
     EXPECT_STREQ(text, "ab d");
-    EXPECT_EQ(cursorShapes.back(), 0x0207);   // the block
+    EXPECT_EQ(cursorShapes.back(), 0x0207);  // the block
 
-    pc.PushKey(0x5200);                        // Ins: insert mode
+    pc.PushKey(0x5200);  // Ins: insert mode
     std::strcpy(text, "abcd");
     EXPECT_EQ(Edit({0x4F00, 0x4B00, 0x0E08, 0x1C0D}), 0);
     EXPECT_STREQ(text, "abd");
-    EXPECT_EQ(cursorShapes.back(), 0x0607);   // the underline
+    EXPECT_EQ(cursorShapes.back(), 0x0607);  // the underline
     std::strcpy(text, "abcd");
-    EXPECT_EQ(Edit({0x4700, 0x4D00, 0x2D78, 0x53E0, 0x1C0D}), 0);   // Home Right x Del
+    EXPECT_EQ(Edit({0x4700, 0x4D00, 0x2D78, 0x53E0, 0x1C0D}), 0);  // Home Right x Del
     EXPECT_STREQ(text, "axcd");
 }
 
 TEST_F(LineEditor, AFullTextRefusesCharactersWithABeep) {
     max = 4;
     std::strcpy(text, "abcd");
-    EXPECT_EQ(Edit({0x4700, 0x2D78, 0x1C0D}), 0);   // overwrite in the middle: still refused
+    EXPECT_EQ(Edit({0x4700, 0x2D78, 0x1C0D}), 0);  // overwrite in the middle: still refused
     EXPECT_STREQ(text, "abcd");
     EXPECT_EQ(pc.BeepCount(), 1);
     pc.PushKey(0x52E0);
@@ -137,7 +137,7 @@ TEST_F(LineEditor, ClicksPlaceTheCursorOrLeave) {
     pc.Click(8, 16, pc.Ticks() + 2);
     pc.Click(8, 16, pc.Ticks() + 4);
     EXPECT_EQ(EditLine(8, 15, 15, 1, text, width, max), 0);
-    pc.Click(8, 35, pc.Ticks() + 1);       // just beyond the field
+    pc.Click(8, 35, pc.Ticks() + 1);  // just beyond the field
     EXPECT_EQ(EditLine(8, 15, 15, 1, text, width, max), result::kOutside);
 }
 

@@ -27,7 +27,9 @@ std::ostream& operator<<(std::ostream& out, const Position& p) {
 // A list of 30 rows in rows 7-18 (12 lines, page 11), columns 10-40, with a scroll bar.
 class ThirtyRows : public ToolkitTest {
 protected:
-    int Run(int flags = ScrollBar) { return RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{7, 10, 18, 40}, flags); }
+    int Run(int flags = ScrollBar) {
+        return RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{7, 10, 18, 40}, flags);
+    }
     Position After(uint16_t key) {
         pc.PushKeys({key, 0x011B});
         EXPECT_EQ(Run(), result::kCancel);
@@ -79,17 +81,16 @@ TEST_F(ThirtyRows, RowsThumbAndColours) {
 }
 
 TEST_F(ThirtyRows, ClicksOnTheBarAndTheRows) {
-    ShowPointer();   // the bar answers only while there is a pointer
+    ShowPointer();  // the bar answers only while there is a pointer
     struct Case {
         int row, column;
         Position before, after;
     } cases[] = {
-        {8, 41, {15, 8}, {0, 0}},      // the track's first cell
-        {17, 41, {0, 0}, {29, 18}},    // its last cell
-        {12, 41, {0, 0}, {13, 8}},     // the first line half a page above the row it picks
-        {7, 41, {5, 5}, {4, 4}},       // the arrows act as Up and Down
-        {18, 41, {5, 5}, {6, 5}},
-        {10, 20, {5, 2}, {5, 2}},      // a single click on a row selects it, is Esc'd after
+        {8, 41, {15, 8}, {0, 0}},                              // the track's first cell
+        {17, 41, {0, 0}, {29, 18}},                            // its last cell
+        {12, 41, {0, 0}, {13, 8}},                             // the first line half a page above the row it picks
+        {7, 41, {5, 5}, {4, 4}},                               // the arrows act as Up and Down
+        {18, 41, {5, 5}, {6, 5}},   {10, 20, {5, 2}, {5, 2}},  // a single click on a row selects it, is Esc'd after
     };
     for (const Case& c : cases) {
         list.selected = c.before.selected;
@@ -127,10 +128,10 @@ TEST_F(ThirtyRows, AWheelStepIsAClickOnTheArrowOfTheListUnderThePointer) {
         int steps, row, column;
         Position before, after;
     } cases[] = {
-        {1, 10, 20, {5, 2}, {6, 2}},     // over the rows: the down arrow
-        {-1, 12, 41, {5, 5}, {4, 4}},    // over the bar: the up arrow
-        {3, 18, 10, {11, 0}, {14, 3}},   // one arrow click a step
-        {1, 3, 3, {5, 2}, {5, 2}},       // beside the list: nothing
+        {1, 10, 20, {5, 2}, {6, 2}},    // over the rows: the down arrow
+        {-1, 12, 41, {5, 5}, {4, 4}},   // over the bar: the up arrow
+        {3, 18, 10, {11, 0}, {14, 3}},  // one arrow click a step
+        {1, 3, 3, {5, 2}, {5, 2}},      // beside the list: nothing
         {-1, 19, 41, {5, 2}, {5, 2}},
     };
     for (const Case& c : cases) {
@@ -153,9 +154,10 @@ TEST_F(ThirtyRows, AWheelStepIsAClickOnTheArrowOfTheListUnderThePointer) {
     EXPECT_EQ(toolkit::state.mouseState.row, 18);
     EXPECT_EQ(toolkit::state.mouseState.column, 61);
     EXPECT_EQ((Position{list.selected, list.top}), (Position{0, 0}));
-    toolkit::state.mouseState.clickKind = 1;   // as the dialog hands it on
+    toolkit::state.mouseState.clickKind = 1;  // as the dialog hands it on
     pc.PushKeyAt(pc.Ticks() + 5, 0x011B);
-    EXPECT_EQ(RunList(other, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{7, 50, 18, 60}, ScrollBar | OutsideClickExits),
+    EXPECT_EQ(RunList(other, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{7, 50, 18, 60},
+                      ScrollBar | OutsideClickExits),
               result::kCancel);
     EXPECT_EQ(other.selected, 1);
     // A list that has not the run: the step does nothing; nor once the other list is gone.
@@ -188,7 +190,8 @@ TEST_F(Lists, AShortListInATallWindow) {
 
 TEST_F(Lists, DisplayOnlyDrawsOnceWithoutInput) {
     ListRecord list{nullptr, 4, 2, 0};
-    EXPECT_EQ(RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{5, 10, 9, 40}, DisplayOnly), result::kCancel);
+    EXPECT_EQ(RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{5, 10, 9, 40}, DisplayOnly),
+              result::kCancel);
     EXPECT_EQ(Cells(7, 10, 8), " Row 2  ");
     EXPECT_EQ(Bg(7, 10), 4);
 }
@@ -198,7 +201,8 @@ TEST_F(Lists, LeftRightTabAndEscLeaveWithTheirCodes) {
     struct Case {
         uint16_t key;
         int result;
-    } cases[] = {{0x4B00, result::kLeft}, {0x4DE0, result::kRight}, {0x0F09, result::kNextField}, {0x011B, result::kCancel}};
+    } cases[] = {
+        {0x4B00, result::kLeft}, {0x4DE0, result::kRight}, {0x0F09, result::kNextField}, {0x011B, result::kCancel}};
     for (const Case& c : cases) {
         pc.PushKey(c.key);
         EXPECT_EQ(RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{7, 10, 18, 40}, 0), c.result);
@@ -216,7 +220,8 @@ TEST_F(Lists, FirstLetterSearch) {
     } cases[] = {{0x1372, 3}, {0x1372, 3}, {0x3062, 2}, {0x2064, 2}, {0x1E41, 1}};
     for (const Case& c : cases) {
         pc.PushKeys({c.key, 0x1C0D});
-        EXPECT_EQ(RunList(list, FileRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{10, 10, 12, 40}, FirstLetterSearch), c.selected)
+        EXPECT_EQ(RunList(list, FileRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{10, 10, 12, 40}, FirstLetterSearch),
+                  c.selected)
             << std::hex << c.key;
     }
     // Near the end the found row lands on the last page.
@@ -228,13 +233,15 @@ TEST_F(Lists, FirstLetterSearch) {
 
 TEST_F(Lists, TheHelpStyleBarShowsTheTopLine) {
     // With ScrollByPosition the thumb shows the top line among the 25 possible ones.
-    DrawList(Rect{8, 16, 21, 64}, 24, 24, 38, NumberedRow, ListColours{0, 3, 0, 3, 14, 14, 13}, ScrollByPosition | ScrollBar | PageArrows);
+    DrawList(Rect{8, 16, 21, 64}, 24, 24, 38, NumberedRow, ListColours{0, 3, 0, 3, 14, 14, 13},
+             ScrollByPosition | ScrollBar | PageArrows);
     EXPECT_EQ(Fg(20, 65), 14);
     EXPECT_EQ(Cells(7, 65, 1), "▲");
     EXPECT_EQ(Cells(22, 65, 1), "▼");
     EXPECT_EQ(Cells(8, 16, 49), " Row 24" + Blanks(42));
-    DrawList(Rect{8, 16, 21, 64}, 0, 0, 10, NumberedRow, ListColours{0, 3, 0, 3, 14, 14, 13}, ScrollByPosition | ScrollBar);
-    for (int row = 9; row <= 20; ++row) EXPECT_EQ(Fg(row, 65), 0) << row;   // fits: no thumb
+    DrawList(Rect{8, 16, 21, 64}, 0, 0, 10, NumberedRow, ListColours{0, 3, 0, 3, 14, 14, 13},
+             ScrollByPosition | ScrollBar);
+    for (int row = 9; row <= 20; ++row) EXPECT_EQ(Fg(row, 65), 0) << row;  // fits: no thumb
 }
 
 }  // namespace

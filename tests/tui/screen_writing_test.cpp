@@ -15,13 +15,13 @@ TEST_F(ScreenWriting, MarkupSwitchesToTheHotColourAtEachCaret) {
     for (int column = 3; column <= 8; ++column) EXPECT_EQ(Fg(1, column), 7) << column;
     EXPECT_EQ(Bg(1, 2), 1);
 
-    WriteMarkup(2, 1, 7, 0, 14, "a^bc");      // one caret: the rest stays hot
+    WriteMarkup(2, 1, 7, 0, 14, "a^bc");  // one caret: the rest stays hot
     EXPECT_EQ(Cells(2, 1, 3), "abc");
     EXPECT_EQ(Fg(2, 1), 7);
     EXPECT_EQ(Fg(2, 2), 14);
     EXPECT_EQ(Fg(2, 3), 14);
 
-    WriteMarkup(3, 1, 7, 0, 14, "^^x");       // two carets in a row: back to normal
+    WriteMarkup(3, 1, 7, 0, 14, "^^x");  // two carets in a row: back to normal
     EXPECT_EQ(Cells(3, 1, 2), "x ");
     EXPECT_EQ(Fg(3, 1), 7);
 
@@ -46,11 +46,7 @@ TEST_F(ScreenWriting, VisibleLengthAndPadding) {
         int width;
         const char* padded;
     } cases[] = {
-        {"^A^bc", 6, " ^A^bc  "},
-        {"^A^bc", 4, " ^A^b "},
-        {"abc", 2, "  "},
-        {"", 5, "     "},
-        {"abcdef", 5, " abc "},
+        {"^A^bc", 6, " ^A^bc  "}, {"^A^bc", 4, " ^A^b "}, {"abc", 2, "  "}, {"", 5, "     "}, {"abcdef", 5, " abc "},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(PadMarkup(c.text, c.width), c.padded) << c.text << " " << c.width;
@@ -98,7 +94,7 @@ TEST_F(ScreenWriting, BrightBackgroundsNeedBlinkingOff) {
     EXPECT_EQ(Attribute(1, 2), 0x1F);
     EXPECT_FALSE(pc.CellAt(1, 2).blink);
 
-    WriteText(1, 3, 20, 1, "x");   // 16-31: blinking foregrounds
+    WriteText(1, 3, 20, 1, "x");  // 16-31: blinking foregrounds
     EXPECT_TRUE(pc.CellAt(1, 3).blink);
 }
 

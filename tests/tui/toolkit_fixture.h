@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "dialogs/message_box.h"
+#include "main/program_state.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_pc.h"
+#include "tests/support/utf8_columns.h"
 #include "tui/events.h"
 #include "tui/screen_writing.h"
-#include "tests/support/utf8_columns.h"
-#include "main/program_state.h"
 
 // Forwards to the simulated clock and calls a probe each time the program waits for input,
 // so a test sees the screen as the user would at that moment.

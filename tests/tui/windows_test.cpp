@@ -32,7 +32,8 @@ TEST_F(Windows, FramesAndTheAreaSavedUnderAShadowedWindow) {
     std::vector<std::string> before;
     for (int row = 1; row <= 25; ++row) before.push_back(Row(row));
 
-    ScreenSave* save = OpenWindow(Rect{9, 21, 15, 60}, 15, 4, 0, NewSave, WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode);
+    ScreenSave* save = OpenWindow(Rect{9, 21, 15, 60}, 15, 4, 0, NewSave,
+                                  WindowFlags::SaveUnder | WindowFlags::Shadow | WindowFlags::Explode);
     ASSERT_NE(save, nullptr);
     // Rows 9-16 and columns 21-61: 8 x 41 cells.
     EXPECT_EQ(save->top, 9);
@@ -80,10 +81,11 @@ TEST_F(Windows, TooSmallOrUnsavableWindowsDrawNothing) {
     EXPECT_EQ(Row(6), row6);
 
     EXPECT_EQ(SaveArea(10, 10, 9, 20, NewSave), nullptr);
-    RestoreArea(nullptr, FreeAfterRestore);   // restoring nothing is harmless
+    RestoreArea(nullptr, FreeAfterRestore);  // restoring nothing is harmless
 
     pc.SetFreeParagraphs(0);
-    EXPECT_EQ(OpenWindow(Rect{5, 10, 12, 40}, 15, 4, 0, NewSave, WindowFlags::SaveUnder | WindowFlags::Shadow), nullptr);
+    EXPECT_EQ(OpenWindow(Rect{5, 10, 12, 40}, 15, 4, 0, NewSave, WindowFlags::SaveUnder | WindowFlags::Shadow),
+              nullptr);
     EXPECT_EQ(Row(5), row5);
 }
 
@@ -94,13 +96,14 @@ TEST_F(Windows, ShadowAndSaveStopAtTheScreenEdge) {
 
     // The widest message box: columns 1-80 with a shadow; and a window on the last row.
     StaticScreenSave<10, 80> box;
-    ScreenSave* save = OpenWindow(Rect{9, 1, 15, 80}, 15, 4, 0, box.Buffer(), WindowFlags::SaveUnder | WindowFlags::Shadow);
+    ScreenSave* save =
+        OpenWindow(Rect{9, 1, 15, 80}, 15, 4, 0, box.Buffer(), WindowFlags::SaveUnder | WindowFlags::Shadow);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->right, 80);
     EXPECT_EQ(save->bottom, 16);
     EXPECT_EQ(Cells(9, 1, 80), "┌" + Repeat("─", 78) + "┐");
     EXPECT_EQ(Attribute(16, 80), 0x08);
-    EXPECT_EQ(Attribute(10, 1), 0x4F);   // nothing wrapped round to the next row
+    EXPECT_EQ(Attribute(10, 1), 0x4F);  // nothing wrapped round to the next row
     RestoreArea(save, 0);
 
     StaticScreenSave<3, 11> corner;
@@ -113,7 +116,7 @@ TEST_F(Windows, ShadowAndSaveStopAtTheScreenEdge) {
 }
 
 TEST_F(Windows, RestoreGivesBackTheSameAttributeBytes) {
-    WriteText(3, 1, 16 + 14, 1, "blinking");   // yellow on blue, blinking
+    WriteText(3, 1, 16 + 14, 1, "blinking");  // yellow on blue, blinking
     WriteText(3, 9, 7, 0, "plain");
     // A row whose cells change attribute at every cell.
     for (int column = 1; column <= 20; ++column) WriteText(4, column, column % 2 ? 15 : 16 + 2, column % 8, "x");
@@ -142,7 +145,7 @@ TEST_F(Windows, ClearAreaBlanksInTheComplementaryForeground) {
     FillScreen();
     ClearArea(2, 3, 4, 6, 1);
     EXPECT_EQ(Cells(3, 2, 6), Cells(3, 2, 1) + "    " + Cells(3, 7, 1));
-    EXPECT_EQ(Attribute(3, 3), 0x16);   // (NOT 1) AND 7 = 6 on blue
+    EXPECT_EQ(Attribute(3, 3), 0x16);  // (NOT 1) AND 7 = 6 on blue
     EXPECT_EQ(Attribute(3, 7), 0x17);
 }
 
@@ -192,7 +195,8 @@ public:
 
 private:
     void NoteToken() const {
-        if (tokens.empty() || tokens.back() != toolkit::state.pointerState) tokens.push_back(toolkit::state.pointerState);
+        if (tokens.empty() || tokens.back() != toolkit::state.pointerState)
+            tokens.push_back(toolkit::state.pointerState);
     }
     platform::Video& inner_;
     sim::Pc& pc_;
@@ -242,22 +246,36 @@ TEST_F(Windows, EachRoutineHidesThePointerUnderItsOwnToken) {
     struct Case {
         const char* name;
         std::function<void()> run;
-        std::vector<uint16_t> tokens;   // the states while cells are read or written
-        int hides;                      // the guards that hid the pointer
+        std::vector<uint16_t> tokens;  // the states while cells are read or written
+        int hides;                     // the guards that hid the pointer
     } cases[] = {
         {"WriteText", [] { WriteText(3, 3, 7, 1, "text"); }, {2}, 1},
         {"ClearArea", [] { ClearArea(3, 3, 6, 20, 1); }, {2}, 1},
         {"SaveArea", [] { RestoreArea(SaveArea(3, 3, 6, 20, NewSave), 0); }, {2, 4}, 2},
         {"ExplodeArea", [] { ExplodeArea(3, 3, 9, 30, 1); }, {3}, 1},
-        {"OpenWindow", [] { OpenWindow(Rect{3, 3, 9, 30}, 7, 1, 1, nullptr, WindowFlags::Shadow | WindowFlags::DoubleFrame); }, {4}, 1},
+        {"OpenWindow",
+         [] {
+             OpenWindow(Rect{3, 3, 9, 30}, 7, 1, 1, nullptr, WindowFlags::Shadow | WindowFlags::DoubleFrame);
+         },
+         {4},
+         1},
         // Saving, the animation, the frame and the restore each hide the pointer in turn.
         {"a saved OpenWindow",
-         [] { RestoreArea(OpenWindow(Rect{3, 3, 9, 30}, 7, 1, 0, NewSave, WindowFlags::SaveUnder | WindowFlags::Explode | WindowFlags::Shadow), FreeAfterRestore); },
+         [] {
+             RestoreArea(OpenWindow(Rect{3, 3, 9, 30}, 7, 1, 0, NewSave,
+                                    WindowFlags::SaveUnder | WindowFlags::Explode | WindowFlags::Shadow),
+                         FreeAfterRestore);
+         },
          {2, 3, 4},
          4},
         {"OpenTextBlock", [block] { OpenTextBlock(3, 3, 7, 1, block, WindowFlags::Shadow); }, {4}, 1},
-        {"DrawList", [] { DrawList(Rect{3, 3, 9, 30}, 2, 0, 20, Numbered, ListColours{7, 1, 15, 4, 14, 14, 5}, ScrollBar | PageArrows); },
-         {5}, 1},
+        {"DrawList",
+         [] {
+             DrawList(Rect{3, 3, 9, 30}, 2, 0, 20, Numbered, ListColours{7, 1, 15, 4, 14, 14, 5},
+                      ScrollBar | PageArrows);
+         },
+         {5},
+         1},
     };
     for (const Case& c : cases) {
         CountingScreen watching(pc.Screen(), pc, 0, 0);
