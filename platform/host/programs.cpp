@@ -12,6 +12,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/host/dos_view.h"
+#include "platform/host/signals.h"
 
 extern char** environ;
 
@@ -78,12 +79,7 @@ sigset_t EndingSignals() {
 
 // The default action of the signal, now: the program ends as the signal ends it.
 [[noreturn]] void EndBy(int sig) {
-    signal(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
+    RaiseWithDefaultAction(sig);
     _exit(128 + sig);
 }
 

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/signals.h"
+
 namespace platform::host::terminal {
 
 namespace {
@@ -84,15 +86,6 @@ void RestoreNow(bool leaveWritten = false) {
     tcflush(fd, TCIFLUSH);
 }
 
-void Reraise(int sig) {
-    signal(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
-}
-
 void OnFatalSignal(int sig) {
     // Ctrl+C typed into a child program is the child's business.
     if ((sig == SIGINT || sig == SIGQUIT) && handedOver) return;
@@ -104,7 +97,7 @@ void OnFatalSignal(int sig) {
         return;
     }
     RestoreNow();
-    Reraise(sig);
+    RaiseWithDefaultAction(sig);
     errno = saved;
 }
 
@@ -123,7 +116,7 @@ void OnSuspend(int) {
         WriteLeave();
         tcsetattr(fd, TCSADRAIN, &original);
     }
-    Reraise(SIGTSTP);  // stops here until SIGCONT
+    RaiseWithDefaultAction(SIGTSTP);  // stops here until SIGCONT
     InstallHandler(SIGTSTP, OnSuspend);
     if (mine) {
         tcsetattr(fd, TCSADRAIN, &raw);
@@ -261,7 +254,7 @@ void EndOnHangUp() {
     // As the kernel's SIGHUP would: whatever of the restore still reaches the terminal, then
     // the default action. Nothing here may wait on a terminal that is gone.
     RestoreNow();
-    Reraise(SIGHUP);
+    RaiseWithDefaultAction(SIGHUP);
     _exit(128 + SIGHUP);
 }
 
