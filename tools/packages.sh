@@ -8,8 +8,9 @@ KEL_BUILD_PACKAGES=(build-essential cmake pkg-config libncurses-dev libgtest-dev
 KEL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # What the tests need besides: tmux (a second real terminal for the end-to-end tests),
-# man-db (renders the manual pages) and desktop-file-utils (validates the autostart file).
-KEL_TEST_PACKAGES=(tmux man-db desktop-file-utils)
+# man-db (renders the manual pages), desktop-file-utils (validates the autostart file), less
+# (the viewer the settings tests pick) and locales (the country orders' locales are made).
+KEL_TEST_PACKAGES=(tmux man-db desktop-file-utils less locales)
 
 kel_missing_packages() {
     local package
