@@ -49,12 +49,19 @@ constexpr SettingsField kChangeableFields[] = {
     {offsetof(SettingsRecord, viewerOptions), sizeof SettingsRecord::viewerOptions},
 };
 
-// The file as it is now; false when it is missing, unreadable, short, of another version or
-// with a bad checksum. exact: it is these 476 bytes and no more.
-bool ReadCurrentFile(SettingsRecord& onDisk, bool& exact) {
+// Whether this run changed the field since its load.
+bool ChangedSinceLoad(const SettingsField& field) {
+    const uint8_t* mine = reinterpret_cast<const uint8_t*>(&session::settings);
+    const uint8_t* loaded = reinterpret_cast<const uint8_t*>(&loadedSettings);
+    return std::memcmp(mine + field.offset, loaded + field.offset, field.size) != 0;
+}
+
+// The file as it is now, opened in mode; false when it is missing, unreadable, short, of
+// another version or with a bad checksum. exact: it is these 476 bytes and no more.
+bool ReadCurrentFile(platform::OpenMode mode, SettingsRecord& onDisk, bool& exact) {
     platform::Files& files = FileSystem();
     int handle = -1;
-    if (files.Open(settingsPath, platform::OpenMode::Read, handle) != 0) return false;
+    if (files.Open(settingsPath, mode, handle) != 0) return false;
     uint8_t buffer[kSettingsFileSize + 1];
     int done = 0;
     int error = files.Read(handle, buffer, sizeof buffer, done);
@@ -103,14 +110,12 @@ int SaveUnderLock() {
 
     SettingsRecord onDisk;
     bool exact = false;
-    if (!ReadCurrentFile(onDisk, exact)) return ReplaceSettingsFile(session::settings);
+    if (!ReadCurrentFile(platform::OpenMode::Read, onDisk, exact)) return ReplaceSettingsFile(session::settings);
     SettingsRecord merged = onDisk;
     uint8_t* out = reinterpret_cast<uint8_t*>(&merged);
     const uint8_t* mine = reinterpret_cast<const uint8_t*>(&session::settings);
-    const uint8_t* loaded = reinterpret_cast<const uint8_t*>(&loadedSettings);
     for (const SettingsField& field : kChangeableFields)
-        if (std::memcmp(mine + field.offset, loaded + field.offset, field.size) != 0)
-            std::memcpy(out + field.offset, mine + field.offset, field.size);
+        if (ChangedSinceLoad(field)) std::memcpy(out + field.offset, mine + field.offset, field.size);
     merged.checksum = SettingsChecksum(merged);
     if (exact && std::memcmp(&merged, &onDisk, kSettingsFileSize) == 0) return 0;  // nothing to save
     return ReplaceSettingsFile(merged);
@@ -122,21 +127,11 @@ int SaveUnderLock() {
 // write access that a read-only file refuses and reads the record. Anything else is the whole
 // save's to decide, under the lock.
 bool NothingToSave() {
-    const uint8_t* mine = reinterpret_cast<const uint8_t*>(&session::settings);
-    const uint8_t* loaded = reinterpret_cast<const uint8_t*>(&loadedSettings);
     for (const SettingsField& field : kChangeableFields)
-        if (std::memcmp(mine + field.offset, loaded + field.offset, field.size) != 0) return false;
-    platform::Files& files = FileSystem();
-    int handle = -1;
-    if (files.Open(settingsPath, platform::OpenMode::ReadWrite, handle) != 0) return false;
-    uint8_t buffer[kSettingsFileSize + 1];
-    int done = 0;
-    int error = files.Read(handle, buffer, sizeof buffer, done);
-    files.Close(handle);
-    if (error != 0 || done != kSettingsFileSize) return false;
+        if (ChangedSinceLoad(field)) return false;
     SettingsRecord onDisk;
-    std::memcpy(&onDisk, buffer, kSettingsFileSize);
-    return onDisk.version == kSettingsVersion && onDisk.checksum == SettingsChecksum(onDisk);
+    bool exact = false;
+    return ReadCurrentFile(platform::OpenMode::ReadWrite, onDisk, exact) && exact;
 }
 
 }  // namespace
