@@ -39,21 +39,13 @@ void MoveToEnd(ListRecord& list, int page) {
     list.top = list.lastIndex > page ? static_cast<uint16_t>(list.lastIndex - page) : 0;
 }
 
-// A list's rows T..B, columns L..R, with its scroll bar in column R + 1 (1-based).
-struct ListPlace {
-    int T, L, B, R;
-    bool Holds(int row, int column) const { return row >= T && row <= B && column >= L && column <= R + 1; }
-    bool operator==(const ListPlace&) const = default;
-};
+using toolkit::ListPlace;
 
-// The lists drawn with a scroll bar, the latest first. A wheel step over a list beside the
-// running one becomes a click on that list's arrow, the one the user would have made; the
-// dialog then hands it on as it hands on any click on the list.
-constexpr int kPlacesKept = 8;
-ListPlace barPlaces[kPlacesKept];
-int barPlaceCount = 0;
-
+// Puts a list drawn with its scroll bar first among the places kept.
 void RememberBar(const ListPlace& place) {
+    ListPlace* barPlaces = toolkit::state.barPlaces;
+    int& barPlaceCount = toolkit::state.barPlaceCount;
+    constexpr int kPlacesKept = toolkit::kListPlacesKept;
     int at = 0;
     while (at < barPlaceCount && !(barPlaces[at] == place)) ++at;
     if (at == barPlaceCount && barPlaceCount < kPlacesKept) ++barPlaceCount;
@@ -64,8 +56,8 @@ void RememberBar(const ListPlace& place) {
 
 // A list whose arrows are still on the screen (a closed window took its list with it).
 const ListPlace* ShownBarAt(int row, int column) {
-    for (int i = 0; i < barPlaceCount; ++i) {
-        const ListPlace& place = barPlaces[i];
+    for (int i = 0; i < toolkit::state.barPlaceCount; ++i) {
+        const ListPlace& place = toolkit::state.barPlaces[i];
         if (!place.Holds(row, column)) continue;
         if (Screen().ReadCell(place.T - 1, place.R).character == kUpArrow &&
             Screen().ReadCell(place.B - 1, place.R).character == kDownArrow)

@@ -7,6 +7,14 @@
 
 namespace toolkit {
 
+// A list's rows T..B, columns L..R, with its scroll bar in column R + 1 (1-based).
+struct ListPlace {
+    int T, L, B, R;
+    bool Holds(int row, int column) const { return row >= T && row <= B && column >= L && column <= R + 1; }
+    bool operator==(const ListPlace&) const = default;
+};
+constexpr int kListPlacesKept = 8;
+
 struct ToolkitState {
     // What the mouse handler fills and the program reads (and partly clears) directly.
     MouseStateRecord mouseState{};
@@ -17,6 +25,10 @@ struct ToolkitState {
     uint8_t blinkEnabled = 1;
     // The event being handled by RunList, which the step operations read and may replace.
     uint16_t listEvent = 0;
+    // The lists drawn with a scroll bar, the latest first. A wheel step over a list beside the
+    // running one becomes a click on that list's arrow, the one the user would have made.
+    ListPlace barPlaces[kListPlacesKept]{};
+    int barPlaceCount = 0;
 };
 extern ToolkitState state;
 
