@@ -67,11 +67,6 @@ InputPump* pump = nullptr;
 HostClock* clock = nullptr;
 ConsoleShiftKeyboard* consoleShift = nullptr;
 
-bool Utf8Locale() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
 // The locale's character set (LC_CTYPE) and date order (LC_TIME) are all that either program
 // reads of it, and every further category is files to open and map at each start. Those two
 // are taken alone when every other category would name one of their locales (or C), which
@@ -139,6 +134,25 @@ LoginTerminal* login = nullptr;
 
 // The date order's category, when TakeLocale left it for the first date shown.
 bool dateLocalePending = false;
+// The character set's category, when TakeLocale left it unloaded because its name says UTF-8.
+bool utf8ByName = false;
+
+// Whether a locale name asks for UTF-8: its character set (after the '.', up to an '@')
+// compared as setlocale compares them, without case and with only letters and digits.
+bool NameAsksForUtf8(std::string_view name) {
+    size_t dot = name.find('.');
+    if (dot == std::string_view::npos || name.find('/') != std::string_view::npos) return false;
+    std::string_view codeset = name.substr(dot + 1);
+    codeset = codeset.substr(0, codeset.find('@'));
+    std::string normal;
+    for (char c : codeset) {
+        if (c >= 'A' && c <= 'Z')
+            normal += static_cast<char>(c - 'A' + 'a');
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            normal += c;
+    }
+    return normal == "utf8";
+}
 
 void RestoreLoginTerminal(bool batchFile, bool signalled) {
     if (!login || !(batchFile || signalled)) return;
@@ -186,6 +200,7 @@ Keyboard& WithConsoleShift(int fd) {
 
 void TakeLocale() {
     dateLocalePending = false;
+    utf8ByName = false;
     std::string_view characters = LocaleNameOf("LC_CTYPE");
     std::string_view dates = LocaleNameOf("LC_TIME");
     for (const char* category : kOtherCategories) {
@@ -198,7 +213,14 @@ void TakeLocale() {
     if (dates == characters) {
         // One locale for both: the date order's category loads where the character set's
         // did, so it is left for the first date shown (a batch call that shows none never
-        // opens its files).
+        // opens its files). A name that says UTF-8 says all the character set's category
+        // would tell: the screen is drawn in UTF-8 without its tables, whose only other use
+        // is converting to a character set of another kind.
+        if (NameAsksForUtf8(characters)) {
+            utf8ByName = true;
+            dateLocalePending = true;
+            return;
+        }
         if (std::setlocale(LC_CTYPE, "")) {
             dateLocalePending = true;
             return;
@@ -207,6 +229,12 @@ void TakeLocale() {
         return;
     }
     std::setlocale(LC_ALL, "C");  // as a failed setlocale(LC_ALL, "") leaves it
+}
+
+bool LocaleIsUtf8() {
+    if (utf8ByName) return true;
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 void TakeDateLocale() {
@@ -237,7 +265,7 @@ void ExitWithText(std::string_view out, std::string_view err, int code) {
 
 void StartMainProgram(int argc, char** argv) {
     TakeLocale();
-    bool utf8 = Utf8Locale();
+    bool utf8 = LocaleIsUtf8();
     std::string programPath = ResolveProgramPath(argc > 0 ? argv[0] : nullptr);
     bool tty = terminal::Open();
     if (!tty) {

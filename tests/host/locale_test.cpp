@@ -1,7 +1,9 @@
 // Taking the locale from the environment: the character set and the date order come out as
 // setlocale(LC_ALL, "") makes them, whichever variables are set, and whether or not a
-// category names a locale that cannot be loaded.
+// category names a locale that cannot be loaded; only a name that says UTF-8 is taken at its
+// word for the character set.
 #include <gtest/gtest.h>
+#include <langinfo.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -51,10 +53,12 @@ protected:
     static void Clear() {
         for (const char* variable : kVariables) unsetenv(variable);
     }
-    // The two categories the programs read, as names.
+    // What the programs read of the two categories: the character set and the date order's
+    // locale.
     static std::string Taken() {
-        return std::string(std::setlocale(LC_CTYPE, nullptr)) + " / " + std::setlocale(LC_TIME, nullptr);
+        return CharacterSet(platform::host::LocaleIsUtf8()) + " / " + std::setlocale(LC_TIME, nullptr);
     }
+    static std::string CharacterSet(bool utf8) { return utf8 ? "UTF-8" : nl_langinfo(CODESET); }
 
 private:
     std::vector<std::pair<std::string, std::string>> saved_;
@@ -66,11 +70,40 @@ TEST_F(TakeLocaleTest, GivesWhatTheWholeLocaleGives) {
         for (const auto& [variable, value] : c.environment) setenv(variable, value, 1);
         std::setlocale(LC_ALL, "C");
         std::setlocale(LC_ALL, "");
-        std::string expected = Taken();
+        std::string codeset = nl_langinfo(CODESET);
+        std::string expected = CharacterSet(codeset == "UTF-8") + " / " + std::setlocale(LC_TIME, nullptr);
         std::setlocale(LC_ALL, "C");
         platform::host::TakeLocale();
         platform::host::TakeDateLocale();
         EXPECT_EQ(Taken(), expected) << c.what;
+    }
+}
+
+// When every category names one locale, a name that says UTF-8 gives UTF-8 whether or not
+// the locale is there to load (the terminal it asks for is a UTF-8 one); any other name is
+// loaded, and one that cannot be gives C.
+TEST_F(TakeLocaleTest, TakesANameThatSaysUtf8AtItsWord) {
+    struct NameCase {
+        const char* lang;
+        const char* taken;
+    };
+    const NameCase cases[] = {
+        {"xx_XX.UTF-8", "UTF-8 / C"},
+        {"xx_XX.utf8", "UTF-8 / C"},
+        {"xx_XX.Utf-8@euro", "UTF-8 / C"},
+        {"C.UTF-8", "UTF-8 / C.UTF-8"},
+        {"xx_XX.ISO-8859-1", "ANSI_X3.4-1968 / C"},
+        {"xx_XX", "ANSI_X3.4-1968 / C"},
+        {"xx_XX.UTF-16", "ANSI_X3.4-1968 / C"},
+        {"/nowhere/xx_XX.UTF-8", "ANSI_X3.4-1968 / C"},
+    };
+    for (const NameCase& c : cases) {
+        Clear();
+        setenv("LANG", c.lang, 1);
+        std::setlocale(LC_ALL, "C");
+        platform::host::TakeLocale();
+        platform::host::TakeDateLocale();
+        EXPECT_EQ(Taken(), c.taken) << c.lang;
     }
 }
 
