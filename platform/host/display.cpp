@@ -20,7 +20,7 @@ bool HostScreen::Blank() const {
     return true;
 }
 
-void Display::CheckSize() {
+void Display::CheckSize(std::string& out) {
     if (sized_ && !terminal::TakeResized()) return;
     sized_ = true;
     redraw_ = true;
@@ -31,35 +31,43 @@ void Display::CheckSize() {
         // Drawing 80 columns into fewer would wrap into garbage: ask instead.
         std::string request = kEnlargeRequest;
         if (static_cast<int>(request.size()) > columns) request.resize(static_cast<size_t>(columns));
-        terminal::Write(kEraseAll + request);
+        out += kEraseAll + request;
     }
     tooSmall_ = small;
 }
 
 bool Display::TooSmall() {
     if (terminal::Fd() < 0) return false;
-    CheckSize();
+    std::string request;
+    CheckSize(request);
+    if (!request.empty()) terminal::Write(request);
     return tooSmall_;
 }
 
 void Display::Flush() {
-    if (terminal::Fd() < 0) return;
+    std::string bytes = Output();
+    if (!bytes.empty()) terminal::Write(bytes);
+}
+
+std::string Display::Output() {
+    std::string out;
+    if (terminal::Fd() < 0) return out;
     if (terminal::TakeRepaint()) redraw_ = true;
-    CheckSize();
-    if (tooSmall_) return;
+    CheckSize(out);
+    if (tooSmall_) return out;
     bool dirty = screen_.TakeDirty();
     bool erase = screen_.TakeEraseRequest();
     if (erase) erased_ = true;
     if (erased_) {
         if (screen_.Blank()) {
             // Nothing but blanks: the terminal's own, with the cursor home where the erase put it.
-            if (erase || redraw_) terminal::Write(kEraseAll);
+            if (erase || redraw_) out += kEraseAll;
             redraw_ = false;
             renderer_.Invalidate();
-            return;
+            return out;
         }
         // The first frame with something on it: the program's 80 x 25 cells in full.
-        if (erase) terminal::Write(kEraseAll);
+        if (erase) out += kEraseAll;
         erased_ = false;
         redraw_ = true;
     }
@@ -67,10 +75,10 @@ void Display::Flush() {
         renderer_.Invalidate();
         redraw_ = false;
     } else if (!dirty) {
-        return;
+        return out;
     }
-    std::string bytes = renderer_.Update(screen_);
-    if (!bytes.empty()) terminal::Write(bytes);
+    out += renderer_.Update(screen_);
+    return out;
 }
 
 }  // namespace platform::host

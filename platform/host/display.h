@@ -1,6 +1,8 @@
 #pragma once
 // The main program's screen: the cell array the logic writes, shown on /dev/tty whenever the
 // program waits (and before a child starts, and at exit).
+#include <string>
+
 #include "platform/host/render.h"
 #include "platform/video.h"
 
@@ -64,12 +66,16 @@ public:
     Display(HostScreen& screen, const RenderStyle& style) : screen_(screen), renderer_(style) {}
     // Brings the terminal up to date in one write (nothing when nothing changed).
     void Flush();
+    // The bytes Flush would write, taken as written: the caller sends them (at exit, in the
+    // same write as the terminal's restore).
+    [[nodiscard]] std::string Output();
     // The terminal is too small for the screen, which it does not show: nobody can see what
     // a key or a click would act on. Takes a size change the terminal has signalled.
     bool TooSmall();
 
 private:
-    void CheckSize();
+    // Takes a size change; appends the enlarge request to out when the terminal is too small.
+    void CheckSize(std::string& out);
 
     HostScreen& screen_;
     ScreenRenderer renderer_;

@@ -98,10 +98,7 @@ void ShowScreen() {
     if (display) display->Flush();
 }
 
-void FlushAndRestore() {
-    ShowScreen();
-    terminal::Restore();
-}
+void FlushAndRestore() { terminal::Restore(display ? display->Output() : std::string()); }
 
 [[noreturn]] void AbortProgram() {
     FlushAndRestore();

@@ -237,11 +237,16 @@ static void DrainAnswers() {
     }
 }
 
-void Restore() {
+void Restore(std::string_view lastFrame) {
+    if (!programMode || restored || handedOver) Write(lastFrame);
     if (!programMode || restored) return;
     bool leaveWritten = !handedOver;
     if (leaveWritten) {
-        WriteLeave();
+        // One write for both: every write to a terminal is a round through its line
+        // discipline and a wake-up of its reader.
+        std::string bytes(lastFrame);
+        bytes.append(mouse ? leaveString : leavePlainString, mouse ? leaveLength : leavePlainLength);
+        Write(bytes);
         // Without mouse reporting no report can be on its way; keys typed ahead are thrown
         // away all the same.
         if (mouse) DrainAnswers();

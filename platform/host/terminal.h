@@ -26,8 +26,9 @@ void WantInput();
 // reporting off, the cursor visible. The screen stays as drawn.
 void HandOver();
 void TakeBack();
-// Back as it was, for good (idempotent): normal exit, Terminate, Abort.
-void Restore();
+// Back as it was, for good (idempotent): normal exit, Terminate, Abort. lastFrame, the
+// screen's last bytes, goes out first, in the same write as the restore's own.
+void Restore(std::string_view lastFrame = {});
 // The terminal hung up without a SIGHUP reaching the program (its session's leader ignores
 // it): ends the program as that signal would, after what can still be restored.
 [[noreturn]] void EndOnHangUp();
