@@ -1,0 +1,226 @@
+// The terminal database read from its entry files, held against ncurses reading the same.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host/terminfo_file.h"
+// Last: <term.h>'s macros have everyday names (lines, columns, tab, ...).
+#include "tests/support/ncurses_entry.h"
+
+namespace platform::host {
+namespace {
+
+using namespace std::string_literals;
+
+// --- Entries built from their parts, laid out as tic lays them out ----------------------
+
+void Put16(std::string& out, int value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+// An entry's parts, put together as tic lays them out.
+class Entry {
+public:
+    Entry& Wide() { return wide_ = true, *this; }  // 32-bit numbers
+    Entry& Booleans(std::string bytes) { return booleans_ = std::move(bytes), *this; }
+    Entry& Numbers(std::vector<int> numbers) { return numbers_ = std::move(numbers), *this; }
+    Entry& Colours(int colours) {
+        numbers_.assign(14, -1);
+        numbers_[13] = colours;
+        return *this;
+    }
+    Entry& String(int index, std::string value) { return Offset(index, Add(table_, value)); }
+    Entry& Cancelled(int index) { return Offset(index, -2); }
+    // An offset written as it is.
+    Entry& Offset(int index, int offset) {
+        if (static_cast<int>(offsets_.size()) <= index) offsets_.resize(static_cast<size_t>(index) + 1, -1);
+        offsets_[static_cast<size_t>(index)] = offset;
+        return *this;
+    }
+    Entry& TableEnd(std::string bytes) { return table_ += bytes, *this; }  // after the strings
+    Entry& Extended(std::string name, std::string value) {
+        extendedValues_.push_back(Add(extendedTable_, value));
+        ++held_;
+        return ExtendedName(std::move(name));
+    }
+    Entry& ExtendedCancelled(std::string name) {
+        extendedValues_.push_back(-2);
+        return ExtendedName(std::move(name));
+    }
+    Entry& ExtendedBoolean(std::string name) {
+        extendedBooleans_.push_back(std::move(name));
+        return *this;
+    }
+    Entry& NoPadBeforeExtended() { return padBeforeExtended_ = false, *this; }
+    Entry& HeldError(int error) { return heldError_ = error, *this; }  // in the count of strings held
+
+    std::string Bytes() const {
+        const std::string names = "kel|test entry";
+        std::string out;
+        Put16(out, wide_ ? 01036 : 0432);
+        for (size_t size : {names.size() + 1, booleans_.size(), numbers_.size(), offsets_.size(), table_.size()}) {
+            Put16(out, static_cast<int>(size));
+        }
+        out += names + '\0' + booleans_;
+        if (out.size() % 2) out += '\0';
+        for (int number : numbers_) {
+            Put16(out, number);
+            if (wide_) Put16(out, number >> 16);
+        }
+        for (int offset : offsets_) Put16(out, offset);
+        out += table_;
+        if (extendedNames_.empty() && extendedBooleans_.empty()) return out;
+
+        if (table_.size() % 2 && padBeforeExtended_) out += '\0';
+        // The names: the booleans', then the strings', after the values.
+        std::string nameTable;
+        std::vector<int> nameOffsets;
+        for (const std::vector<std::string>* list : {&extendedBooleans_, &extendedNames_}) {
+            for (const std::string& name : *list) nameOffsets.push_back(Add(nameTable, name));
+        }
+        Put16(out, static_cast<int>(extendedBooleans_.size()));
+        Put16(out, 0);
+        Put16(out, static_cast<int>(extendedNames_.size()));
+        Put16(out, held_ + static_cast<int>(nameOffsets.size()) + heldError_);
+        Put16(out, static_cast<int>(extendedTable_.size() + nameTable.size()));
+        out += std::string(extendedBooleans_.size(), '\1');
+        if (extendedBooleans_.size() % 2) out += '\0';
+        for (int offset : extendedValues_) Put16(out, offset);
+        for (int offset : nameOffsets) Put16(out, offset);
+        return out + extendedTable_ + nameTable;
+    }
+
+private:
+    static int Add(std::string& table, const std::string& value) {
+        int offset = static_cast<int>(table.size());
+        table += value + '\0';
+        return offset;
+    }
+    Entry& ExtendedName(std::string name) {
+        extendedNames_.push_back(std::move(name));
+        return *this;
+    }
+
+    bool wide_ = false, padBeforeExtended_ = true;
+    std::string booleans_, table_, extendedTable_;
+    std::vector<int> numbers_, offsets_, extendedValues_;
+    std::vector<std::string> extendedNames_, extendedBooleans_;
+    int held_ = 0, heldError_ = 0;
+};
+
+std::string Cut(std::string bytes, size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+std::string Poke16(std::string bytes, size_t at, int value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+    return bytes;
+}
+
+// --- The table of capabilities ---------------------------------------------------------
+
+TEST(TerminfoCapabilities, EveryRowNamesNcursesCapabilityAtItsIndex) {
+    for (const StandardCapability& row : kStandardCapabilities) {
+        const char* const* names = row.kind == CapabilityKind::Boolean  ? boolnames
+                                   : row.kind == CapabilityKind::Number ? numnames
+                                                                        : strnames;
+        int count = row.kind == CapabilityKind::Boolean  ? BOOLCOUNT
+                    : row.kind == CapabilityKind::Number ? NUMCOUNT
+                                                         : STRCOUNT;
+        ASSERT_LT(row.index, count) << row.name;
+        EXPECT_EQ(row.name, names[row.index]);
+    }
+}
+
+// --- The parser's edges -------------------------------------------------------------------
+
+const std::string kPlain = Entry().Colours(256).String(13, "civ").Cancelled(16).Bytes();
+// An odd string table ("ab" and its NUL), a pad, the extended section.
+const std::string kWithExtended =
+    Entry().Colours(8).String(13, "ab").ExtendedBoolean("AX").Extended("Se", "reset").Extended("Ss", "shape").Bytes();
+
+// Where kPlain's numbers end: the header, the names and their pad, 14 numbers.
+constexpr size_t kPlainNumbersEnd = 12 + 16 + 14 * 2;
+
+struct ParseCase {
+    const char* label;
+    std::string bytes;
+    TerminfoRead read;
+    // When an entry: colors, civis, cnorm, Ss and Se.
+    int colours = -1;
+    std::string civis = "", cnorm = "", ss = "", se = "";
+};
+
+const ParseCase kParseCases[] = {
+    {"16-bit numbers; a cancelled string is not there", kPlain, TerminfoRead::Entry, 256, "civ"},
+    {"32-bit numbers", Entry().Wide().Colours(0x1000000).String(16, "norm").Bytes(), TerminfoRead::Entry, 0x1000000, "",
+     "norm"},
+    {"a 16-bit number is signed", Entry().Colours(0x8000).Bytes(), TerminfoRead::Entry, -32768},
+    {"a number past the count is absent", Entry().Numbers({1, 2}).Bytes(), TerminfoRead::Entry, -1},
+    {"an absent string, and one past the count", Entry().String(16, "n").Bytes(), TerminfoRead::Entry, -1, "", "n"},
+    {"a string without its NUL is absent", Entry().String(16, "n").Offset(13, 2).TableEnd("xy").Bytes(),
+     TerminfoRead::Entry, -1, "", "n"},
+    {"an empty string", Entry().String(13, "").Bytes(), TerminfoRead::Entry},
+    {"an odd string table, a pad, the extended strings", kWithExtended, TerminfoRead::Entry, 8, "ab", "", "shape",
+     "reset"},
+    {"a cancelled extended value: the names start after the values there are",
+     Entry().ExtendedCancelled("Se").Extended("Ss", "shape").Bytes(), TerminfoRead::Entry, -1, "", "", "shape"},
+    {"the first extended string of a name", Entry().Extended("Ss", "one").Extended("Ss", "two").Bytes(),
+     TerminfoRead::Entry, -1, "", "", "one"},
+    {"a trailing piece too short for an extended header", kPlain + std::string(9, '\x7F'), TerminfoRead::Entry, 256,
+     "civ"},
+    {"only a header", "\x1a\x01"s + std::string(10, '\0'), TerminfoRead::Entry},
+
+    {"no pad before the extended header", Entry().String(13, "ab").Extended("Ss", "x").NoPadBeforeExtended().Bytes(),
+     TerminfoRead::NotEntry},
+    {"another magic", Poke16(kPlain, 0, 0433), TerminfoRead::NotEntry},
+    {"nothing", "", TerminfoRead::NotEntry},
+    {"a header cut short", kPlain.substr(0, 11), TerminfoRead::NotEntry},
+    {"a negative count", Poke16(kPlain, 6, 0x8000), TerminfoRead::NotEntry},
+    {"cut in the booleans", Cut(Entry().Booleans("\1\1\1").Bytes(), 12 + 15 + 2), TerminfoRead::NotEntry},
+    {"cut in the numbers", Cut(kPlain, kPlainNumbersEnd - 1), TerminfoRead::NotEntry},
+    {"cut in the string table", Cut(kPlain, kPlain.size() - 1), TerminfoRead::NotEntry},
+    {"cut in the extended table", Cut(kWithExtended, kWithExtended.size() - 1), TerminfoRead::NotEntry},
+    {"extended names past ncurses' limit", kPlain + "\0\0\x20\x4E\0\0\0\0\0\0"s, TerminfoRead::NotEntry},
+
+    {"a negative extended count", kPlain + "\0\0\0\x80\0\0\0\0\0\0"s, TerminfoRead::Doubtful},
+    {"a string offset past the table", Entry().Offset(13, 40).TableEnd("ab\0"s).Bytes(), TerminfoRead::Doubtful},
+    {"a string offset at the table's end", Entry().Offset(13, 3).TableEnd("ab\0"s).Bytes(), TerminfoRead::Doubtful},
+    {"more strings than ncurses knows", Entry().Offset(414, -1).Bytes(), TerminfoRead::Doubtful},
+    {"more numbers than ncurses knows", Entry().Numbers(std::vector<int>(40, 1)).Bytes(), TerminfoRead::Doubtful},
+    {"a name field longer than ncurses keeps", Poke16(kPlain, 2, 513), TerminfoRead::Doubtful},
+    {"a string table without offsets", Entry().TableEnd("ab").Bytes(), TerminfoRead::Doubtful},
+    {"the count of extended strings held is wrong", Entry().Extended("Ss", "x").HeldError(1).Bytes(),
+     TerminfoRead::Doubtful},
+    // The name offset of Ss, the last offset before the table ("x", "Ss" and their NULs),
+    // pointing past the names.
+    {"an extended name past the table", Poke16(Entry().Extended("Ss", "x").Bytes(), 12 + 16 + 10 + 2, 3),
+     TerminfoRead::Doubtful},
+};
+
+TEST(TerminfoFileParse, ReadsWhatNcursesReadsAndRefusesTheRest) {
+    for (const ParseCase& c : kParseCases) {
+        SCOPED_TRACE(c.label);
+        TerminfoFile entry;
+        ASSERT_EQ(entry.Parse(c.bytes), c.read);
+        EXPECT_EQ(kel_test::DifferenceFromNcurses(c.bytes, entry, c.read), "");
+        if (c.read != TerminfoRead::Entry) continue;
+        EXPECT_EQ(entry.Number(13), c.colours);
+        EXPECT_EQ(entry.String(13), c.civis);
+        EXPECT_EQ(entry.String(16), c.cnorm);
+        EXPECT_EQ(entry.ExtendedString("Ss"), c.ss);
+        EXPECT_EQ(entry.ExtendedString("Se"), c.se);
+        EXPECT_EQ(entry.ExtendedString("AX"), "");  // a boolean's name is no string's
+        EXPECT_EQ(entry.String(STRCOUNT), "");
+    }
+}
+
+}  // namespace
+}  // namespace platform::host
