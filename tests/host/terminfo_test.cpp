@@ -1,12 +1,20 @@
 // The terminal database read from its entry files, held against ncurses reading the same.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/host/terminfo.h"
 #include "platform/host/terminfo_file.h"
 // Last: <term.h>'s macros have everyday names (lines, columns, tab, ...).
 #include "tests/support/ncurses_entry.h"
@@ -219,6 +227,288 @@ TEST(TerminfoFileParse, ReadsWhatNcursesReadsAndRefusesTheRest) {
         EXPECT_EQ(entry.ExtendedString("Se"), c.se);
         EXPECT_EQ(entry.ExtendedString("AX"), "");  // a boolean's name is no string's
         EXPECT_EQ(entry.String(STRCOUNT), "");
+    }
+}
+
+// --- The two readings side by side -----------------------------------------------------------
+
+void ExpectSame(const TerminalInfo& file, const TerminalInfo& ncurses) {
+    EXPECT_EQ(file.name, ncurses.name);
+    EXPECT_EQ(file.known, ncurses.known);
+    EXPECT_EQ(file.colours, ncurses.colours);
+    EXPECT_EQ(file.mouse, ncurses.mouse);
+    EXPECT_EQ(file.cursorShapes, ncurses.cursorShapes);
+    EXPECT_EQ(file.cursorShapeReset, ncurses.cursorShapeReset);
+    EXPECT_EQ(file.hideCursor, ncurses.hideCursor);
+    EXPECT_EQ(file.showCursor, ncurses.showCursor);
+    EXPECT_EQ(file.leaveAlternateScreen, ncurses.leaveAlternateScreen);
+    EXPECT_EQ(file.lineDrawingOn, ncurses.lineDrawingOn);
+    EXPECT_EQ(file.lineDrawingOff, ncurses.lineDrawingOff);
+    EXPECT_EQ(file.acsc, ncurses.acsc);
+    EXPECT_EQ(file.enableLineDrawing, ncurses.enableLineDrawing);
+    EXPECT_EQ(file.keys, ncurses.keys);
+}
+
+std::vector<std::string> FolderNames(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* folder = opendir(path.c_str())) {
+        while (const dirent* item = readdir(folder)) {
+            std::string name = item->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The variables both searches read, put back after each test. HOME stays unset unless a test
+// sets it: ncurses reads it once in a process (and the search tests keep it at one value).
+class TerminfoEnvironment : public testing::Test {
+protected:
+    static constexpr const char* kVariables[] = {"TERM", "TERMINFO", "TERMINFO_DIRS", "HOME", "CC"};
+
+    void SetUp() override {
+        for (const char* variable : kVariables) {
+            if (const char* value = std::getenv(variable)) saved_.emplace_back(variable, value);
+            unsetenv(variable);
+        }
+    }
+    void TearDown() override {
+        for (const char* variable : kVariables) unsetenv(variable);
+        for (const auto& [variable, value] : saved_) setenv(variable.c_str(), value.c_str(), 1);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+// ncurses-base alone brings some forty entries, ncurses-term some thousands; each folder is
+// searched first (TERMINFO) so that both read the same file.
+TEST_F(TerminfoEnvironment, EveryEntryOnThisMachineReadsAsNcursesReadsIt) {
+    if (!TerminfoFilesReadable()) GTEST_SKIP() << "built without ncurses' folders: ncurses reads every entry";
+    int compared = 0;
+    for (const std::string folder : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+        setenv("TERMINFO", folder.c_str(), 1);
+        for (const std::string& letter : FolderNames(folder)) {
+            if (letter.size() != 1) continue;
+            for (const std::string& name : FolderNames(folder + "/" + letter)) {
+                if (name[0] != letter[0]) continue;
+                SCOPED_TRACE(folder + "/" + letter + "/" + name);
+                std::optional<TerminalInfo> file = ReadTerminalInfoFromFile(name);
+                TerminalInfo ncurses = ReadTerminalInfoByNcurses(name, -1);
+                // Only a generic or a hard-copy terminal, which setupterm refuses, is left to it.
+                ASSERT_EQ(file.has_value(), ncurses.known);
+                if (!file) continue;
+                ExpectSame(*file, ncurses);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GE(compared, 30);
+}
+
+// --- The search ------------------------------------------------------------------------------
+
+// What stands at a path of a search case's tree.
+const std::string kFolder = "<folder>", kDanglingLink = "<dangling link>", kFifo = "<fifo>";
+
+std::string Marked(int colours) {
+    return Entry().Colours(colours).String(13, "\x1b[?25l").String(16, "\x1b[?25h").Bytes();
+}
+
+struct SearchCase {
+    const char* label;
+    // Paths in the case's folder, or in the tree for those that start with "~/"; their bytes.
+    std::vector<std::pair<std::string, std::string>> files;
+    // Variables besides TERM; "%" stands for the case's folder.
+    std::vector<std::pair<const char*, std::string>> environment;
+    std::string term;
+    int colours;             // the entry found, by its colours; 0: none, the record of an unknown terminal
+    bool fromFile;           // the file reader answers, else it leaves the answer to ncurses
+    bool ncursesToo = true;  // ncurses read alone gives the same
+};
+
+const std::string kTerm = "kel-test";
+const std::string kAt = "k/" + kTerm;
+
+const SearchCase kSearchCases[] = {
+    {"TERMINFO first",
+     {{"a/" + kAt, Marked(11)}, {"~/home/.terminfo/" + kAt, Marked(12)}, {"b/" + kAt, Marked(13)}},
+     {{"TERMINFO", "%/a"}, {"TERMINFO_DIRS", "%/b"}},
+     kTerm,
+     11,
+     true},
+    {"then HOME's .terminfo",
+     {{"~/home/.terminfo/" + kAt, Marked(12)}, {"b/" + kAt, Marked(13)}},
+     {{"TERMINFO", "%/a"}, {"TERMINFO_DIRS", "%/b"}},
+     kTerm,
+     12,
+     true},
+    {"HOME splits at a colon as well",
+     {{"~/split/" + kAt, Marked(27)}, {"b/" + kAt, Marked(13)}},
+     {{"TERMINFO_DIRS", "%/b"}},
+     kTerm,
+     27,
+     true},
+    {"then each folder of TERMINFO_DIRS, an empty item the default folder",
+     {{"c/" + kAt, Marked(13)}},
+     {{"TERMINFO_DIRS", "%/b::%/c"}},
+     kTerm,
+     13,
+     true},
+    {"TERMINFO as a list", {{"b/" + kAt, Marked(14)}}, {{"TERMINFO", "%/a:%/b"}}, kTerm, 14, true},
+    {"the compiled folders last", {}, {{"TERMINFO", "%/a"}, {"TERMINFO_DIRS", "%/b"}}, "xterm", 8, true},
+    {"a folder in the entry's place lets the search go on",
+     {{"a/" + kAt, kFolder}, {"b/" + kAt, Marked(15)}},
+     {{"TERMINFO", "%/a"}, {"TERMINFO_DIRS", "%/b"}},
+     kTerm,
+     15,
+     true},
+    {"so does a link to nothing",
+     {{"a/" + kAt, kDanglingLink}, {"b/" + kAt, Marked(16)}},
+     {{"TERMINFO", "%/a"}, {"TERMINFO_DIRS", "%/b"}},
+     kTerm,
+     16,
+     true},
+    // ncurses would wait on it for a writer.
+    {"and a FIFO, without waiting",
+     {{"a/" + kAt, kFifo}, {"b/" + kAt, Marked(17)}},
+     {{"TERMINFO", "%/a"}, {"TERMINFO_DIRS", "%/b"}},
+     kTerm,
+     17,
+     true,
+     false},
+    {"and a file that ncurses refuses",
+     {{"a/" + kAt, Poke16(Marked(1), 0, 0433)}, {"b/" + kAt, Marked(18)}},
+     {{"TERMINFO", "%/a"}, {"TERMINFO_DIRS", "%/b"}},
+     kTerm,
+     18,
+     true},
+    {"an empty file is ncurses' to read",
+     {{"a/" + kAt, ""}, {"b/" + kAt, Marked(19)}},
+     {{"TERMINFO", "%/a"}, {"TERMINFO_DIRS", "%/b"}},
+     kTerm,
+     19,
+     false},
+    {"so is a file that ncurses reads in a way of its own",
+     {{"a/" + kAt, Entry().Colours(20).Offset(13, 40).Bytes()}, {"b/" + kAt, Marked(21)}},
+     {{"TERMINFO", "%/a"}, {"TERMINFO_DIRS", "%/b"}},
+     kTerm,
+     20,
+     false},
+    {"a file larger than the buffer on the stack and than what ncurses reads",
+     {{"a/" + kAt, Marked(22) + std::string(40000, '\0')}},
+     {{"TERMINFO", "%/a"}},
+     kTerm,
+     22,
+     true},
+    {"a TERM that no folder holds", {}, {{"TERMINFO", "%/a"}}, "kel-no-such-terminal", 0, false},
+    {"a TERM with a slash never becomes a path",
+     {{"a/" + kTerm, Marked(23)}},
+     {{"TERMINFO", "%/a"}},
+     "/" + kTerm,
+     0,
+     false},
+    {"nor one with a colon", {{"a/k/kel:test", Marked(24)}}, {{"TERMINFO", "%/a"}}, "kel:test", 0, false},
+    {"nor ..", {}, {{"TERMINFO", "%/a"}}, "..", 0, false},
+    {"nor an empty TERM", {}, {{"TERMINFO", "%/a"}}, "", 0, false},
+    {"nor one longer than ncurses takes", {}, {{"TERMINFO", "%/a"}}, std::string(513, 'k'), 0, false},
+    {"a one-character CC is ncurses' to apply",
+     {{"a/" + kAt, Marked(25)}},
+     {{"TERMINFO", "%/a"}, {"CC", "x"}},
+     kTerm,
+     25,
+     false},
+    {"a folder list that holds an entry itself is ncurses'",
+     {{"b/" + kAt, Marked(26)}},
+     {{"TERMINFO_DIRS", "hex:00:%/b"}},
+     kTerm,
+     26,
+     false},
+    {"a generic terminal is refused",
+     {{"a/" + kAt, Entry().Booleans(std::string(6, '\0') + '\1').Bytes()}},
+     {{"TERMINFO", "%/a"}},
+     kTerm,
+     0,
+     false},
+    {"so is a hard-copy one",
+     {{"a/" + kAt, Entry().Booleans(std::string(7, '\0') + '\1').Bytes()}},
+     {{"TERMINFO", "%/a"}},
+     kTerm,
+     0,
+     false},
+};
+
+class TerminfoSearch : public TerminfoEnvironment {
+protected:
+    // One tree and one HOME in it for the whole process: ncurses keeps the first HOME it reads.
+    // HOME holds a colon, after which ncurses splits "$HOME/.terminfo" too.
+    // Each case has a folder of its own: ncurses keeps the folders it found for as long as the
+    // variables naming them stay the same (within a second).
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/kel_terminfo_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        tree_ = new std::string(pattern);
+    }
+    static void TearDownTestSuite() {
+        Clear();
+        rmdir(tree_->c_str());
+        delete tree_;
+    }
+    static void Clear() {
+        std::string command = "rm -rf '" + *tree_ + "'/*";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    static void Make(const std::string& full, const std::string& bytes) {
+        std::string command = "mkdir -p \"$(dirname '" + full + "')\"";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        if (bytes == kFolder) {
+            ASSERT_EQ(mkdir(full.c_str(), 0755), 0);
+        } else if (bytes == kDanglingLink) {
+            ASSERT_EQ(symlink("nothing-here", full.c_str()), 0);
+        } else if (bytes == kFifo) {
+            ASSERT_EQ(mkfifo(full.c_str(), 0644), 0);
+        } else {
+            std::ofstream(full, std::ios::binary) << bytes;
+        }
+    }
+    static std::string Replace(std::string value, const std::string& folder) {
+        for (size_t at = value.find('%'); at != std::string::npos; at = value.find('%', at + folder.size())) {
+            value.replace(at, 1, folder);
+        }
+        return value;
+    }
+
+    static std::string* tree_;
+};
+
+std::string* TerminfoSearch::tree_ = nullptr;
+
+TEST_F(TerminfoSearch, FindsTheEntryNcursesFindsOrLeavesItToNcurses) {
+    if (!TerminfoFilesReadable()) GTEST_SKIP() << "built without ncurses' folders: ncurses reads every entry";
+    int number = 0;
+    for (const SearchCase& c : kSearchCases) {
+        SCOPED_TRACE(c.label);
+        Clear();
+        std::string folder = *tree_ + "/" + std::to_string(++number);
+        for (const auto& [path, bytes] : c.files) {
+            Make(path.starts_with("~/") ? *tree_ + path.substr(1) : folder + "/" + path, bytes);
+        }
+        for (const char* variable : kVariables) unsetenv(variable);
+        setenv("HOME", (*tree_ + "/split:" + *tree_ + "/home").c_str(), 1);
+        setenv("TERM", c.term.c_str(), 1);
+        for (const auto& [variable, value] : c.environment) setenv(variable, Replace(value, folder).c_str(), 1);
+
+        std::optional<TerminalInfo> file = ReadTerminalInfoFromFile(c.term);
+        EXPECT_EQ(file.has_value(), c.fromFile);
+        TerminalInfo info = ReadTerminalInfo(-1);
+        EXPECT_EQ(info.known, c.colours != 0);
+        if (c.colours != 0) {
+            EXPECT_EQ(info.colours, c.colours);
+        }
+        if (file) ExpectSame(*file, info);
+        if (c.ncursesToo) ExpectSame(info, ReadTerminalInfoByNcurses(c.term, -1));
     }
 }
 
