@@ -48,11 +48,11 @@ protected:
 class NcursesCapabilities final : public CapabilitySource {
 public:
     std::string String(const char* name) const override {
-        char* value = tigetstr(name);
+        char* value = tigetstr(const_cast<char*>(name));
         if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
         return value;
     }
-    int Number(const char* name) const override { return tigetnum(name); }
+    int Number(const char* name) const override { return tigetnum(const_cast<char*>(name)); }
 };
 
 // A name as tigetstr and tigetnum take it: a standard capability by its index, any other as an
