@@ -19,6 +19,12 @@
 // Last: <term.h>'s macros have everyday names (lines, columns, tab, ...).
 #include "tests/support/ncurses_entry.h"
 
+// ncurses keeps the folders it searched and, when it makes that list anew, loses the copy of
+// its default folder that an empty item of the old list stood for. A program calls setupterm
+// once; these tests call it again and again under changing variables. (Read by the leak
+// sanitizer, where the build has it.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:_nc_first_db\n"; }
+
 namespace platform::host {
 namespace {
 
