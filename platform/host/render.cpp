@@ -165,11 +165,10 @@ bool ScreenRenderer::WriteGap(std::string& out, int row, int column) {
     return true;
 }
 
-std::string ScreenRenderer::Update(const CellScreen& screen) {
-    std::string out;
+void ScreenRenderer::Update(const CellScreen& screen, std::string& out) {
     if (screen.Blinking() != shownBlinking_) valid_ = false;  // every bit-7 cell changes its look
     if (!valid_) {
-        out.reserve(kWholeScreenBytes);  // every cell again: not grown and copied on the way
+        out.reserve(out.size() + kWholeScreenBytes);  // every cell again: not grown and copied on the way
         attribute_ = -1;
         row_ = column_ = -1;
         cursorVisible_ = -1;
@@ -236,7 +235,6 @@ std::string ScreenRenderer::Update(const CellScreen& screen) {
         out += visible ? style_.showCursor : style_.hideCursor;
         cursorVisible_ = visible;
     }
-    return out;
 }
 
 }  // namespace platform::host

@@ -43,8 +43,8 @@ std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& st
 class ScreenRenderer {
 public:
     explicit ScreenRenderer(const RenderStyle& style) : style_(style) {}
-    // The bytes that make the terminal show the screen's cells and cursor.
-    std::string Update(const CellScreen& screen);
+    // Appends to out the bytes that make the terminal show the screen's cells and cursor.
+    void Update(const CellScreen& screen, std::string& out);
     // What the terminal shows is unknown (a child ran, the window was resized): the next
     // Update writes all 25 rows again.
     void Invalidate() { valid_ = false; }
