@@ -4,14 +4,30 @@
 // Pure: the tests read the bytes it makes; the display writes them to /dev/tty.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/video.h"
 
 namespace platform::host {
 
+// A code page 437 character as the terminal's bytes: at most four, UTF-8's longest (no locale's
+// character set takes more for one character). A fixed array keeps the table of 256 small.
 struct Glyph {
-    std::string bytes;
+    static constexpr size_t kMaxBytes = 4;
+    char data[kMaxBytes] = {};
+    uint8_t length = 0;
     bool lineDrawing = false;  // drawn from the terminal's alternate (line-drawing) character set
+
+    // bytes longer than kMaxBytes give no glyph (length 0).
+    static Glyph Of(std::string_view bytes, bool lineDrawing = false) {
+        Glyph glyph;
+        if (bytes.size() > kMaxBytes) return glyph;
+        bytes.copy(glyph.data, bytes.size());
+        glyph.length = static_cast<uint8_t>(bytes.size());
+        glyph.lineDrawing = lineDrawing;
+        return glyph;
+    }
+    std::string_view Bytes() const { return {data, length}; }
 };
 
 struct RenderStyle {

@@ -145,14 +145,14 @@ TEST(NarrowGlyphs, ALatin1LocaleShowsItsOwnLetters) {
     style.lineDrawingOn = "\x1b(0";
     style.lineDrawingOff = "\x1b(B";
     SetNarrowGlyphs(style, "aaqqxx", Latin1);
-    EXPECT_EQ(style.glyphs[0x82].bytes, "\xe9");  // é
-    EXPECT_EQ(style.glyphs[0x9A].bytes, "\xdc");  // Ü
-    EXPECT_EQ(style.glyphs[0xF8].bytes, "\xb0");  // °
-    EXPECT_EQ(style.glyphs[0x15].bytes, "\xa7");  // §
+    EXPECT_EQ(style.glyphs[0x82].Bytes(), "\xe9");  // é
+    EXPECT_EQ(style.glyphs[0x9A].Bytes(), "\xdc");  // Ü
+    EXPECT_EQ(style.glyphs[0xF8].Bytes(), "\xb0");  // °
+    EXPECT_EQ(style.glyphs[0x15].Bytes(), "\xa7");  // §
     EXPECT_FALSE(style.glyphs[0x82].lineDrawing);
-    EXPECT_EQ(style.glyphs[0xB0].bytes, "a");  // ░ is not Latin-1: the line-drawing shade
+    EXPECT_EQ(style.glyphs[0xB0].Bytes(), "a");  // ░ is not Latin-1: the line-drawing shade
     EXPECT_TRUE(style.glyphs[0xB0].lineDrawing);
-    EXPECT_EQ(style.glyphs[0x0D].bytes, "d");  // ♪: an ASCII stand-in, not the control byte
+    EXPECT_EQ(style.glyphs[0x0D].Bytes(), "d");  // ♪: an ASCII stand-in, not the control byte
 }
 
 TEST(NarrowGlyphs, LineDrawingWhereTheTerminalHasIt) {
@@ -160,15 +160,15 @@ TEST(NarrowGlyphs, LineDrawingWhereTheTerminalHasIt) {
     style.lineDrawingOn = "\x0e";
     style.lineDrawingOff = "\x0f";
     SetNarrowGlyphs(style, "qqxxllkkmmjj", NoLocale);
-    EXPECT_EQ(style.glyphs[0xC4].bytes, "q");
+    EXPECT_EQ(style.glyphs[0xC4].Bytes(), "q");
     EXPECT_TRUE(style.glyphs[0xC9].lineDrawing);
-    EXPECT_EQ(style.glyphs[uint8_t{'A'}].bytes, "A");
-    EXPECT_EQ(style.glyphs[0x82].bytes, "e");  // é without the locale's help
-    EXPECT_EQ(style.glyphs[0xC5].bytes, "+");  // the cross is not in this acsc
+    EXPECT_EQ(style.glyphs[uint8_t{'A'}].Bytes(), "A");
+    EXPECT_EQ(style.glyphs[0x82].Bytes(), "e");  // é without the locale's help
+    EXPECT_EQ(style.glyphs[0xC5].Bytes(), "+");  // the cross is not in this acsc
 
     RenderStyle plain;
     SetNarrowGlyphs(plain, "qqxx", NoLocale);  // no smacs: ASCII only
-    EXPECT_EQ(plain.glyphs[0xC4].bytes, "-");
+    EXPECT_EQ(plain.glyphs[0xC4].Bytes(), "-");
     EXPECT_FALSE(plain.glyphs[0xC4].lineDrawing);
 
     ScreenRenderer renderer(style);
