@@ -171,6 +171,8 @@ void FigureTwo() {
     std::string floorFile = root + "/floor.dat";
     CopyFile(seedSettings, floorFile);
     floor.argv = {spawnerFolder + "kel_bench_floor_save", floorFile};
+    bench::PtyRun tickFloor;
+    tickFloor.argv = {spawnerFolder + "kel_bench_floor_tick"};
 
     // What the calls show, once, on a terminal that can be read.
     std::string secondNote = BannerSays(folder, "SN", "Second call a day.") ? "" : " (not message 0!)";
@@ -213,6 +215,8 @@ void FigureTwo() {
         bench::MeasurePairs(options.runs, batch(crowded, "9N", crowdedPeak), cpuOf(anacron, nullptr));
     bench::PairFigure saveFloor = bench::MeasurePairs(options.runs, cpuOf(floor, nullptr), cpuOf(anacron, nullptr));
     bench::PairFigure trueFloor = bench::MeasurePairs(options.runs, cpuOf(trueRun, nullptr), cpuOf(anacron, nullptr));
+    bench::PairFigure tickFloorPairs =
+        bench::MeasurePairs(options.runs, cpuOf(tickFloor, nullptr), cpuOf(anacron, nullptr));
     // The wall time of SN in pairs with anacron's, from the SN pairs above.
     std::string exits = badExits ? " (" + std::to_string(badExits) + " runs did not exit with 0!)" : "";
 
@@ -233,6 +237,8 @@ void FigureTwo() {
         Ms(saveFloor.ours), "anacron " + Ms(saveFloor.peer), saveFloor, -1, "");
     bench::PrintPairRow("2", "floor: /bin/true vs anacron", Ms(trueFloor.ours), "anacron " + Ms(trueFloor.peer),
                         trueFloor, -1, "");
+    bench::PrintPairRow("2", "floor: a static program that only waits the opening's one tick vs anacron",
+                        Ms(tickFloorPairs.ours), "anacron " + Ms(tickFloorPairs.peer), tickFloorPairs, -1, "");
     double wall = bench::MedianOf(walls), extra = bench::MedianOf(beyond);
     bench::PrintRow("2", "wall time, `BATCH SN`: median; of it, what is not the opening's one-tick wait (54.9 ms)",
                     Ms(wall) + "; " + Ms(extra), "", -1, "beyond <= 5 ms", extra >= 0 ? extra <= 0.005 : 0);

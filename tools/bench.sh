@@ -48,7 +48,7 @@ if ((quick)); then
   program_flags=(--runs=7 --idle-seconds=3)
 else
   scan_flags=(--pairs=41)
-  program_flags=(--runs=21 --idle-seconds=10)
+  program_flags=(--runs=61 --idle-seconds=10)
 fi
 
 echo "KELVARIN MANAGER benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -srm), $(nproc) CPUs"

@@ -45,12 +45,13 @@ bool Display::TooSmall() {
 }
 
 void Display::Flush() {
-    std::string bytes = Output();
+    std::string_view bytes = Output();
     if (!bytes.empty()) terminal::Write(bytes);
 }
 
-std::string Display::Output() {
-    std::string out;
+std::string_view Display::Output() {
+    std::string& out = output_;
+    out.clear();
     if (terminal::Fd() < 0) return out;
     if (terminal::TakeRepaint()) redraw_ = true;
     CheckSize(out);
@@ -77,7 +78,7 @@ std::string Display::Output() {
     } else if (!dirty) {
         return out;
     }
-    out += renderer_.Update(screen_);
+    renderer_.Update(screen_, out);
     return out;
 }
 

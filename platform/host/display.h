@@ -2,6 +2,7 @@
 // The main program's screen: the cell array the logic writes, shown on /dev/tty whenever the
 // program waits (and before a child starts, and at exit).
 #include <string>
+#include <string_view>
 
 #include "platform/host/render.h"
 #include "platform/video.h"
@@ -67,8 +68,8 @@ public:
     // Brings the terminal up to date in one write (nothing when nothing changed).
     void Flush();
     // The bytes Flush would write, taken as written: the caller sends them (at exit, in the
-    // same write as the terminal's restore).
-    [[nodiscard]] std::string Output();
+    // same write as the terminal's restore). Valid until the next Flush or Output.
+    [[nodiscard]] std::string_view Output();
     // The terminal is too small for the screen, which it does not show: nobody can see what
     // a key or a click would act on. Takes a size change the terminal has signalled.
     bool TooSmall();
@@ -79,6 +80,8 @@ private:
 
     HostScreen& screen_;
     ScreenRenderer renderer_;
+    // Every frame's bytes in one buffer that keeps its size: no fresh memory for each frame.
+    std::string output_;
     bool sized_ = false;
     bool tooSmall_ = false;
     bool redraw_ = true;  // what the terminal shows is unknown: every cell is written next

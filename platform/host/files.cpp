@@ -147,7 +147,9 @@ int HostFiles::OpenPath(const char* path, int flags, int& handle) {
             close(fd);
             return EACCES;  // DOS opens files only, not directories or devices
         }
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // Back to blocking reads and writes; F_SETFL takes only the status flags, of which
+        // the open asked for no other.
+        fcntl(fd, F_SETFL, flags & O_APPEND);
         handle = fd;
         return 0;
     });

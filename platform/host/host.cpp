@@ -98,7 +98,7 @@ void ShowScreen() {
     if (display) display->Flush();
 }
 
-void FlushAndRestore() { terminal::Restore(display ? display->Output() : std::string()); }
+void FlushAndRestore() { terminal::Restore(display ? display->Output() : std::string_view()); }
 
 [[noreturn]] void AbortProgram() {
     FlushAndRestore();

@@ -49,7 +49,7 @@ void SetUnicodeGlyphs(RenderStyle& style) {
     char buffer[4];
     for (int i = 0; i < 256; ++i) {
         char32_t code = i == 0 ? U' ' : kCp437ToUnicode[i];
-        style.glyphs[i] = Glyph{std::string(buffer, EncodeUtf8(code, buffer)), false};
+        style.glyphs[i] = Glyph::Of(std::string_view(buffer, EncodeUtf8(code, buffer)));
     }
 }
 
@@ -57,22 +57,22 @@ void SetNarrowGlyphs(RenderStyle& style, const std::string& acsc, std::string (*
     for (int i = 0; i < 256; ++i) {
         Glyph& glyph = style.glyphs[i];
         if (i >= 0x20 && i < 0x7F) {
-            glyph = Glyph{std::string(1, static_cast<char>(i)), false};
+            glyph = Glyph::Of(std::string(1, static_cast<char>(i)));
             continue;
         }
         char ascii = i < 0x20 ? kAsciiLow[i] : (i == 0x7F ? '^' : kAsciiHigh[i - 0x80]);
-        glyph = Glyph{std::string(1, ascii), false};
+        glyph = Glyph::Of(std::string(1, ascii));
         std::string local = (i && toLocale) ? toLocale(kCp437ToUnicode[i]) : std::string();
-        if (!local.empty() && static_cast<unsigned char>(local[0]) >= 0xA0) {
-            glyph.bytes = local;
+        if (!local.empty() && static_cast<unsigned char>(local[0]) >= 0xA0 && local.size() <= Glyph::kMaxBytes) {
+            glyph = Glyph::Of(local);
             continue;
         }
         for (const LineGlyph& line : kLineGlyphs) {
             if (line.pc != i) continue;
-            glyph.bytes = std::string(1, line.ascii);
+            glyph = Glyph::Of(std::string(1, line.ascii));
             // acsc is pairs of (VT100 name, the byte that draws it).
             for (size_t k = 0; k + 1 < acsc.size() && !style.lineDrawingOn.empty(); k += 2)
-                if (acsc[k] == line.acs) glyph = Glyph{std::string(1, acsc[k + 1]), true};
+                if (acsc[k] == line.acs) glyph = Glyph::Of(std::string(1, acsc[k + 1]), true);
             break;
         }
     }
@@ -157,7 +157,7 @@ bool ScreenRenderer::WriteGap(std::string& out, int row, int column) {
         const Cell& shown = shown_[row][c];
         const Glyph& glyph = style_.glyphs[shown.character];
         if (shown.attribute != attribute_ || glyph.lineDrawing != lineDrawing_) return false;
-        gap += glyph.bytes;
+        gap += glyph.Bytes();
         if (gap.size() >= budget) return false;
     }
     out += gap;
@@ -165,11 +165,10 @@ bool ScreenRenderer::WriteGap(std::string& out, int row, int column) {
     return true;
 }
 
-std::string ScreenRenderer::Update(const CellScreen& screen) {
-    std::string out;
+void ScreenRenderer::Update(const CellScreen& screen, std::string& out) {
     if (screen.Blinking() != shownBlinking_) valid_ = false;  // every bit-7 cell changes its look
     if (!valid_) {
-        out.reserve(kWholeScreenBytes);  // every cell again: not grown and copied on the way
+        out.reserve(out.size() + kWholeScreenBytes);  // every cell again: not grown and copied on the way
         attribute_ = -1;
         row_ = column_ = -1;
         cursorVisible_ = -1;
@@ -198,10 +197,10 @@ std::string ScreenRenderer::Update(const CellScreen& screen) {
                 out += glyph.lineDrawing ? style_.lineDrawingOn : style_.lineDrawingOff;
                 lineDrawing_ = glyph.lineDrawing;
             }
-            if (glyph.bytes.size() == 1)
-                out.push_back(glyph.bytes[0]);
+            if (glyph.length == 1)
+                out.push_back(glyph.data[0]);
             else
-                out += glyph.bytes;
+                out += glyph.Bytes();
             shown = cell;
             // After the last column the terminal waits to wrap; its cursor is not trusted then.
             if (++column_ >= kScreenColumns) row_ = column_ = -1;
@@ -236,7 +235,6 @@ std::string ScreenRenderer::Update(const CellScreen& screen) {
         out += visible ? style_.showCursor : style_.hideCursor;
         cursorVisible_ = visible;
     }
-    return out;
 }
 
 }  // namespace platform::host

@@ -4,14 +4,30 @@
 // Pure: the tests read the bytes it makes; the display writes them to /dev/tty.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/video.h"
 
 namespace platform::host {
 
+// A code page 437 character as the terminal's bytes: at most four, UTF-8's longest (no locale's
+// character set takes more for one character). A fixed array keeps the table of 256 small.
 struct Glyph {
-    std::string bytes;
+    static constexpr size_t kMaxBytes = 4;
+    char data[kMaxBytes] = {};
+    uint8_t length = 0;
     bool lineDrawing = false;  // drawn from the terminal's alternate (line-drawing) character set
+
+    // bytes longer than kMaxBytes give no glyph (length 0).
+    static Glyph Of(std::string_view bytes, bool lineDrawing = false) {
+        Glyph glyph;
+        if (bytes.size() > kMaxBytes) return glyph;
+        bytes.copy(glyph.data, bytes.size());
+        glyph.length = static_cast<uint8_t>(bytes.size());
+        glyph.lineDrawing = lineDrawing;
+        return glyph;
+    }
+    std::string_view Bytes() const { return {data, length}; }
 };
 
 struct RenderStyle {
@@ -43,8 +59,8 @@ std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& st
 class ScreenRenderer {
 public:
     explicit ScreenRenderer(const RenderStyle& style) : style_(style) {}
-    // The bytes that make the terminal show the screen's cells and cursor.
-    std::string Update(const CellScreen& screen);
+    // Appends to out the bytes that make the terminal show the screen's cells and cursor.
+    void Update(const CellScreen& screen, std::string& out);
     // What the terminal shows is unknown (a child ran, the window was resized): the next
     // Update writes all 25 rows again.
     void Invalidate() { valid_ = false; }

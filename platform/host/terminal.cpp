@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -55,6 +56,25 @@ void WriteRaw(const char* bytes, size_t length) {
         }
         bytes += done;
         length -= static_cast<size_t>(done);
+    }
+}
+
+// Two pieces in one write (writev), and what a short write leaves in further ones.
+void WriteTwo(std::string_view first, std::string_view second) {
+    struct iovec pieces[2] = {{const_cast<char*>(first.data()), first.size()},
+                              {const_cast<char*>(second.data()), second.size()}};
+    int at = 0;
+    while (at < 2 && fd >= 0) {
+        ssize_t done = writev(fd, pieces + at, 2 - at);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        for (; at < 2 && static_cast<size_t>(done) >= pieces[at].iov_len; ++at) done -= pieces[at].iov_len;
+        if (at < 2) {
+            pieces[at].iov_base = static_cast<char*>(pieces[at].iov_base) + done;
+            pieces[at].iov_len -= static_cast<size_t>(done);
+        }
     }
 }
 
@@ -244,9 +264,8 @@ void Restore(std::string_view lastFrame) {
     if (leaveWritten) {
         // One write for both: every write to a terminal is a round through its line
         // discipline and a wake-up of its reader.
-        std::string bytes(lastFrame);
-        bytes.append(mouse ? leaveString : leavePlainString, mouse ? leaveLength : leavePlainLength);
-        Write(bytes);
+        WriteTwo(lastFrame, mouse ? std::string_view(leaveString, leaveLength)
+                                  : std::string_view(leavePlainString, leavePlainLength));
         // Without mouse reporting no report can be on its way; keys typed ahead are thrown
         // away all the same.
         if (mouse) DrainAnswers();

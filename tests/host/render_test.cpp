@@ -13,6 +13,13 @@ RenderStyle Style(int colours, bool linuxConsole = false) {
     return style;
 }
 
+// One update's bytes on their own.
+std::string Render(ScreenRenderer& renderer, const CellScreen& screen) {
+    std::string out;
+    renderer.Update(screen, out);
+    return out;
+}
+
 struct SgrCase {
     uint8_t attribute;
     bool blinking;
@@ -61,18 +68,18 @@ TEST(ScreenRenderer, FirstUpdatePaintsAllRowsThenOnlyChanges) {
     RenderStyle style = Style(256);
     ScreenRenderer renderer(style);
     CellScreen screen;
-    std::string first = renderer.Update(screen);
+    std::string first = Render(renderer, screen);
     EXPECT_EQ(first.rfind("\x1b[1;1H\x1b[0;37;40m", 0), 0u);
     EXPECT_NE(first.find("\x1b[25;1H"), std::string::npos);  // row 25 too, nothing below
     EXPECT_EQ(first.find("\x1b[26;"), std::string::npos);
-    EXPECT_EQ(renderer.Update(screen), "");  // nothing changed, nothing written
+    EXPECT_EQ(Render(renderer, screen), "");  // nothing changed, nothing written
 
     screen.WriteCell(4, 9, Cell{'A', 0x07});
     screen.WriteCell(4, 10, Cell{'B', 0x1E});
     screen.WriteCell(4, 11, Cell{0x01, 0x1E});
     screen.SetCursorPosition(4, 9);
     // The colours before are known and nothing has to be switched off: no "0;" reset.
-    EXPECT_EQ(renderer.Update(screen), "\x1b[5;10HA\x1b[93;44mB\xe2\x98\xba\x1b[5;10H");
+    EXPECT_EQ(Render(renderer, screen), "\x1b[5;10HA\x1b[93;44mB\xe2\x98\xba\x1b[5;10H");
 }
 
 TEST(ScreenRenderer, AShortUnchangedGapIsWrittenAgainRatherThanJumped) {
@@ -80,16 +87,16 @@ TEST(ScreenRenderer, AShortUnchangedGapIsWrittenAgainRatherThanJumped) {
     ScreenRenderer renderer(style);
     CellScreen screen;
     for (int column = 20; column < 24; ++column) screen.WriteCell(6, column, Cell{'-', 0x1E});
-    renderer.Update(screen);
+    Render(renderer, screen);
     screen.SetCursorPosition(0, 0);
-    renderer.Update(screen);
+    Render(renderer, screen);
 
     screen.WriteCell(4, 9, Cell{'A', 0x07});
     screen.WriteCell(4, 11, Cell{'B', 0x07});  // one blank between: cheaper than a move
     screen.WriteCell(4, 40, Cell{'C', 0x07});  // far away: a move
     screen.WriteCell(6, 19, Cell{'D', 0x07});
     screen.WriteCell(6, 24, Cell{'E', 0x07});  // the gap has other colours: a move
-    EXPECT_EQ(renderer.Update(screen), "\x1b[5;10HA B\x1b[5;41HC\x1b[7;20HD\x1b[7;25HE\x1b[1;1H");
+    EXPECT_EQ(Render(renderer, screen), "\x1b[5;10HA B\x1b[5;41HC\x1b[7;20HD\x1b[7;25HE\x1b[1;1H");
 }
 
 TEST(ScreenRenderer, CursorVisibilityAndShape) {
@@ -97,35 +104,35 @@ TEST(ScreenRenderer, CursorVisibilityAndShape) {
     style.cursorShapes = true;
     ScreenRenderer renderer(style);
     CellScreen screen;
-    std::string first = renderer.Update(screen);
+    std::string first = Render(renderer, screen);
     EXPECT_NE(first.find("\x1b[3 q"), std::string::npos);  // 0607h: an underline
     EXPECT_NE(first.find("\x1b[?25h"), std::string::npos);
     screen.SetCursorShape(0x2607);
-    EXPECT_EQ(renderer.Update(screen), "\x1b[?25l");
+    EXPECT_EQ(Render(renderer, screen), "\x1b[?25l");
     screen.SetCursorShape(0x000D);
-    EXPECT_EQ(renderer.Update(screen), "\x1b[1 q\x1b[?25h");  // a block
+    EXPECT_EQ(Render(renderer, screen), "\x1b[1 q\x1b[?25h");  // a block
 }
 
 TEST(ScreenRenderer, SwitchingBlinkRepaintsAndInvalidateRepaintsAll) {
     RenderStyle style = Style(256);
     ScreenRenderer renderer(style);
     CellScreen screen;
-    renderer.Update(screen);
+    Render(renderer, screen);
     screen.SetBlinking(false);
-    EXPECT_GT(renderer.Update(screen).size(), 2000u);
+    EXPECT_GT(Render(renderer, screen).size(), 2000u);
     renderer.Invalidate();
-    EXPECT_GT(renderer.Update(screen).size(), 2000u);
-    EXPECT_EQ(renderer.Update(screen), "");
+    EXPECT_GT(Render(renderer, screen).size(), 2000u);
+    EXPECT_EQ(Render(renderer, screen), "");
 }
 
 TEST(ScreenRenderer, LastColumnDoesNotTrustTheTerminalsWrap) {
     RenderStyle style = Style(256);
     ScreenRenderer renderer(style);
     CellScreen screen;
-    renderer.Update(screen);
+    Render(renderer, screen);
     screen.WriteCell(0, 79, Cell{'A', 0x07});
     screen.WriteCell(1, 0, Cell{'B', 0x07});
-    EXPECT_EQ(renderer.Update(screen), "\x1b[1;80HA\x1b[2;1HB\x1b[1;1H");
+    EXPECT_EQ(Render(renderer, screen), "\x1b[1;80HA\x1b[2;1HB\x1b[1;1H");
 }
 
 std::string NoLocale(char32_t) { return {}; }
@@ -138,14 +145,14 @@ TEST(NarrowGlyphs, ALatin1LocaleShowsItsOwnLetters) {
     style.lineDrawingOn = "\x1b(0";
     style.lineDrawingOff = "\x1b(B";
     SetNarrowGlyphs(style, "aaqqxx", Latin1);
-    EXPECT_EQ(style.glyphs[0x82].bytes, "\xe9");  // é
-    EXPECT_EQ(style.glyphs[0x9A].bytes, "\xdc");  // Ü
-    EXPECT_EQ(style.glyphs[0xF8].bytes, "\xb0");  // °
-    EXPECT_EQ(style.glyphs[0x15].bytes, "\xa7");  // §
+    EXPECT_EQ(style.glyphs[0x82].Bytes(), "\xe9");  // é
+    EXPECT_EQ(style.glyphs[0x9A].Bytes(), "\xdc");  // Ü
+    EXPECT_EQ(style.glyphs[0xF8].Bytes(), "\xb0");  // °
+    EXPECT_EQ(style.glyphs[0x15].Bytes(), "\xa7");  // §
     EXPECT_FALSE(style.glyphs[0x82].lineDrawing);
-    EXPECT_EQ(style.glyphs[0xB0].bytes, "a");  // ░ is not Latin-1: the line-drawing shade
+    EXPECT_EQ(style.glyphs[0xB0].Bytes(), "a");  // ░ is not Latin-1: the line-drawing shade
     EXPECT_TRUE(style.glyphs[0xB0].lineDrawing);
-    EXPECT_EQ(style.glyphs[0x0D].bytes, "d");  // ♪: an ASCII stand-in, not the control byte
+    EXPECT_EQ(style.glyphs[0x0D].Bytes(), "d");  // ♪: an ASCII stand-in, not the control byte
 }
 
 TEST(NarrowGlyphs, LineDrawingWhereTheTerminalHasIt) {
@@ -153,24 +160,24 @@ TEST(NarrowGlyphs, LineDrawingWhereTheTerminalHasIt) {
     style.lineDrawingOn = "\x0e";
     style.lineDrawingOff = "\x0f";
     SetNarrowGlyphs(style, "qqxxllkkmmjj", NoLocale);
-    EXPECT_EQ(style.glyphs[0xC4].bytes, "q");
+    EXPECT_EQ(style.glyphs[0xC4].Bytes(), "q");
     EXPECT_TRUE(style.glyphs[0xC9].lineDrawing);
-    EXPECT_EQ(style.glyphs[uint8_t{'A'}].bytes, "A");
-    EXPECT_EQ(style.glyphs[0x82].bytes, "e");  // é without the locale's help
-    EXPECT_EQ(style.glyphs[0xC5].bytes, "+");  // the cross is not in this acsc
+    EXPECT_EQ(style.glyphs[uint8_t{'A'}].Bytes(), "A");
+    EXPECT_EQ(style.glyphs[0x82].Bytes(), "e");  // é without the locale's help
+    EXPECT_EQ(style.glyphs[0xC5].Bytes(), "+");  // the cross is not in this acsc
 
     RenderStyle plain;
     SetNarrowGlyphs(plain, "qqxx", NoLocale);  // no smacs: ASCII only
-    EXPECT_EQ(plain.glyphs[0xC4].bytes, "-");
+    EXPECT_EQ(plain.glyphs[0xC4].Bytes(), "-");
     EXPECT_FALSE(plain.glyphs[0xC4].lineDrawing);
 
     ScreenRenderer renderer(style);
     CellScreen screen;
-    renderer.Update(screen);
+    Render(renderer, screen);
     screen.WriteCell(0, 0, Cell{0xC4, 0x07});
     screen.WriteCell(0, 1, Cell{'x', 0x07});
     screen.SetCursorPosition(0, 2);
-    EXPECT_EQ(renderer.Update(screen), "\x0eq\x0fx");  // the cursor was at the top left already
+    EXPECT_EQ(Render(renderer, screen), "\x0eq\x0fx");  // the cursor was at the top left already
 }
 
 TEST(NarrowGlyphs, EveryFullRedrawDesignatesTheLineDrawingSetFirst) {
@@ -183,11 +190,11 @@ TEST(NarrowGlyphs, EveryFullRedrawDesignatesTheLineDrawingSetFirst) {
     SetNarrowGlyphs(style, "qq", NoLocale);
     ScreenRenderer renderer(style);
     CellScreen screen;
-    EXPECT_EQ(renderer.Update(screen).rfind("\x1b(B\x1b)0\x0f", 0), 0u);
+    EXPECT_EQ(Render(renderer, screen).rfind("\x1b(B\x1b)0\x0f", 0), 0u);
     screen.WriteCell(0, 0, Cell{0xC4, 0x07});
-    EXPECT_EQ(renderer.Update(screen).find("\x1b)0"), std::string::npos);
+    EXPECT_EQ(Render(renderer, screen).find("\x1b)0"), std::string::npos);
     renderer.Invalidate();
-    EXPECT_EQ(renderer.Update(screen).rfind("\x1b(B\x1b)0\x0f", 0), 0u);
+    EXPECT_EQ(Render(renderer, screen).rfind("\x1b(B\x1b)0\x0f", 0), 0u);
 }
 
 }  // namespace
