@@ -82,7 +82,7 @@ struct Selector {
     int startDrive;
     char startDirectory[kDirectoryMax + 2];
 };
-Selector State;
+Selector State{};
 
 bool PointerShown() { return toolkit::state.pointerState != 0; }
 bool HasTopic() { return session::help.currentHelpTopic != nullptr; }

@@ -7,16 +7,19 @@
 namespace platform {
 
 void ProgramFolder::Set(const char* path) {
-    std::strncpy(path_, path ? path : "", kProgramPathSize - kFileNameRoom);
-    path_[kProgramPathSize - kFileNameRoom] = '\0';
+    // Copied up to its end only: a padding strncpy would write the whole 4 KB every start.
+    size_t length = strnlen(path ? path : "", kProgramPathSize - kFileNameRoom);
+    std::memcpy(path_, path ? path : "", length);
+    path_[length] = '\0';
     fileNamePart_ = 0;
     for (int i = 0; path_[i] != '\0'; ++i)
         if (path_[i] == '\\' || path_[i] == '/' || path_[i] == ':') fileNamePart_ = i + 1;
 }
 
 const char* ProgramFolder::File(const char* name83) {
-    std::strncpy(path_ + fileNamePart_, name83, kFileNameRoom - 1);
-    path_[fileNamePart_ + kFileNameRoom - 1] = '\0';
+    size_t length = strnlen(name83, kFileNameRoom - 1);
+    std::memcpy(path_ + fileNamePart_, name83, length);
+    path_[fileNamePart_ + length] = '\0';
     return path_;
 }
 

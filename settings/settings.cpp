@@ -21,8 +21,10 @@ int AsSettingsError(int error) {
 // The whole path of a file beside the program, copied: ProgramPath's name part is rewritten
 // by every user.
 void NameBesideProgram(const char* name83, char* out) {
-    std::strncpy(out, ProgramFile(name83), kProgramPathSize - 1);
-    out[kProgramPathSize - 1] = '\0';
+    const char* path = ProgramFile(name83);
+    size_t length = strnlen(path, kProgramPathSize - 1);
+    std::memcpy(out, path, length);
+    out[length] = '\0';
 }
 
 char settingsPath[kProgramPathSize];
