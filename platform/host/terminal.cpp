@@ -19,7 +19,7 @@ namespace platform::host::terminal {
 namespace {
 
 int fd = -1;
-constinit TerminalInfo info;
+TerminalInfo info;
 // Mouse reporting goes on when the program first looks for input (WantInput), not at the
 // start: a batch call that shows its banner and ends never asks for it, so it writes neither
 // the switch nor, at its exit, the wait for reports still on their way.
