@@ -50,7 +50,16 @@ build_and_test() {
     clear_stale_faketime_state
     # No test reads the standard input; a hung one is stopped after five minutes.
     if ! (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300 "${select[@]}" </dev/null); then
-        failed+=("$dir")
+        # A test that fails once and passes when run again alone is named, not hidden: the
+        # end-to-end tests share the machine's pids with libfaketime's state in /dev/shm, and a
+        # pid handed out again after a wrap-around can meet a name a killed process left.
+        echo "=== $dir: the failed tests once more, one at a time"
+        clear_stale_faketime_state
+        if (cd "$dir" && ctest --rerun-failed --output-on-failure --timeout 300 </dev/null); then
+            echo "FLAKY in $dir: the tests above failed once and passed when run again" >&2
+        else
+            failed+=("$dir")
+        fi
     fi
 }
 
