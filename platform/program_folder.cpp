@@ -6,20 +6,21 @@
 
 namespace platform {
 
+void CopyText(char* to, const char* text, int most) {
+    size_t length = strnlen(text, static_cast<size_t>(most));
+    std::memcpy(to, text, length);
+    to[length] = '\0';
+}
+
 void ProgramFolder::Set(const char* path) {
-    // Copied up to its end only: a padding strncpy would write the whole 4 KB every start.
-    size_t length = strnlen(path ? path : "", kProgramPathSize - kFileNameRoom);
-    std::memcpy(path_, path ? path : "", length);
-    path_[length] = '\0';
+    CopyText(path_, path ? path : "", kProgramPathSize - kFileNameRoom);
     fileNamePart_ = 0;
     for (int i = 0; path_[i] != '\0'; ++i)
         if (path_[i] == '\\' || path_[i] == '/' || path_[i] == ':') fileNamePart_ = i + 1;
 }
 
 const char* ProgramFolder::File(const char* name83) {
-    size_t length = strnlen(name83, kFileNameRoom - 1);
-    std::memcpy(path_ + fileNamePart_, name83, length);
-    path_[fileNamePart_ + length] = '\0';
+    CopyText(path_ + fileNamePart_, name83, kFileNameRoom - 1);
     return path_;
 }
 

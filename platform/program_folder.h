@@ -8,6 +8,10 @@ namespace platform {
 constexpr int kFileNameRoom = 13;                       // an 8.3 name and its NUL
 constexpr int kProgramPathSize = 4096 + kFileNameRoom;  // argument zero can be a long Linux path
 
+// Copies at most `most` characters of text and a NUL to `to`, which holds most + 1. Unlike
+// strncpy it writes no padding: a path buffer here is 4 KB.
+void CopyText(char* to, const char* text, int most);
+
 class ProgramFolder {
 public:
     // Copies path (cut short if too long) and finds the file-name part: after the last

@@ -21,10 +21,7 @@ int AsSettingsError(int error) {
 // The whole path of a file beside the program, copied: ProgramPath's name part is rewritten
 // by every user.
 void NameBesideProgram(const char* name83, char* out) {
-    const char* path = ProgramFile(name83);
-    size_t length = strnlen(path, kProgramPathSize - 1);
-    std::memcpy(out, path, length);
-    out[length] = '\0';
+    platform::CopyText(out, ProgramFile(name83), kProgramPathSize - 1);
 }
 
 char settingsPath[kProgramPathSize];
