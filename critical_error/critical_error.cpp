@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "dialogs/help_topics.h"
-#include "dialogs/message_box.h"
+#include "help/help_topics.h"
+#include "help/message_box.h"
 #include "platform/platform.h"
 #include "settings/settings_record.h"
 #include "tui/buttons.h"

@@ -5,7 +5,7 @@
 
 #include "critical_error/critical_error.h"
 #include "dialogs/drives.h"
-#include "dialogs/message_box.h"
+#include "help/message_box.h"
 #include "platform/platform.h"
 #include "tui/buttons.h"
 #include "tui/events.h"

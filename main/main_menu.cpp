@@ -7,7 +7,7 @@
 #include "appointments/scan.h"
 #include "dialogs/colour_screen.h"
 #include "dialogs/editor_viewer_dialog.h"
-#include "dialogs/help_topics.h"
+#include "help/help_topics.h"
 #include "platform/platform.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"

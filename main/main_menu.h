@@ -1,6 +1,6 @@
 #pragma once
 // The main-menu loop: the bar and the commands it runs.
-#include "main/screen_frame.h"
+#include "frame/screen_frame.h"
 
 // autoSearch 1: the once-a-day search of a batch-mode run, which shows something only when a
 // message is due today.

@@ -2,7 +2,7 @@
 
 #include "appointments/appointments_state.h"
 #include "dialogs/editor_viewer_dialog.h"
-#include "dialogs/message_box.h"
+#include "help/message_box.h"
 #include "main/main_menu.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "batch/batch_files.h"
-#include "main/screen_frame.h"
+#include "frame/screen_frame.h"
 #include "platform/program_folder.h"
 
 // The batch branch's outcome: 0..10 are exit codes (slot + 1 for a chosen batch file);

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Fails on an include that points up the layers, or across to a library not linked.
 
-Every source file of the product belongs to one library; a library may include only its own
-headers and those of the libraries below it (what it links in CMakeLists.txt). Also checks
-that the include graph between files has no cycle and that the product includes no test or
-benchmark header.
+Every source file of the product belongs to one library, and every library is one folder; a
+library may include only its own headers and those of the libraries below it (what it links).
+The layers are read from the build: CMake writes layers.txt into the build folder, one line
+per library or program (its name, its folder or entry file, the libraries it links). Also
+checks that the include graph between files has no cycle and that the product includes no
+test or benchmark header.
 
-    python3 tools/check_layers.py [--picture]
+    python3 tools/check_layers.py BUILD/layers.txt [--picture]
 
 --picture prints the libraries and what each may include, for the README.
 """
@@ -15,46 +17,35 @@ import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-# (library, files or folders it holds, libraries it links directly), bottom up. The first
-# matching entry wins, so a file named on its own comes before its folder.
-LAYERS = [
-    ("kel_platform", ["platform/"], []),
-    ("kel_host", ["platform/host/"], ["kel_platform"]),
-    ("kel_sim", ["platform/sim/"], ["kel_platform"]),
-    ("kel_tui", ["tui/"], ["kel_platform"]),
-    ("kel_settings", ["settings/"], ["kel_platform"]),
-    ("kel_help", ["dialogs/message_box", "dialogs/help_topics", "dialogs/settings_notices"],
-     ["kel_tui", "kel_settings"]),
-    ("kel_frame", ["main/screen_frame"], ["kel_help"]),
-    ("kel_critical_error", ["critical_error/"], ["kel_help"]),
-    ("kel_batch", ["batch/"], ["kel_settings"]),
-    ("kel_dialogs", ["dialogs/"], ["kel_frame", "kel_critical_error"]),
-    ("kel_appointments", ["appointments/"], ["kel_dialogs"]),
-    ("kel_shell", ["main/main_menu", "main/program_state", "main/startup", "main/usage"],
-     ["kel_appointments", "kel_batch"]),
-    ("kel_launcher", ["launcher/launcher", "launcher/usage"], ["kel_batch"]),
-    ("kel_main (program)", ["main/entry"], ["kel_shell", "kel_host"]),
-    ("kelvarin (program)", ["launcher/entry"], ["kel_launcher", "kel_host"]),
-]
-PRODUCT_FOLDERS = ["platform", "tui", "settings", "dialogs", "main", "critical_error", "batch",
-                   "appointments", "launcher"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
-def library_of(path):
-    # The most specific match: platform/host/ before platform/, dialogs/message_box before dialogs/.
-    best = None
-    for name, parts, _ in LAYERS:
-        for part in parts:
-            hit = path.startswith(part) if part.endswith("/") else os.path.splitext(path)[0] == part
-            if hit and (best is None or len(part) > best[1]):
-                best = (name, len(part))
-    return best[0] if best else None
+def read_layers(path):
+    """(name, folder or entry file without its extension, [links]) for each line, bottom up."""
+    layers = []
+    with open(path, encoding="utf-8") as table:
+        for line in table:
+            fields = line.split()
+            if fields:
+                links = fields[2].split(",") if len(fields) > 2 else []
+                layers.append((fields[0], fields[1], links))
+    return layers
 
 
-def reachable(library):
-    links = {name: deps for name, _, deps in LAYERS}
+def library_of(layers, path):
+    # A program's entry file is named on its own; any other file belongs to its folder's library.
+    stem, folder = os.path.splitext(path)[0], os.path.dirname(path)
+    for name, place, _ in layers:
+        if place == stem:
+            return name
+    for name, place, _ in layers:
+        if place == folder:
+            return name
+    return None
+
+
+def reachable(layers, library):
+    links = {name: deps for name, _, deps in layers}
     seen, todo = {library}, [library]
     while todo:
         for dep in links[todo.pop()]:
@@ -64,8 +55,9 @@ def reachable(library):
     return seen
 
 
-def product_files():
-    for folder in PRODUCT_FOLDERS:
+def product_files(layers):
+    tops = sorted({place.split("/")[0] for _, place, _ in layers})
+    for folder in tops:
         for base, _, names in os.walk(os.path.join(ROOT, folder)):
             for name in sorted(names):
                 if name.endswith((".h", ".cpp")):
@@ -73,13 +65,22 @@ def product_files():
 
 
 def main():
+    arguments = [argument for argument in sys.argv[1:] if not argument.startswith("--")]
+    if len(arguments) != 1:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    layers = read_layers(arguments[0])
     graph, faults = {}, []
-    for path in product_files():
-        library = library_of(path)
+    folders = [place for _, place, _ in layers]
+    for place in set(folders):
+        if folders.count(place) > 1:
+            faults.append(f"{place}: holds more than one library")
+    for path in product_files(layers):
+        library = library_of(layers, path)
         if library is None:
-            faults.append(f"{path}: belongs to no library in tools/check_layers.py")
+            faults.append(f"{path}: belongs to no library of the build (a folder of its own)")
             continue
-        allowed = reachable(library)
+        allowed = reachable(layers, library)
         graph[path] = []
         with open(os.path.join(ROOT, path), encoding="utf-8", errors="replace") as source:
             for number, line in enumerate(source, 1):
@@ -88,7 +89,7 @@ def main():
                     continue
                 target = match.group(1)
                 graph[path].append(target)
-                target_library = library_of(target)
+                target_library = library_of(layers, target)
                 if target_library is None:
                     faults.append(f"{path}:{number}: includes {target}, which is outside the product")
                 elif target_library not in allowed:
@@ -110,8 +111,8 @@ def main():
         if node not in state:
             visit(node, [node])
     if "--picture" in sys.argv:
-        for name, parts, deps in reversed(LAYERS):
-            print(f"{name:22} {' '.join(parts):60} -> {', '.join(deps) or '(the C++ library)'}")
+        for name, place, deps in reversed(layers):
+            print(f"{name:22} {place + '/':28} -> {', '.join(deps) or '(the C++ library)'}")
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:

@@ -10,7 +10,7 @@
 #include "appointments/make_file.h"
 #include "appointments/message_windows.h"
 #include "appointments/scan.h"
-#include "dialogs/message_box.h"
+#include "help/message_box.h"
 #include "main/main_menu.h"
 #include "main/program_state.h"
 #include "main/startup.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "batch/scheduler.h"
-#include "dialogs/help_topics.h"
+#include "help/help_topics.h"
 #include "main/program_state.h"
 #include "main/startup.h"
 #include "platform/sim/sim_pc.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../dialogs/screen_log.h"
-#include "dialogs/help_topics.h"
-#include "dialogs/message_box.h"
+#include "help/help_topics.h"
+#include "help/message_box.h"
 #include "main/program_state.h"
 #include "platform/sim/sim_pc.h"
 #include "settings/settings_record.h"

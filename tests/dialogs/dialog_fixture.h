@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "dialogs/message_box.h"
+#include "help/message_box.h"
 #include "main/main_menu.h"
 #include "main/program_state.h"
 #include "main/startup.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "critical_error/critical_error.h"
-#include "dialogs/message_box.h"
+#include "help/message_box.h"
 #include "main/program_state.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_pc.h"

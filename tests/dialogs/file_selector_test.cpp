@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dialog_fixture.h"
-#include "dialogs/help_topics.h"
+#include "help/help_topics.h"
 
 namespace {
 

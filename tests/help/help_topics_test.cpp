@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "dialogs/help_topics.h"
+#include "help/help_topics.h"
 #include "platform/version.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/help_topics.h"
+#include "help/help_topics.h"
 #include "settings/settings_record.h"
 #include "tests/tui/toolkit_fixture.h"
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "dialogs/help_topics.h"
+#include "help/help_topics.h"
 #include "settings/settings_record.h"
 #include "tests/tui/toolkit_fixture.h"
 #include "tui/toolkit_state.h"

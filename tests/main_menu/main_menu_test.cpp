@@ -2,7 +2,7 @@
 #include <string>
 
 #include "../appointments/reminder_fixture.h"
-#include "dialogs/help_topics.h"
+#include "help/help_topics.h"
 #include "tui/toolkit_state.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "dialogs/help_topics.h"
-#include "dialogs/settings_notices.h"
+#include "help/help_topics.h"
+#include "help/settings_notices.h"
 #include "main/program_state.h"
 #include "main/startup.h"
 #include "platform/sim/sim_pc.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dialogs/message_box.h"
+#include "help/message_box.h"
 #include "main/program_state.h"
 #include "main/startup.h"
 #include "settings/settings.h"

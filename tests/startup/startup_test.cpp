@@ -3,7 +3,7 @@
 #include <string>
 
 #include "critical_error/critical_error.h"
-#include "dialogs/help_topics.h"
+#include "help/help_topics.h"
 #include "main/startup.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/message_box.h"
+#include "help/message_box.h"
 #include "main/program_state.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_pc.h"

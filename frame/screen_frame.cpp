@@ -1,8 +1,8 @@
-#include "main/screen_frame.h"
+#include "frame/screen_frame.h"
 
 #include <string>
 
-#include "dialogs/message_box.h"
+#include "help/message_box.h"
 #include "platform/platform.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"

@@ -1,4 +1,4 @@
-#include "dialogs/message_box.h"
+#include "help/message_box.h"
 
 #include <cstring>
 

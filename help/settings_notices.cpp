@@ -1,6 +1,6 @@
-#include "dialogs/settings_notices.h"
+#include "help/settings_notices.h"
 
-#include "dialogs/help_topics.h"
+#include "help/help_topics.h"
 #include "settings/settings.h"
 
 namespace {

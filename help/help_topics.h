@@ -1,6 +1,6 @@
 #pragma once
 // Every help topic of the program, and the notices shown by a topic's title.
-#include "dialogs/message_box.h"
+#include "help/message_box.h"
 
 enum class Topic {
     SystemDateWrong,

@@ -1,6 +1,6 @@
-#include "dialogs/help_topics.h"
+#include "help/help_topics.h"
 
-#include "dialogs/message_box.h"
+#include "help/message_box.h"
 #include "tui/events.h"
 
 // Each topic: its title, its body lines (at most 47 characters besides the carets, a
