@@ -2,7 +2,7 @@
 # Runs the four fuzz targets side by side for longer than the test command does, on a corpus
 # that lasts between runs (build-fuzz/corpus/<target>), and prints each target's
 # executions and coverage at the end. Exits non-zero when any target found something; its
-# input is kept as build-fuzz/tests/fuzz/<target>-crash-* (or -leak-, -timeout-).
+# input is kept as build-fuzz/artifacts/<target>-crash-* (or -leak-, -timeout-).
 #
 #   bash tools/fuzz.sh            # ten minutes each
 #   bash tools/fuzz.sh 3600       # an hour each
@@ -31,9 +31,9 @@ max_len() {
 }
 pids=()
 for target in "${targets[@]}"; do
-    mkdir -p "build-fuzz/corpus/$target"
+    mkdir -p "build-fuzz/corpus/$target" build-fuzz/artifacts
     "$dir/${target}_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/$target-" \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$target-" \
         "build-fuzz/corpus/$target" "tests/fuzz/$target" >"$dir/logs/$target.log" 2>&1 &
     pids+=($!)
 done

@@ -3,7 +3,7 @@
 
 # What building the two programs and their tests needs (python3: the layer check).
 KEL_BUILD_PACKAGES=(build-essential cmake pkg-config libncurses-dev libgtest-dev
-    libbenchmark-dev libvterm-dev faketime python3)
+    libbenchmark-dev libvterm-dev python3)
 # What the fuzz targets need: clang and its libFuzzer and sanitizer runtimes.
 KEL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -6,8 +6,10 @@
 #
 #   bash tools/test.sh
 #
-# KEL_KEEP_BUILD=1 reuses the build folders instead of starting from scratch. The fuzz
-# corpus (build-fuzz/corpus/) outlives a fresh build: what a longer run found stays tried.
+# A test that fails fails the run: no test is run again to see it pass. KEL_KEEP_BUILD=1
+# reuses the build folders instead of starting from scratch. The fuzz corpus
+# (build-fuzz/corpus/) and a fuzz target's findings (build-fuzz/artifacts/) outlive a fresh
+# build: what a longer run found stays tried, and a crashing input stays to be looked at.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
@@ -16,18 +18,6 @@ kel_install_packages "${KEL_BUILD_PACKAGES[@]}" "${KEL_FUZZ_PACKAGES[@]}" "${KEL
 
 jobs=$(kel_jobs)
 failed=()
-
-# libfaketime keeps its shared clock in /dev/shm under the faked program's pid and leaves it
-# there when that program is killed; a later faked program that gets the same pid then fails
-# at start. Clear what belongs to no running process.
-clear_stale_faketime_state() {
-    local file pid
-    for file in /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*; do
-        [ -e "$file" ] || continue
-        pid=${file##*_}
-        [ -d "/proc/$pid" ] || rm -f "$file" 2>/dev/null || true
-    done
-}
 
 # build_and_test <folder> [cmake options] [-- ctest options]
 build_and_test() {
@@ -41,25 +31,15 @@ build_and_test() {
     [ "$#" -gt 0 ] && shift
     select=("$@")
     if [ "${KEL_KEEP_BUILD:-}" != 1 ] && [ -d "$dir" ]; then
-        find "$dir" -mindepth 1 -maxdepth 1 ! -name corpus -exec rm -rf {} +
+        find "$dir" -mindepth 1 -maxdepth 1 ! -name corpus ! -name artifacts -exec rm -rf {} +
     fi
     echo "=== $dir: configure and build"
     cmake -S . -B "$dir" "${configure[@]}"
     cmake --build "$dir" -j"$jobs"
     echo "=== $dir: tests"
-    clear_stale_faketime_state
     # No test reads the standard input; a hung one is stopped after five minutes.
     if ! (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300 "${select[@]}" </dev/null); then
-        # A test that fails once and passes when run again alone is named, not hidden: the
-        # end-to-end tests share the machine's pids with libfaketime's state in /dev/shm, and a
-        # pid handed out again after a wrap-around can meet a name a killed process left.
-        echo "=== $dir: the failed tests once more, one at a time"
-        clear_stale_faketime_state
-        if (cd "$dir" && ctest --rerun-failed --output-on-failure --timeout 300 </dev/null); then
-            echo "FLAKY in $dir: the tests above failed once and passed when run again" >&2
-        else
-            failed+=("$dir")
-        fi
+        failed+=("$dir")
     fi
 }
 
@@ -71,6 +51,11 @@ build_and_test build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_SANITIZE=O
 # side by side; any crash, leak, timeout or sanitizer report fails them.
 CXX=clang++ build_and_test build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_FUZZ=ON -- -L fuzz
 
+# What a fuzz target found, kept for a look.
+if compgen -G "build-fuzz/artifacts/*" >/dev/null; then
+    echo "Fuzz findings are kept in $PWD/build-fuzz/artifacts/:" >&2
+    ls -l build-fuzz/artifacts/ >&2
+fi
 if [ "${#failed[@]}" -ne 0 ]; then
     echo "FAILED: tests in ${failed[*]}" >&2
     exit 1

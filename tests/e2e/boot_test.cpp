@@ -45,7 +45,6 @@ class BootTest : public testing::Test {
 protected:
     void SetUp() override {
         if (!e2e::ProgramBuilt("kelvarin") || !e2e::ProgramBuilt("kel_main")) GTEST_SKIP() << "programs not built";
-        if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
         folder_ = std::make_unique<e2e::TempDir>();
         for (const char* program : {"kelvarin", "kel_main"})
             fs::copy_file(e2e::FakedDateBinPath(program), folder_->File(program));
@@ -413,20 +412,9 @@ TEST_F(BootTest, TheMainProgramWithoutATerminalSaysSoAndEnds) {
     EXPECT_FALSE(Exists("KELVARIN.DAT"));
 }
 
-// Today's message file name (MM-DD-YY.APT) on the real clock.
-std::string TodaysMessageName() {
-    std::time_t now = std::time(nullptr);
-    char name[16];
-    std::strftime(name, sizeof name, "%m-%d-%y.APT", std::localtime(&now));
-    return name;
-}
-
 TEST_F(BootTest, AKilledMainProgramLeavesTheLoginTerminalAsItWas) {
-    // On the real clock: a process killed outright inside libfaketime could leave its lock
-    // held for the launcher.
-    DailyBatAndAMessageDue(TodaysMessageName());
+    DailyBatAndAMessageDue("03-17-93.APT");
     LaunchOptions options = Login();
-    options.fakeTime.clear();
     PtySession session;
     ASSERT_TRUE(StartToTheMessageList(session, options)) << session.LastError();
     ASSERT_TRUE(session.MouseReportingOn());

@@ -41,7 +41,6 @@ TEST(Demo, BootRunsDailyBatThenShowsTheMessagesDue) {
     if (!e2e::ProgramBuilt("kelvarin") || !e2e::ProgramBuilt("kel_main")) {
         GTEST_SKIP() << "kelvarin and kel_main are not built";
     }
-    if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
     TempDir dir;
     ASSERT_TRUE(MakeDemoFolder(dir));
     EXPECT_FALSE(dir.Read("03-15-93.APT").empty());

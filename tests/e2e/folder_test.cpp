@@ -35,7 +35,6 @@ class FolderTest : public testing::Test {
 protected:
     void SetUp() override {
         if (!e2e::ProgramBuilt("kelvarin") || !e2e::ProgramBuilt("kel_main")) GTEST_SKIP() << "programs not built";
-        if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
         top_ = std::make_unique<e2e::TempDir>();
         Install(top_->Path());
     }

@@ -158,19 +158,6 @@ bool TempDir::SetTime(std::string_view name, const char* localTime) const {
 
 bool ProgramBuilt(std::string_view program) { return access(BinPath(program).c_str(), X_OK) == 0; }
 
-std::string FakeTimeLibrary() {
-    static const char* const kCandidates[] = {
-        "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-        "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-        "/usr/lib/faketime/libfaketime.so.1",
-        "/usr/local/lib/faketime/libfaketime.so.1",
-    };
-    for (const char* path : kCandidates) {
-        if (access(path, R_OK) == 0) return path;
-    }
-    return {};
-}
-
 // libvterm and what its callbacks tell us; touched only under PtySession::mutex_.
 struct PtySession::Terminal {
     VTerm* vt = nullptr;
@@ -289,27 +276,9 @@ bool PtySession::Start(const LaunchOptions& options) {
     };
     if (!options.term.empty()) setEnv("TERM", options.term);
     for (const auto& [k, v] : options.env) setEnv(k, v);
-    if (!options.fakeTime.empty()) {
-        std::string lib = FakeTimeLibrary();
-        if (lib.empty()) {
-            lastError_ = "fakeTime asked for, but libfaketime is not installed (apt-get install faketime)";
-            return false;
-        }
-        std::string preload = getEnv("LD_PRELOAD");
-        setEnv("LD_PRELOAD", preload.empty() ? lib : lib + ":" + preload);
-        setEnv("FAKETIME", "@" + options.fakeTime);
-        // Programs it starts go on from its clock instead of starting again at fakeTime,
-        // as on a real machine (the launcher's later calls come later in the day).
-        setEnv("FAKETIME_DONT_RESET", "1");
-        // File times stay real: the tests set the ones they look at.
-        setEnv("NO_FAKE_STAT", "1");
-        // Only the calendar is faked: poll() time-outs and the program's own intervals run
-        // on the real monotonic clock.
-        setEnv("DONT_FAKE_MONOTONIC", "1");
-        // A sanitizer build insists on being first in the library list; libfaketime is.
-        std::string asan = getEnv("ASAN_OPTIONS");
-        setEnv("ASAN_OPTIONS", asan.empty() ? "verify_asan_link_order=0" : asan + ":verify_asan_link_order=0");
-    }
+    // The test build of the main program reads the date from here (dated_main.cpp); only the
+    // date is set, and nothing else of the machine's clock is touched.
+    if (!options.fakeTime.empty()) setEnv("KEL_TEST_TODAY", options.fakeTime);
     std::string program = options.program;
     if (!options.fakeTime.empty() && program == BinPath("kel_main")) program = FakedDateBinPath("kel_main");
     std::string path = SearchPath(program, getEnv("PATH"));
@@ -348,16 +317,6 @@ bool PtySession::Start(const LaunchOptions& options) {
         return false;
     }
     const char* dir = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
-    // libfaketime keeps the shared state of a process tree under names made of the pid of the
-    // process that starts it, and leaves them behind when a process of the tree is killed (or
-    // its cleanup races a forked child's). A new process that gets such a pid fails at once
-    // ("shm_open failed: File exists") or runs without the shared clock. The child clears
-    // the names of its own pid: their owner is dead, the pid is the child's now.
-    bool fakeTime = !options.fakeTime.empty();
-    char staleShm[64] = "/dev/shm/faketime_shm_";
-    char staleSem[64] = "/dev/shm/sem.faketime_sem_";
-    const size_t shmPrefix = std::strlen(staleShm), semPrefix = std::strlen(staleSem);
-
     pid_ = fork();
     if (pid_ < 0) {
         lastError_ = std::string("fork: ") + std::strerror(errno);
@@ -368,16 +327,6 @@ bool PtySession::Start(const LaunchOptions& options) {
     }
     if (pid_ == 0) {
         BecomePtyChild(slave);
-        if (fakeTime) {
-            // Only async-signal-safe calls here: the pid written out by hand.
-            char digits[24];
-            int length = 0;
-            for (long pid = getpid(); pid > 0 && length < 23; pid /= 10) digits[length++] = char('0' + pid % 10);
-            for (int i = 0; i < length; ++i) staleShm[shmPrefix + i] = staleSem[semPrefix + i] = digits[length - 1 - i];
-            staleShm[shmPrefix + length] = staleSem[semPrefix + length] = '\0';
-            unlink(staleShm);
-            unlink(staleSem);
-        }
         int err = 0;
         if (options.gid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.gid)) != 0)) {
             err = errno;

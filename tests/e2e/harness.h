@@ -25,17 +25,15 @@ namespace e2e {
 
 // The build's bin folder (KEL_BIN_DIR) joined with a program name: BinPath("kel_main").
 std::string BinPath(std::string_view program);
-// The same for a test that fakes the date (KEL_FAKED_DATE_BIN_DIR): libfaketime reaches no
-// static program, so when the products are static this is a folder holding a dynamic build of
-// the main program beside copies of the launcher and README.DOC; otherwise the bin folder.
-// Start runs this kel_main instead of the bin folder's whenever it fakes the date.
+// The same for a test that sets the date (KEL_FAKED_DATE_BIN_DIR): a folder holding the test
+// build of the main program, which takes its date from KEL_TEST_TODAY, beside copies of the
+// launcher and README.DOC. Start runs this kel_main instead of the bin folder's whenever it
+// sets the date.
 std::string FakedDateBinPath(std::string_view program);
 // True when the program has been built (tests of a program not yet in the tree skip).
 bool ProgramBuilt(std::string_view program);
 // The source tree (KEL_SOURCE_DIR) joined with a relative path: SourcePath("tools").
 std::string SourcePath(std::string_view relative);
-// Where Debian's libfaketime lives; empty when faketime is not installed.
-std::string FakeTimeLibrary();
 
 // A fresh folder under /tmp, removed with everything in it at the end of its scope.
 class TempDir {
@@ -65,11 +63,10 @@ struct LaunchOptions {
     std::vector<std::pair<std::string, std::string>> env;
     std::vector<std::string> unsetEnv;
     int rows = 25, cols = 80;
-    // "1993-03-15 10:00:00": the program runs under libfaketime, starting at that local
-    // time with the clock running on (FAKETIME="@..."), also in the programs it starts.
-    // File times the program reads are moved by the same distance, so a file written
-    // during the test looks written on that day (one dated by hand does not keep its
-    // date). Empty: the real clock.
+    // "1993-03-15 10:00:00": the test build of the main program (FakedDateBinPath) takes
+    // that day as today, in every call of a login; the time of day is not read. Nothing
+    // else is faked: file times and the clock of every other program stay real. Empty: the
+    // real date.
     std::string fakeTime;
     std::string term = "xterm-256color";
     // Set (by a test running as root): the program runs as this user and group, with no

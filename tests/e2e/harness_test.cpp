@@ -160,68 +160,6 @@ TEST(Harness, OutputWrittenJustBeforeExitIsOnTheScreen) {
     EXPECT_EQ(gone[1], "line 1");
 }
 
-TEST(Harness, FakeTimeSetsTheDateAndTheClockRunsOn) {
-    if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
-    LaunchOptions options = Shell("date '+%Y-%m-%d %H:%M'; sleep 1.1; date '+%S'; sleep 5");
-    options.fakeTime = "1993-03-15 10:00:00";
-    PtySession s;
-    ASSERT_TRUE(s.Start(options)) << s.LastError();
-    ASSERT_TRUE(s.WaitForRowText(1, "1993-03-15 10:00"));
-    ASSERT_TRUE(s.WaitUntil([&] { return !s.RowTextTrimmed(2).empty(); }, 5000, "the seconds"));
-    EXPECT_GE(std::atoi(s.RowTextTrimmed(2).c_str()), 1);
-}
-
-// The programs of a sanitizer build run under libfaketime too (the sanitizer runtime wants
-// to come first among the preloaded libraries). This test program is built like them.
-TEST(Harness, FakeTimeRunsAProgramBuiltLikeTheProducts) {
-    if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
-    LaunchOptions options;
-    options.program = fs::read_symlink("/proc/self/exe").string();
-    options.args = {"--gtest_filter=NoSuchTest"};
-    options.fakeTime = "1993-03-15 10:00:00";
-    PtySession s;
-    ASSERT_TRUE(s.Start(options)) << s.LastError();
-    int code = -1, sig = -1;
-    ASSERT_TRUE(s.WaitForExit(20000, code, sig));
-    EXPECT_EQ(code, 0) << s.Screen();
-    EXPECT_EQ(sig, 0);
-}
-
-// libfaketime's state of a dead process tree, left under names made of its pid, must not stop
-// a new program that gets the same pid. The worst leftover (shared memory without its
-// semaphore) is made for a pid just freed, and the kernel is asked to hand that pid out next
-// (root only); only that one name exists, and only for the moment of the start.
-TEST(Harness, FakeTimeStartsWhateverAnEarlierProcessOfTheSamePidLeftBehind) {
-    if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
-    if (geteuid() != 0) GTEST_SKIP() << "only root can choose the next pid";
-    pid_t freed = fork();
-    if (freed == 0) _exit(0);
-    ASSERT_GT(freed, 1);
-    waitpid(freed, nullptr, 0);
-    std::string leftover = "/dev/shm/faketime_shm_" + std::to_string(freed);
-    if (access(leftover.c_str(), F_OK) == 0) GTEST_SKIP() << "a leftover of that pid is there already";
-    std::ofstream(leftover) << "";
-    struct stat planted {};
-    stat(leftover.c_str(), &planted);
-
-    LaunchOptions options = Shell("date '+%Y'");
-    options.fakeTime = "1993-03-15 10:00:00";
-    PtySession s;
-    bool started = false;
-    if (std::ofstream lastPid{"/proc/sys/kernel/ns_last_pid"}; lastPid << freed - 1 << std::flush)
-        started = s.Start(options);
-    int code = -1, sig = -1;
-    bool ended = started && s.WaitForExit(5000, code, sig);
-    // Gone when the fix did its work; put away here when not (and never another's file).
-    struct stat now {};
-    if (stat(leftover.c_str(), &now) == 0 && now.st_ino == planted.st_ino) unlink(leftover.c_str());
-    ASSERT_TRUE(started) << s.LastError();
-    if (s.Pid() != freed) GTEST_SKIP() << "another process took the pid first";
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(code, 0) << s.Screen();
-    EXPECT_EQ(s.RowTextTrimmed(1), "1993");
-}
-
 TEST(Harness, ResizeChangesTheTerminalAndSignalsTheProgram) {
     LaunchOptions options = Shell("trap 'stty size' WINCH; stty size; while :; do sleep 0.05; done");
     options.rows = 30;

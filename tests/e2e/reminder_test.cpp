@@ -1,5 +1,5 @@
 // The reminder on a real terminal: kel_main from the build in a fresh folder with message
-// files, a recording viewer and editor, on 15 March 1993 under faketime.
+// files, a recording viewer and editor, on 15 March 1993.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,7 +59,6 @@ class ReminderTest : public testing::Test {
 protected:
     void SetUp() override {
         if (!e2e::ProgramBuilt("kel_main")) GTEST_SKIP() << "kel_main not built";
-        if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
         folder_ = std::make_unique<e2e::TempDir>();
         fs::copy_file(e2e::FakedDateBinPath("kel_main"), folder_->File("kel_main"));
         folder_->Write("viewer", kRecorder);

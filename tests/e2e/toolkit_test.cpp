@@ -34,7 +34,6 @@ class ToolkitOnATerminal : public testing::Test {
 protected:
     void SetUp() override {
         if (!e2e::ProgramBuilt("kel_main")) GTEST_SKIP() << "kel_main not built";
-        if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
         folder_ = std::make_unique<e2e::TempDir>();
         fs::copy_file(e2e::FakedDateBinPath("kel_main"), folder_->File("kel_main"));
         e2e::LaunchOptions options;
