@@ -134,6 +134,27 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
     return MatchPart(p.extension, n.extension);
 }
 
+DosPattern::DosPattern(std::string_view pattern) : text_(pattern) {
+    Parts p = SplitAtLastDot(text_);
+    fixed_ = p.dot && !p.extension.empty() && p.base.find('*') == std::string_view::npos &&
+             p.extension.find_first_of("*?") == std::string_view::npos;
+    if (!fixed_) return;
+    baseLength_ = p.base.size();
+    // "?" matches the end of the base too, so the base may stop after its last fixed character.
+    size_t lastFixed = p.base.find_last_not_of('?');
+    shortest_ = (lastFixed == std::string_view::npos ? 0 : lastFixed + 1) + text_.size() - baseLength_;
+    longest_ = text_.size();
+}
+
+bool DosPattern::Matches(std::string_view name) const {
+    if (!fixed_) return MatchesDosPattern(text_, name);
+    if (name.size() < shortest_ || name.size() > longest_) return false;
+    std::string_view pattern = text_;
+    size_t tail = pattern.size() - baseLength_;
+    if (name.substr(name.size() - tail) != pattern.substr(baseLength_)) return false;
+    return MatchPart(pattern.substr(0, baseLength_), name.substr(0, name.size() - tail));
+}
+
 int DosErrorOfErrno(int error) {
     switch (error) {
     case 0: return kNoError;

@@ -31,6 +31,23 @@ std::vector<std::string> SplitWords(std::string_view text);
 // without one. Case-sensitive, as Linux names are.
 bool MatchesDosPattern(std::string_view pattern, std::string_view name);
 
+// A Find First pattern taken apart once for a whole search; Matches answers as
+// MatchesDosPattern does, for every name. A pattern of fixed form (no "*", a plain extension:
+// "??-??-??.APT") first refuses a name by its length and its extension, which is most names
+// of a folder, and then compares the base alone: the extension's dot is the name's last.
+class DosPattern {
+public:
+    explicit DosPattern(std::string_view pattern = {});
+    bool Matches(std::string_view name) const;
+
+private:
+    std::string text_;
+    bool fixed_ = false;
+    size_t shortest_ = 0;  // the names it can match: their length, the extension's dot included
+    size_t longest_ = 0;
+    size_t baseLength_ = 0;  // text_ is the base, then the dot and the extension
+};
+
 // The classic error number of an errno value: 2, 3, 9, 13, 22, 24, 28, or the value itself.
 int DosErrorOfErrno(int error);
 

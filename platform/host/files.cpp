@@ -499,7 +499,7 @@ int HostDirectorySearch::Begin(const char* pattern, uint16_t attributes, bool de
     Search search;
     search.attributes = attributes;
     search.details = details;
-    search.namePattern = std::move(namePattern);
+    search.namePattern = DosPattern(namePattern);
     search.atRoot =
         NormalizeHostPath(directory[0] == '/' ? directory : CurrentHostDirectory() + "/" + directory) == "/";
     int result = critical_.Guard(false, [&] {
@@ -579,7 +579,7 @@ int HostDirectorySearch::Deliver(int id, FindData& found) {
         const char* name = entry->d_name;
         bool dots = IsDots(name);
         if (dots && search.atRoot) continue;  // the root directory has no "." or ".." on DOS
-        if (!MatchesDosPattern(search.namePattern, name)) continue;
+        if (!search.namePattern.Matches(name)) continue;
         struct stat info;
         bool known = false;
         mode_t type = 0;

@@ -16,6 +16,7 @@
 #include "platform/dos_error.h"
 #include "platform/drives.h"
 #include "platform/files.h"
+#include "platform/host/dos_view.h"
 
 namespace platform::host {
 
@@ -119,7 +120,7 @@ public:
 private:
     struct Search {
         DIR* dir = nullptr;
-        std::string namePattern;
+        DosPattern namePattern;
         uint16_t attributes = 0;
         bool atRoot = false;
         bool details = true;

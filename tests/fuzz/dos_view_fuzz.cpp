@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(word == std::string(dos) || word == host);
     for (const std::string& piece : SplitWords(dos))
         FUZZ_CHECK(!piece.empty() && piece.find_first_of(" \t") == std::string::npos);
-    (void)MatchesDosPattern(dos, cwd);
+    FUZZ_CHECK(DosPattern(dos).Matches(cwd) == MatchesDosPattern(dos, cwd));
     if (dos.find_first_of("*?") == std::string_view::npos) FUZZ_CHECK(MatchesDosPattern(dos, dos));
     return 0;
 }

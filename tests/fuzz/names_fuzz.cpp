@@ -1,5 +1,6 @@
-// Any name the directory search could report: what parses composes back to a name that
-// parses to the same record.
+// Any name the directory search could report: the search's early refusal of names that cannot
+// be messages answers as the full pattern match does, and what parses composes back to a name
+// that parses to the same record.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "appointments/appointments_state.h"
 #include "appointments/names.h"
+#include "platform/host/dos_view.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -25,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t attributes = data[4];
     std::string name(reinterpret_cast<const char*>(data + 5), size - 5);
     name = name.c_str();  // the search reports a C string
+
+    static const platform::host::DosPattern messages("?\?-?\?-?\?.APT");
+    FUZZ_CHECK(messages.Matches(name) == platform::host::MatchesDosPattern("?\?-?\?-?\?.APT", name));
 
     AppointmentEntry entry;
     NameClass parsed = ParseAppointmentName(name.c_str(), fileSize, attributes, entry);

@@ -97,9 +97,29 @@ TEST(DosView, WildcardsOnHostNames) {
         {"longer-than-eight.text", "longer-than-eight.text", true},
         {"DAILY.BAT", "DAILY.BAT", true},
         {"DAILY.BAT", "DAILY.BA", false},
+        {"ABC.", "ABC", true},
+        {"ABC.", "ABC.", true},
+        {"A.??", "A.b.", false},
+        // The message pattern: its shorter names, a dot where a "?" stands, and near misses.
+        {"?\?-?\?-?\?.APT", "12-25-93.APT", true},
+        {"?\?-?\?-?\?.APT", "12-25-9.APT", true},
+        {"?\?-?\?-?\?.APT", "12-25-.APT", true},
+        {"?\?-?\?-?\?.APT", "12-25.APT", false},
+        {"?\?-?\?-?\?.APT", "12-25-9..APT", true},
+        {"?\?-?\?-?\?.APT", "12.25.93.APT", false},
+        {"?\?-?\?-?\?.APT", "12-25-93XAPT", false},
+        {"?\?-?\?-?\?.APT", "12-25-93X.APT", false},
+        {"?\?-?\?-?\?.APT", "12-25-93.APTX", false},
+        {"?\?-?\?-?\?.APT", "12-25-93.APT.APT", false},
+        {"?\?-?\?-?\?.APT", ".APT", false},
+        {"?\?-?\?-?\?.APT", "..", false},
+        {"?\?-?\?-?\?.APT", "", false},
     };
-    for (const Case& c : cases)
+    // A search takes its pattern apart once and refuses most names early: the same answers.
+    for (const Case& c : cases) {
         EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
+        EXPECT_EQ(DosPattern(c.pattern).Matches(c.name), c.matches) << c.pattern << " / " << c.name;
+    }
 }
 
 TEST(DosView, ErrnoAsClassicErrorNumbers) {
