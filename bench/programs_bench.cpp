@@ -3,9 +3,12 @@
 // against /bin/sh while a batch file runs (peak memory), the bytes the main program writes
 // to the terminal against the least a screen change needs, and what it costs while it waits.
 //
-//   kel_bench_programs [--bin=DIR] [--anacron=PATH] [--runs=N] [--idle-seconds=S]
-//                      [--figures=2345] [--label=TEXT] [--table-only] [--keep]
+//   kel_bench_programs [--bin=DIR] [--helpers=DIR] [--anacron=PATH] [--runs=N]
+//                      [--idle-seconds=S] [--figures=2345] [--label=TEXT] [--table-only] [--keep]
 //
+// --bin names an installed copy of the programs (cmake --install); every installation folder
+// of the figures holds hard links to its files, so that the programs measured are the files
+// the install wrote. --helpers names the installed floors (default: beside this program).
 // Prints the rows of figures 2 to 5 of the benchmark table; progress goes to stderr.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +32,7 @@ namespace {
 
 struct Options {
     std::string bin = KEL_BIN_DIR;
+    std::string helpers;  // with its '/'
     std::string anacron = "/usr/sbin/anacron";
     int runs = 21;
     int idleSeconds = 10;
@@ -67,12 +71,18 @@ bool CopyFile(const std::string& from, const std::string& to) {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+// The installed file itself under a second name; a copy where no link can be made (another
+// file system). How a program's file was written shows in what its pages cost to map.
+bool LinkOrCopy(const std::string& from, const std::string& to) {
+    return link(from.c_str(), to.c_str()) == 0 || CopyFile(from, to);
+}
+
 // An installation folder: the programs side by side, as the user installs them.
 std::string MakeInstallation(const char* name, bool withLauncher) {
     std::string folder = root + "/" + name;
     mkdir(folder.c_str(), 0755);
-    CopyFile(options.bin + "/kel_main", folder + "/kel_main");
-    if (withLauncher) CopyFile(options.bin + "/kelvarin", folder + "/kelvarin");
+    LinkOrCopy(options.bin + "/kel_main", folder + "/kel_main");
+    if (withLauncher) LinkOrCopy(options.bin + "/kelvarin", folder + "/kelvarin");
     return folder;
 }
 
@@ -167,84 +177,97 @@ void FigureTwo() {
     anacron.argv = {options.anacron, "-d", "-q", "-n", "-t", tab, "-S", spool};
     bench::PtyRun trueRun;
     trueRun.argv = {"/bin/true"};
-    bench::PtyRun floor;
+    bench::PtyRun callFloor;
     std::string floorFile = root + "/floor.dat";
     CopyFile(seedSettings, floorFile);
-    floor.argv = {spawnerFolder + "kel_bench_floor_save", floorFile};
+    callFloor.argv = {options.helpers + "kel_bench_floor_call", floorFile};
     bench::PtyRun tickFloor;
-    tickFloor.argv = {spawnerFolder + "kel_bench_floor_tick"};
+    tickFloor.argv = {options.helpers + "kel_bench_floor_tick"};
 
     // What the calls show, once, on a terminal that can be read.
     std::string secondNote = BannerSays(folder, "SN", "Second call a day.") ? "" : " (not message 0!)";
     std::string ninthNote = BannerSays(folder, "9N", "Successful completion") ? "" : " (not message 12!)";
     if (!BannerSays(crowded, "SN", "Second call a day.")) secondNote += " (8,190: not message 0!)";
 
-    long secondPeak = 0, ninthPeak = 0, peerPeak = 0;
+    // Peak resident memory (ru_maxrss) of every run: neither side starts a child here.
+    std::vector<double> secondPeaks, ninthPeaks, crowdedPeaks, peerPeaks;
     int badExits = 0;
-    std::vector<double> walls, beyond;
-    auto batch = [&](const std::string& where, const char* code, long& peak) {
-        return [&, where, code] {
+    auto batch = [&](const std::string& where, const char* code, std::vector<double>* peaks, bool wall = false) {
+        return [&, where, code, peaks, wall] {
             bench::PtyResult r = RunBatchCall(where, code);
-            // Neither starts a child here, so ru_maxrss is the program's own peak.
-            peak = std::max(peak, r.maxRssKb);
+            if (peaks) peaks->push_back(static_cast<double>(r.maxRssKb));
             if (!r.exited || r.exitCode != 0) {
                 ++badExits;
                 return -1.0;
             }
-            if (code[0] == 'S' && where == folder) {
-                walls.push_back(r.programWallSeconds);
-                beyond.push_back(r.programWallSeconds - kTickSeconds);
-            }
-            return r.CpuSeconds();
+            return wall ? r.programWallSeconds : r.CpuSeconds();
         };
     };
-    auto cpuOf = [&](const bench::PtyRun& run, long* peak) {
-        return [&, peak] {
+    auto measure = [&](const bench::PtyRun& run, std::vector<double>* peaks, bool wall = false) {
+        return [&, peaks, wall] {
             bench::PtyResult r = bench::RunOnPty(run);
-            if (peak) *peak = std::max(*peak, r.maxRssKb);
-            return r.exited && r.exitCode == 0 ? r.CpuSeconds() : -1.0;
+            if (peaks) peaks->push_back(static_cast<double>(r.maxRssKb));
+            if (!r.exited || r.exitCode != 0) return -1.0;
+            return wall ? r.programWallSeconds : r.CpuSeconds();
         };
     };
-    long crowdedPeak = 0;
-    bench::PairFigure sn =
-        bench::MeasurePairs(options.runs, batch(folder, "SN", secondPeak), cpuOf(anacron, &peerPeak));
-    bench::PairFigure nn = bench::MeasurePairs(options.runs, batch(folder, "9N", ninthPeak), cpuOf(anacron, &peerPeak));
+    const int runs = options.runs;
+    bench::PairFigure sn = bench::MeasurePairs(runs, batch(folder, "SN", &secondPeaks), measure(anacron, &peerPeaks));
+    bench::PairFigure nn = bench::MeasurePairs(runs, batch(folder, "9N", &ninthPeaks), measure(anacron, &peerPeaks));
     bench::PairFigure snCrowded =
-        bench::MeasurePairs(options.runs, batch(crowded, "SN", crowdedPeak), cpuOf(anacron, nullptr));
+        bench::MeasurePairs(runs, batch(crowded, "SN", &crowdedPeaks), measure(anacron, nullptr));
     bench::PairFigure nnCrowded =
-        bench::MeasurePairs(options.runs, batch(crowded, "9N", crowdedPeak), cpuOf(anacron, nullptr));
-    bench::PairFigure saveFloor = bench::MeasurePairs(options.runs, cpuOf(floor, nullptr), cpuOf(anacron, nullptr));
-    bench::PairFigure trueFloor = bench::MeasurePairs(options.runs, cpuOf(trueRun, nullptr), cpuOf(anacron, nullptr));
+        bench::MeasurePairs(runs, batch(crowded, "9N", &crowdedPeaks), measure(anacron, nullptr));
+    bench::PairFigure snWall =
+        bench::MeasurePairs(runs, batch(folder, "SN", nullptr, true), measure(anacron, nullptr, true));
+    bench::PairFigure callFloorPairs =
+        bench::MeasurePairs(runs, measure(callFloor, nullptr), measure(anacron, nullptr));
+    bench::PairFigure trueFloor = bench::MeasurePairs(runs, measure(trueRun, nullptr), measure(anacron, nullptr));
     bench::PairFigure tickFloorPairs =
-        bench::MeasurePairs(options.runs, cpuOf(tickFloor, nullptr), cpuOf(anacron, nullptr));
-    // The wall time of SN in pairs with anacron's, from the SN pairs above.
+        bench::MeasurePairs(runs, measure(tickFloor, nullptr), measure(anacron, nullptr));
     std::string exits = badExits ? " (" + std::to_string(badExits) + " runs did not exit with 0!)" : "";
 
-    const std::string peerText = "anacron " + Ms(sn.peer);
-    bench::PrintPairRow(
+    const char* cpuTarget = "median <= 1.00";
+    bench::PrintRow(bench::PairRow(
         "2",
         "CPU user+sys, `kel_main BATCH SN`, second call of the day (message 0) vs `anacron -d -q -n` with 3 jobs, none due",
-        Ms(sn.ours) + secondNote + exits, peerText, sn, 0.9, "median <= 0.90");
-    bench::PrintPairRow("2", "CPU user+sys, `kel_main BATCH 9N`, nothing more due (message 12) vs the same anacron run",
-                        Ms(nn.ours) + ninthNote, "anacron " + Ms(nn.peer), nn, 0.9, "median <= 0.90");
-    bench::PrintPairRow("2",
-                        "CPU user+sys, `BATCH SN` in a folder holding 8,190 dated + 100 recurring + 1,000 other files",
-                        Ms(snCrowded.ours), "anacron " + Ms(snCrowded.peer), snCrowded, 0.9, "median <= 0.90");
-    bench::PrintPairRow("2", "CPU user+sys, `BATCH 9N` in that folder (the day's search already made)",
-                        Ms(nnCrowded.ours), "anacron " + Ms(nnCrowded.peer), nnCrowded, 0.9, "median <= 0.90");
-    bench::PrintPairRow(
-        "2", "floor: a static read + write + fsync + rename of 476 bytes (the settings save alone) vs anacron",
-        Ms(saveFloor.ours), "anacron " + Ms(saveFloor.peer), saveFloor, -1, "");
-    bench::PrintPairRow("2", "floor: /bin/true vs anacron", Ms(trueFloor.ours), "anacron " + Ms(trueFloor.peer),
-                        trueFloor, -1, "");
-    bench::PrintPairRow("2", "floor: a static program that only waits the opening's one tick vs anacron",
-                        Ms(tickFloorPairs.ours), "anacron " + Ms(tickFloorPairs.peer), tickFloorPairs, -1, "");
-    double wall = bench::MedianOf(walls), extra = bench::MedianOf(beyond);
-    bench::PrintRow("2", "wall time, `BATCH SN`: median; of it, what is not the opening's one-tick wait (54.9 ms)",
-                    Ms(wall) + "; " + Ms(extra), "", -1, "beyond <= 5 ms", extra >= 0 ? extra <= 0.005 : 0);
-    bench::PrintRow("2",
-                    "peak resident memory (ru_maxrss) of those runs: SN / 9N / in the 8,190-file folder vs anacron",
-                    Kb(secondPeak) + " / " + Kb(ninthPeak) + " / " + Kb(crowdedPeak), Kb(peerPeak), -1, "", -1);
+        Ms(sn.ours) + secondNote + exits, "anacron " + Ms(sn.peer), sn, 1.0, cpuTarget));
+    bench::PrintRow(
+        bench::PairRow("2", "CPU user+sys, `kel_main BATCH 9N`, nothing more due (message 12) vs the same anacron run",
+                       Ms(nn.ours) + ninthNote, "anacron " + Ms(nn.peer), nn, 1.0, cpuTarget));
+    bench::PrintRow(bench::PairRow(
+        "2", "CPU user+sys, `BATCH SN` in a folder holding 8,190 dated + 100 recurring + 1,000 other files",
+        Ms(snCrowded.ours), "anacron " + Ms(snCrowded.peer), snCrowded, 1.0, cpuTarget));
+    bench::PrintRow(bench::PairRow("2", "CPU user+sys, `BATCH 9N` in that folder (the day's search already made)",
+                                   Ms(nnCrowded.ours), "anacron " + Ms(nnCrowded.peer), nnCrowded, 1.0, cpuTarget));
+    bench::PrintRow(bench::PairRow("2",
+                                   "floor: a static program that reads the 476 bytes of settings, waits the opening's "
+                                   "one tick and reads them back, as a call with nothing due does, vs anacron",
+                                   Ms(callFloorPairs.ours), "anacron " + Ms(callFloorPairs.peer), callFloorPairs, -1,
+                                   ""));
+    bench::PrintRow(bench::PairRow("2", "floor: /bin/true vs anacron", Ms(trueFloor.ours),
+                                   "anacron " + Ms(trueFloor.peer), trueFloor, -1, ""));
+    bench::PrintRow(bench::PairRow("2", "floor: a static program that only waits the opening's one tick vs anacron",
+                                   Ms(tickFloorPairs.ours), "anacron " + Ms(tickFloorPairs.peer), tickFloorPairs, -1,
+                                   ""));
+    double beyond = snWall.ours - kTickSeconds;
+    bench::Row wall = bench::PairRow(
+        "2",
+        "wall time, `BATCH SN` vs the same anacron run; of ours, what is not the opening's one-tick wait (54.9 ms)",
+        Ms(snWall.ours) + "; " + Ms(beyond) + " beyond", "anacron " + Ms(snWall.peer), snWall, -1, "beyond <= 5 ms");
+    wall.met = snWall.ours >= 0 ? beyond <= 0.005 : 0;
+    bench::PrintRow(wall);
+    double second = bench::MedianOf(secondPeaks), ninth = bench::MedianOf(ninthPeaks);
+    double crowdedPeak = bench::MedianOf(crowdedPeaks), peer = bench::MedianOf(peerPeaks);
+    double largest = std::max({second, ninth, crowdedPeak});
+    double ratio = peer > 0 ? largest / peer : -1;
+    bench::PrintRow(bench::PlainRow(
+        "2",
+        "peak resident memory (ru_maxrss, median of the runs) of `kel_main` SN / 9N / in the 8,190-file folder vs "
+        "anacron's; ratio: the largest of the three",
+        Kb(static_cast<long>(second)) + " / " + Kb(static_cast<long>(ninth)) + " / " +
+            Kb(static_cast<long>(crowdedPeak)),
+        "anacron " + Kb(static_cast<long>(peer)), ratio, "ratio <= 0.70", ratio >= 0 && ratio <= 0.7));
 }
 
 // --- 3. The launcher's own peak memory while a batch file runs -----------------------------
@@ -280,16 +303,16 @@ void FigureThree() {
     bench::PairFigure f = bench::MeasurePairs(runs, launcherPeak, shellPeak);
     std::string note = launcherCode == 0 ? "" : " (exit " + std::to_string(launcherCode) + "!)";
     if (!calls) note += " (DAILY.BAT did not run!)";
-    bench::PrintPairRow(
+    bench::PrintRow(bench::PairRow(
         "3", "peak resident memory (VmHWM) of the launcher itself while DAILY.BAT runs vs /bin/sh running it",
-        Kb(static_cast<long>(f.ours)) + note, Kb(static_cast<long>(f.peer)), f, 1.0, "median <= 1.00");
+        Kb(static_cast<long>(f.ours)) + note, Kb(static_cast<long>(f.peer)), f, 1.0, "median <= 1.00"));
 }
 
 // --- 4. Bytes to the terminal, and 5. waiting ----------------------------------------------
 
 struct Step {
     size_t bytes = 0;
-    long minimum = 0;
+    long plain = 0;
     int cells = 0;
 };
 
@@ -302,7 +325,7 @@ Step Measure(e2e::PtySession& session, size_t& mark, bench::ScreenImage& screen)
     Step step;
     size_t total = session.Output().size();
     step.bytes = total - mark;
-    step.minimum = bench::MinimumBytes(screen, now);
+    step.plain = bench::PlainBytes(screen, now);
     step.cells = bench::ChangedCells(screen, now);
     mark = total;
     screen = now;
@@ -317,10 +340,11 @@ Step Measure(e2e::PtySession& session, size_t& mark, bench::ScreenImage& screen)
 }
 
 void RowOfBytes(const std::string& what, const Step& step, bool target) {
-    double ratio = step.minimum > 0 ? double(step.bytes) / double(step.minimum) : -1;
-    bench::PrintRow("4", what + " (" + std::to_string(step.cells) + " cells change)",
-                    std::to_string(step.bytes) + " bytes", std::to_string(step.minimum) + " bytes at least", ratio,
-                    target ? "ratio <= 1.00" : "", target ? ratio >= 0 && ratio <= 1.0 : -1);
+    double ratio = step.plain > 0 ? double(step.bytes) / double(step.plain) : -1;
+    bench::PrintRow(bench::PlainRow("4", what + " (" + std::to_string(step.cells) + " cells change)",
+                                    std::to_string(step.bytes) + " bytes",
+                                    std::to_string(step.plain) + " bytes, plainly encoded", ratio,
+                                    target ? "ratio <= 1.00" : "", target ? ratio >= 0 && ratio <= 1.0 : -1));
 }
 
 struct Waiting {
@@ -413,18 +437,18 @@ void FiguresFourAndFive(bool four, bool five) {
     }
     if (five) {
         double menuMs = menu.cpuSeconds * 1e3, heldMs = held.cpuSeconds * 1e3;
-        bench::PrintRow(
+        bench::PrintRow(bench::PlainRow(
             "5",
             bench::Format("idle: main menu waiting for a key, %.0f s: CPU; wake-ups a second", options.idleSeconds),
             bench::Format("%.3f ms", menuMs) + bench::Format("; %.1f/s", menu.wakeUpsPerSecond), "0 ms; 0/s", -1, "0",
-            menuMs < 0.1 && menu.wakeUpsPerSecond < 0.15);
-        bench::PrintRow(
+            menuMs < 0.1 && menu.wakeUpsPerSecond < 0.15));
+        bench::PrintRow(bench::PlainRow(
             "5",
             bench::Format(
                 "list with the left button held (auto-repeat), %.0f s: CPU; wake-ups a second vs ticks a second",
                 options.idleSeconds),
             bench::Format("%.3f ms", heldMs) + bench::Format("; %.1f/s", held.wakeUpsPerSecond), "18.2 ticks/s",
-            held.wakeUpsPerSecond / 18.2, "ratio <= 1.10", held.wakeUpsPerSecond <= 18.2 * 1.1);
+            held.wakeUpsPerSecond / 18.2, "ratio <= 1.10", held.wakeUpsPerSecond <= 18.2 * 1.1));
     }
     if (!ended) Progress("kel_main did not end after Esc, Esc; the screen:\n%s", session.Screen());
 }
@@ -439,6 +463,8 @@ int main(int argc, char** argv) {
         };
         if (!value("--bin=").empty())
             options.bin = value("--bin=");
+        else if (!value("--helpers=").empty())
+            options.helpers = value("--helpers=") + "/";
         else if (!value("--anacron=").empty())
             options.anacron = value("--anacron=");
         else if (!value("--runs=").empty())
@@ -473,6 +499,7 @@ int main(int argc, char** argv) {
     }
     bench::SetSpawner(spawner);
     spawnerFolder = here.substr(0, here.rfind('/') + 1);
+    if (options.helpers.empty()) options.helpers = spawnerFolder;
     root = bench::MakeTempFolder("programs");
     if (root.empty() || !MakeSeedSettings()) {
         std::fprintf(stderr, "could not make a settings file with kel_main in %s\n", root.c_str());

@@ -1,17 +1,18 @@
 // The appointment scan on the host's file system beside remind(1) on the same reminders
 // written as a remind file, over folders of 1,000, 4,000 and 8,190 dated message files (half
-// of them before today) with 100 recurring and 1,000 unrelated files. Every figure is measured
-// in interleaved pairs, ours and remind's one after the other, and reported as the min and
-// median of the pair ratios. Wall time throughout: remind runs as a process of its own, the
-// scan's directory reads are system calls; both count as the user waits for them.
+// of them before today) with 100 recurring and 1,000 unrelated files. Both sides of every row
+// run as whole processes on a pseudo-terminal, in interleaved pairs, ours and remind's one
+// after the other, and are reported as the min and median of the pair ratios: ours is
+// kel_bench_scan_driver (start, scan, the first page's details, exit) from the installed
+// helpers, linked as the product is. The same scan timed inside this process stands beside it,
+// in a column of its own. Wall time throughout, from the fork to the end of the wait: the
+// directory reads are system calls, and both count as the user waits for them.
 //
-//   kel_bench_scan [--remind=/usr/bin/remind] [--pairs=N] [--table-only]
+//   kel_bench_scan [--remind=/usr/bin/remind] [--helpers=DIR] [--pairs=N] [--table-only]
 //
+// DIR holds kel_bench_scan_driver and kel_bench_floor_readdir (default: beside this program).
 // Prints the rows of figure 1 of the benchmark table; progress goes to stderr.
 #include <dirent.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,10 +25,9 @@
 #include <vector>
 
 #include "bench/message_folder.h"
+#include "bench/pty_run.h"
 #include "bench/scan_host.h"
 #include "bench/table.h"
-
-extern char** environ;
 
 namespace {
 
@@ -39,7 +39,7 @@ struct Data {
     std::map<int, std::string> folders;      // dated files -> folder
     std::map<int, std::string> remindFiles;  // dated files -> remind file
     std::string remind = "/usr/bin/remind";
-    std::string driver;  // kel_bench_scan_driver
+    std::string helpers;  // the folder of kel_bench_scan_driver and kel_bench_floor_readdir
     int pairs = 41;
 };
 Data data;
@@ -50,23 +50,12 @@ double Now() {
     return now.tv_sec + now.tv_nsec / 1e9;
 }
 
-// The wall time of one whole process, its output thrown away; -1 when it failed.
-double RunQuietly(const std::vector<std::string>& words) {
-    std::vector<char*> argv;
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    double start = Now();
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return Now() - start;
+// The wall time of one whole process on a terminal of its own; -1 when it failed.
+double WholeProcess(const std::vector<std::string>& argv) {
+    bench::PtyRun run;
+    run.argv = argv;
+    bench::PtyResult r = bench::RunOnPty(run);
+    return r.exited && r.exitCode == 0 ? r.programWallSeconds : -1;
 }
 
 // The scan in this process, as the windows show it.
@@ -93,58 +82,84 @@ auto Remind(int files, bool heavy) {
     std::vector<std::string> words{data.remind};
     if (heavy) words.push_back("-n");
     words.push_back(data.remindFiles[files]);
-    return [words] { return RunQuietly(words); };
+    return [words] { return WholeProcess(words); };
+}
+
+auto Driver(int files, ScanMode mode) {
+    std::vector<std::string> words{data.helpers + "kel_bench_scan_driver", data.folders[files],
+                                   mode == ScanMode::Search ? "search" : "appointments"};
+    return [words] { return WholeProcess(words); };
+}
+
+auto InProcess(int files, ScanMode mode) {
+    return [files, mode] { return ScanInProcess(files, mode); };
 }
 
 std::string Ms(double seconds) { return seconds < 0 ? "failed" : bench::Format("%.2f ms", seconds * 1e3); }
 
+// "2.67 ms; 0.49 / 0.70": the in-process figure and its pair ratios against the peer's whole
+// process.
+std::string InProcessText(const bench::PairFigure& f) { return Ms(f.ours) + "; " + bench::RatioText(f); }
+
 void Progress(const char* what) { std::fprintf(stderr, "kel_bench_scan: %s\n", what); }
 
+// One row of a scan against a remind run: both as whole processes, and the scan in-process.
+void ScanRow(const std::string& what, ScanMode mode, bool heavy, double limit, const std::string& target) {
+    bench::PairFigure whole = bench::MeasurePairs(data.pairs, Driver(kLargest, mode), Remind(kLargest, heavy));
+    bench::PairFigure inside = bench::MeasurePairs(data.pairs, InProcess(kLargest, mode), Remind(kLargest, heavy));
+    std::string peer = (heavy ? "remind -n " : "remind ") + Ms(whole.peer);
+    bench::Row row = bench::PairRow("1", what, Ms(whole.ours), peer, whole, limit, target);
+    row.inProcess = InProcessText(inside);
+    bench::PrintRow(row);
+}
+
 void FigureOne() {
-    const char* folderText = "8,190 dated + 100 recurring + 1,000 other files";
-    auto search = [](int files) { return [files] { return ScanInProcess(files, ScanMode::Search); }; };
-    auto appointments = [](int files) { return [files] { return ScanInProcess(files, ScanMode::Appointments); }; };
+    const std::string folderText = "8,190 dated + 100 recurring + 1,000 other files";
     Progress("Search scan vs remind");
-    bench::PairFigure s = bench::MeasurePairs(data.pairs, search(kLargest), Remind(kLargest, false));
-    bench::PrintPairRow(
-        "1",
-        std::string("Search scan (and the first page's details), ") + folderText + ", vs remind on the same reminders",
-        Ms(s.ours), "remind " + Ms(s.peer), s, 0.8, "median <= 0.80");
+    ScanRow("Search scan (and the first page's details), " + folderText + ", vs remind on the same reminders",
+            ScanMode::Search, false, 0.8, "median <= 0.80");
     Progress("Appointments scan vs remind");
-    bench::PairFigure a = bench::MeasurePairs(data.pairs, appointments(kLargest), Remind(kLargest, false));
-    bench::PrintPairRow("1", "Appointments scan, the same folder, vs remind", Ms(a.ours), "remind " + Ms(a.peer), a,
-                        1.0, "median <= 1.00");
-    Progress("whole processes");
-    std::vector<std::string> driverSearch{data.driver, data.folders[kLargest], "search"};
-    bench::PairFigure p = bench::MeasurePairs(
-        data.pairs, [&] { return RunQuietly(driverSearch); }, Remind(kLargest, false));
-    bench::PrintPairRow("1", "Search scan as a whole process (kel_bench_scan_driver: start, scan, exit) vs remind",
-                        Ms(p.ours), "remind " + Ms(p.peer), p, -1, "");
+    ScanRow("Appointments scan, the same folder, vs remind", ScanMode::Appointments, false, 0.9, "median <= 0.90");
     Progress("against remind -n");
-    bench::PairFigure sn = bench::MeasurePairs(data.pairs, search(kLargest), Remind(kLargest, true));
-    bench::PrintPairRow("1", "Search scan vs `remind -n` (every reminder's next date)", Ms(sn.ours),
-                        "remind -n " + Ms(sn.peer), sn, 0.5, "far below: median <= 0.50");
-    bench::PairFigure an = bench::MeasurePairs(data.pairs, appointments(kLargest), Remind(kLargest, true));
-    bench::PrintPairRow("1", "Appointments scan vs `remind -n`", Ms(an.ours), "remind -n " + Ms(an.peer), an, 0.5,
-                        "far below: median <= 0.50");
+    ScanRow("Search scan vs `remind -n` (every reminder's next date)", ScanMode::Search, true, 0.5,
+            "far below: median <= 0.50");
+    ScanRow("Appointments scan vs `remind -n`", ScanMode::Appointments, true, 0.5, "far below: median <= 0.50");
+
     Progress("floor");
+    std::vector<std::string> floorWords{data.helpers + "kel_bench_floor_readdir", data.folders[kLargest]};
     bench::PairFigure f = bench::MeasurePairs(
+        data.pairs, [&] { return WholeProcess(floorWords); }, Remind(kLargest, false));
+    bench::PairFigure fi = bench::MeasurePairs(
         data.pairs, [] { return DirectoryRead(kLargest); }, Remind(kLargest, false));
-    bench::PrintPairRow("1", "floor: reading the directory alone (opendir, readdir, closedir) vs remind", Ms(f.ours),
-                        "remind " + Ms(f.peer), f, -1, "");
+    bench::Row floor =
+        bench::PairRow("1", "floor: reading the directory alone (a static opendir, readdir, closedir) vs remind",
+                       Ms(f.ours), "remind " + Ms(f.peer), f, -1, "");
+    floor.inProcess = InProcessText(fi);
+    bench::PrintRow(floor);
+
     Progress("growth");
-    std::string ours, peers;
-    std::vector<double> scans;
+    std::string ours, peers, inside;
+    std::vector<double> scans, insideScans;
     for (int files : kSizes) {
-        bench::PairFigure g = bench::MeasurePairs(data.pairs / 2 + 1, search(files), Remind(files, false));
+        bench::PairFigure g =
+            bench::MeasurePairs(data.pairs / 2 + 1, Driver(files, ScanMode::Search), Remind(files, false));
+        bench::PairFigure gi =
+            bench::MeasurePairs(data.pairs / 2 + 1, InProcess(files, ScanMode::Search), Remind(files, false));
         ours += (ours.empty() ? "" : " / ") + Ms(g.ours);
         peers += (peers.empty() ? "" : " / ") + Ms(g.peer);
+        inside += (inside.empty() ? "" : " / ") + Ms(gi.ours);
         scans.push_back(g.ours);
+        insideScans.push_back(gi.ours);
     }
-    bench::PrintRow(
+    auto growth = [](const std::vector<double>& times) {
+        return times.front() > 0 ? times.back() / times.front() : -1;
+    };
+    bench::Row row = bench::PlainRow(
         "1",
         "Search scan vs remind at 1,000 / 4,000 / 8,190 dated files; ratio: the scan's growth 1,000 -> 8,190 (files x8.19)",
-        ours, peers, scans.front() > 0 ? scans.back() / scans.front() : -1, "", -1);
+        ours, peers, growth(scans), "", -1);
+    row.inProcess = inside + bench::Format("; growth %.2f", growth(insideScans));
+    bench::PrintRow(row);
 }
 
 }  // namespace
@@ -154,6 +169,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--remind=", 9) == 0) {
             data.remind = argv[i] + 9;
+        } else if (std::strncmp(argv[i], "--helpers=", 10) == 0) {
+            data.helpers = std::string(argv[i] + 10) + "/";
         } else if (std::strncmp(argv[i], "--pairs=", 8) == 0) {
             data.pairs = std::max(1, std::atoi(argv[i] + 8));
         } else if (std::strcmp(argv[i], "--table-only") == 0) {
@@ -166,7 +183,9 @@ int main(int argc, char** argv) {
     char self[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     std::string here = length > 0 ? std::string(self, static_cast<size_t>(length)) : std::string(argv[0]);
-    data.driver = here.substr(0, here.rfind('/') + 1) + "kel_bench_scan_driver";
+    std::string ownFolder = here.substr(0, here.rfind('/') + 1);
+    if (data.helpers.empty()) data.helpers = ownFolder;
+    bench::SetSpawner(ownFolder + "kel_bench_spawn");
 
     static bench::HostScanServices services;
     services.Install();

@@ -76,7 +76,7 @@ int ChangedCells(const ScreenImage& before, const ScreenImage& after) {
     return changed;
 }
 
-long MinimumBytes(const ScreenImage& before, const ScreenImage& after) {
+long PlainBytes(const ScreenImage& before, const ScreenImage& after) {
     long bytes = 0;
     Cell pen;  // the colours last set; the terminal's default at first
     bool penKnown = false;

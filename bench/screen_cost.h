@@ -1,7 +1,9 @@
 #pragma once
-// What a screen change costs at the least on an ANSI terminal: the bytes of the cells that
-// changed, a cursor move to each run of them and a colour change wherever the colour does.
-// The renderer's output is held against this minimum.
+// What a screen change costs plainly encoded for an ANSI terminal: the bytes of the cells that
+// changed, a cursor move to each run of them and a colour change wherever the colour does, the
+// colour being unknown at the start. The renderer's output is held against it. It is not a
+// floor: a renderer that knows its colour from the step before, or moves the cursor by a
+// shorter sequence, needs fewer bytes.
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +32,7 @@ ScreenImage Capture(e2e::PtySession& session);
 
 // Cells that differ between the two images.
 int ChangedCells(const ScreenImage& before, const ScreenImage& after);
-// The fewest bytes that turn `before` into `after`.
-long MinimumBytes(const ScreenImage& before, const ScreenImage& after);
+// The bytes of that plain encoding of the change from `before` to `after`.
+long PlainBytes(const ScreenImage& before, const ScreenImage& after);
 
 }  // namespace bench

@@ -14,19 +14,40 @@ inline std::string& RowLabel() {
     return label;
 }
 
-inline void PrintTableHeader() {
-    std::printf("| # | Figure | KELVARIN MANAGER | Peer | Ratio | Target | Met |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+// Every row times both sides as whole processes; where the same work was also timed inside a
+// running process, that figure stands in a column of its own.
+inline const char* TableHeader() {
+    return "| # | Figure | KELVARIN MANAGER | Peer | Ratio | In-process: ours; ratio | Target | Met |\n"
+           "|---|---|---|---|---|---|---|---|\n";
+}
+inline void PrintTableHeader() { std::fputs(TableHeader(), stdout); }
+
+struct Row {
+    const char* figure = "";
+    std::string what, ours, peer;
+    std::string ratio;      // empty: no ratio for this row
+    std::string inProcess;  // empty: no in-process figure for this row
+    std::string target;
+    int met = -1;  // 1 yes, 0 no, -1 no target for this row
+};
+
+inline void PrintRow(const Row& row) {
+    std::printf("| %s | %s%s | %s | %s | %s | %s | %s | %s |\n", row.figure, row.what.c_str(), RowLabel().c_str(),
+                row.ours.c_str(), row.peer.c_str(), row.ratio.c_str(), row.inProcess.c_str(), row.target.c_str(),
+                row.met < 0 ? "" : (row.met ? "yes" : "**no**"));
+    std::fflush(stdout);
 }
 
 // ratio < 0: no ratio for this row; met: 1 yes, 0 no, -1 no target for this row.
-inline void PrintRow(const char* figure, const std::string& what, const std::string& ours, const std::string& peer,
-                     double ratio, const std::string& target, int met) {
-    char ratioText[32] = "";
-    if (ratio >= 0) std::snprintf(ratioText, sizeof ratioText, "%.2f", ratio);
-    std::printf("| %s | %s%s | %s | %s | %s | %s | %s |\n", figure, what.c_str(), RowLabel().c_str(), ours.c_str(),
-                peer.c_str(), ratioText, target.c_str(), met < 0 ? "" : (met ? "yes" : "**no**"));
-    std::fflush(stdout);
+inline Row PlainRow(const char* figure, const std::string& what, const std::string& ours, const std::string& peer,
+                    double ratio, const std::string& target, int met) {
+    Row row{figure, what, ours, peer, "", "", target, met};
+    if (ratio >= 0) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", ratio);
+        row.ratio = text;
+    }
+    return row;
 }
 
 // One figure measured in interleaved pairs: ours and the peer's run one after the other (the
@@ -75,22 +96,19 @@ PairFigure MeasurePairs(int pairs, Ours ours, Peer peer) {
 }
 
 inline std::string RatioText(const PairFigure& f) {
+    if (f.medianRatio < 0) return "";
     char text[64];
     std::snprintf(text, sizeof text, "%.2f / %.2f", f.minRatio, f.medianRatio);
     return text;
 }
 
 // A row of a paired figure: the ratio column shows min / median of the pair ratios; met
-// compares the median with the limit.
-inline void PrintPairRow(const char* figure, const std::string& what, const std::string& ours, const std::string& peer,
-                         const PairFigure& f, double limit, const std::string& target) {
-    char ratioText[64] = "";
-    if (f.medianRatio >= 0) std::snprintf(ratioText, sizeof ratioText, "%.2f / %.2f", f.minRatio, f.medianRatio);
+// compares the median with the limit (limit < 0: no target).
+inline Row PairRow(const char* figure, const std::string& what, const std::string& ours, const std::string& peer,
+                   const PairFigure& f, double limit, const std::string& target) {
     std::string failed = f.failures ? " (" + std::to_string(f.failures) + " failed)" : "";
     int met = limit < 0 || f.medianRatio < 0 ? -1 : f.medianRatio <= limit;
-    std::printf("| %s | %s%s | %s%s | %s | %s | %s | %s |\n", figure, what.c_str(), RowLabel().c_str(), ours.c_str(),
-                failed.c_str(), peer.c_str(), ratioText, target.c_str(), met < 0 ? "" : (met ? "yes" : "**no**"));
-    std::fflush(stdout);
+    return Row{figure, what, ours + failed, peer, RatioText(f), "", target, met};
 }
 
 inline std::string Format(const char* format, double value) {
