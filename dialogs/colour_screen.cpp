@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
+#include "frame/screen_frame.h"
 #include "help/help_topics.h"
 #include "help/message_box.h"
 #include "help/settings_notices.h"
-#include "frame/screen_frame.h"
 #include "settings/settings.h"
 #include "settings/settings_record.h"
 #include "tui/buttons.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "dialogs/file_selector.h"
+#include "frame/screen_frame.h"
 #include "help/help_topics.h"
 #include "help/message_box.h"
 #include "help/settings_notices.h"
-#include "frame/screen_frame.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "tui/buttons.h"
