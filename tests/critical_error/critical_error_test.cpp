@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../dialogs/screen_log.h"
+#include "tests/support/screen_log.h"
 #include "help/help_topics.h"
 #include "help/message_box.h"
 #include "main/program_state.h"

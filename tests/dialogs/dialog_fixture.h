@@ -13,7 +13,7 @@
 #include "main/program_state.h"
 #include "main/startup.h"
 #include "platform/sim/sim_pc.h"
-#include "screen_log.h"
+#include "tests/support/screen_log.h"
 #include "settings/settings_record.h"
 #include "tui/events.h"
 

@@ -12,7 +12,7 @@
 #include "main/program_state.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_pc.h"
-#include "screen_log.h"
+#include "tests/support/screen_log.h"
 
 namespace {
 
