@@ -10,7 +10,7 @@ int DaysOfMonthChoice(int monthChoice, int yearChoice);
 // 1 back to the main menu, 0 run the current main-menu command (menu bar click, editor failed).
 int MakeFileDialog();
 
-// The dialog's own mouse regions (after the common ones): 1 with ActionCode set (13 make,
+// The dialog's own mouse regions (after the common ones): 1 with session::screen.actionCode set (13 make,
 // result::kCancel cancel), 0 otherwise.
 int MakeFileHitTest();
 

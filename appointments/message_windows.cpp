@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "appointments/message_program.h"
-#include "help/help_topics.h"
 #include "frame/screen_frame.h"
+#include "help/help_topics.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"
 #include "tui/buttons.h"

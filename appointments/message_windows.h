@@ -15,7 +15,7 @@ int ShowMessageWindows(ScanMode mode);
 void DrawMessageWindows(ScanMode mode);
 
 // The window's own mouse regions, asked by MouseHitTest after the common ones: 1 with
-// ActionCode set (13 act, result::kCancel close), 0 otherwise (focus moved, the click handed on
+// session::screen.actionCode set (13 act, result::kCancel close), 0 otherwise (focus moved, the click handed on
 // to a list, help shown, or nothing hit).
 int MessageWindowsHitTest(ScanMode mode);
 

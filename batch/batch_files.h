@@ -1,6 +1,6 @@
 #pragma once
 // The ten user batch files beside the programs, shared by the launcher and the main program.
-// The weekday slots are numbered like Today.weekday (0 = Sunday).
+// The weekday slots are numbered like session::dates.today.weekday (0 = Sunday).
 
 // An index 0..9 into BatchFileNames.
 using BatchSlot = int;

@@ -1,7 +1,7 @@
 #pragma once
 // The handler the file-system calls reach on a device or disk failure: a box with the error's
 // description and Retry, Abort, Fail and Help. It allocates nothing and reads keys and clicks
-// only through the keyboard buffer and MouseState.
+// only through the keyboard buffer and toolkit::state.mouseState.
 #include <cstdint>
 
 constexpr int kCriticalMessageCount = 15;

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
+#include "frame/screen_frame.h"
 #include "help/help_topics.h"
 #include "help/message_box.h"
 #include "help/settings_notices.h"
-#include "frame/screen_frame.h"
 #include "settings/settings.h"
 #include "settings/settings_record.h"
 #include "tui/buttons.h"
@@ -29,7 +29,7 @@ constexpr int kFocusCount = 5;
 
 enum Redraw { RedrawButtons = 1, RedrawSample = 2, RedrawLabels = 4 };
 
-// What the hit-test reports in ActionCode besides OK (result::kCancel).
+// What the hit-test reports in session::screen.actionCode besides OK (result::kCancel).
 constexpr int kActionNextWindow = 1;
 constexpr int kActionUndo = 2;
 

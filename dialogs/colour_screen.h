@@ -6,6 +6,6 @@
 int ColourScreen();
 
 // The screen's own mouse regions (ScreenId::Colours), asked by MouseHitTest after the common ones:
-// 1 with ActionCode set (Next window, OK, Undo), 0 otherwise (focus moved to the grid with the
+// 1 with session::screen.actionCode set (Next window, OK, Undo), 0 otherwise (focus moved to the grid with the
 // click delivered again, help shown, or nothing hit).
 int ColourScreenHitTest();

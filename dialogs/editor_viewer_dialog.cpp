@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "dialogs/file_selector.h"
+#include "frame/screen_frame.h"
 #include "help/help_topics.h"
 #include "help/message_box.h"
 #include "help/settings_notices.h"
-#include "frame/screen_frame.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "tui/buttons.h"
@@ -28,7 +28,7 @@ namespace {
 enum Focus { FocusName = 0, FocusSearch = 1, FocusOptions = 2, FocusOk = 3, FocusCancel = 4, FocusHelp = 5 };
 constexpr int kFocusCount = 6;
 
-// What a pass of the loop does; the hit-test reports Accept, Cancel and Search in ActionCode.
+// What a pass of the loop does; the hit-test reports Accept, Cancel and Search in session::screen.actionCode.
 enum Action { ActNothing, ActAccept, ActCancel, ActNext, ActPrevious, ActSearch, ActMouse, ActNoMemory };
 constexpr int kActionAccept = 13;
 constexpr int kActionSearch = 1;

@@ -20,6 +20,6 @@ void ResetDialogsState();
 int EditorViewerDialog(int editor);
 
 // The dialog's own mouse regions (ScreenId::EditorViewer), asked by MouseHitTest after the common ones:
-// 1 with ActionCode set (Accept 13, Cancel result::kCancel, Search 1), 0 otherwise (focus moved
+// 1 with session::screen.actionCode set (Accept 13, Cancel result::kCancel, Search 1), 0 otherwise (focus moved
 // with the click delivered again, help shown, or nothing hit).
 int EditorViewerHitTest();

@@ -52,13 +52,13 @@ void DrawMainScreen();
 // Clears row 25 and writes the text from column 2 in the help-string colours.
 void ShowStatus(const char* text);
 
-// A screen's own mouse regions: 1 with an action code in ActionCode, 0 when the click meant
+// A screen's own mouse regions: 1 with an action code in session::screen.actionCode, 0 when the click meant
 // nothing there. The screen's layer installs it; MouseHitTest asks it after the common regions.
 using ScreenHitTest = int (*)();
 void InstallScreenHitTest(ScreenId screen, ScreenHitTest hitTest);
 
-// For a click that a dialog's control did not take (position in MouseState): 1 when it gave an
-// action code (in ActionCode), 0 when not.
+// For a click that a dialog's control did not take (position in toolkit::state.mouseState): 1 when it gave an
+// action code (in session::screen.actionCode), 0 when not.
 int MouseHitTest(ScreenId screen);
 
 // Whether the main menu draws the main screen before its next command. The numbers are the

@@ -16,13 +16,13 @@ struct StartupState {
 };
 extern StartupState startup;
 }  // namespace session
-// The message line of the batch banner for each BatchResult, 78 characters each.
+// The message line of the batch banner for each session::startup.batchResult, 78 characters each.
 extern const char* const BatchMessages[kBatchResultCount];
 
 // The notice of a batch file of 0 bytes, which cannot run; given to DecideBatch.
 void ShowEmptyBatchFileNotice(BatchSlot slot);
 
-// Draws the twelve-row batch banner with the message line of BatchResult, and blanks rows
+// Draws the twelve-row batch banner with the message line of session::startup.batchResult, and blanks rows
 // 13..25.
 void DrawBatchScreen();
 

@@ -24,7 +24,7 @@ struct TodayRecord {
     DateStamp stamp = 0;
 };
 
-// Reads the system date into Today and returns its stamp.
+// Reads the system date into session::dates.today and returns its stamp.
 DateStamp ReadToday();
 
 // 0 month-day-year, 1 day-month-year, 2 year-month-day, 3 when the country settings could
@@ -44,11 +44,11 @@ struct DateState {
 extern DateState dates;
 }  // namespace session
 
-// Today and the country order back at their start values, until ReadToday and
+// The date and the country order back at their start values, until ReadToday and
 // ReadCountryDateOrder fill them.
 void ResetDatesState();
 
-// Reads the country's date order into CountryDateOrder and returns it. The date line reads it
+// Reads the country's date order into session::dates.countryDateOrder and returns it. The date line reads it
 // itself the first time it is formatted, so that a run that shows no date never asks for the
 // country settings (on the host, their loading is a locale category's files).
 int ReadCountryDateOrder();
@@ -65,6 +65,6 @@ inline constexpr const char* MonthNames[20] = {
     "falsedata",  "falsedata", "falsedata", "falsedata", "falsedata", "falsedata",
 };
 
-// The long date line of the main screen for Today in the country's order, with its leading
+// The long date line of the main screen for session::dates.today in the country's order, with its leading
 // and trailing blank (" Tuesday, May 5, 1992 ").
 std::string FormatDateLine();

@@ -11,10 +11,10 @@
 // SettingsError: kNoError, a file-system error number (2, 13, 22, 24, 28, ...), kBadFile (9)
 // for a short read, a short write or a bad checksum, or the program's own kIncorrectVersion (86).
 
-// Fills Settings from the file; 0 or the SettingsError. The record is left as it was when
+// Fills session::settings from the file; 0 or the SettingsError. The record is left as it was when
 // the file cannot be used. The caller shows the notice (ReportSettingsError).
 [[nodiscard]] int LoadSettings();
-// Writes Settings (with a fresh checksum); 0 or the SettingsError. Under the folder's lock,
+// Writes session::settings (with a fresh checksum); 0 or the SettingsError. Under the folder's lock,
 // what this run changed since its load (the batch dates, the last search, the colours, the
 // programs and their options) goes over the file as it is now, the rest stays as another run
 // left it; a file that is no valid record gets this run's whole record; nothing is written

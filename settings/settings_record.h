@@ -113,5 +113,5 @@ struct WorkingColours {
 extern WorkingColours colours;
 }  // namespace session
 void RefreshWorkingColours();
-// Settings at their defaults and the working colours refreshed from them.
+// session::settings at its defaults and the working colours refreshed from them.
 void ResetSettingsState();

@@ -8,7 +8,12 @@ per library or program (its name, its folder or entry file, the libraries it lin
 checks that the include graph between files has no cycle and that the product includes no
 test or benchmark header.
 
-    python3 tools/check_layers.py BUILD/layers.txt [--picture]
+    python3 tools/check_layers.py BUILD/layers.txt [BUILD/test_layers.txt] [--picture]
+
+With the build's test_layers.txt (one line per unit test program: its name, its folder, the
+libraries it links) it also fails on a test that includes a header of a library its program
+does not link, or a test folder's header that links more than it does (tests/support is
+everyone's).
 
 --picture prints the libraries and what each may include, for the README.
 """
@@ -64,12 +69,46 @@ def product_files(layers):
                     yield os.path.relpath(os.path.join(base, name), ROOT)
 
 
+def test_faults(layers, tests):
+    """The includes of each unit test folder that its program does not link."""
+    faults = []
+    allowed = {}
+    for _, folder, links in tests:
+        allowed[folder] = set().union(*(reachable(layers, link) for link in links))
+    for name, folder, _ in tests:
+        for base, _, names in os.walk(os.path.join(ROOT, folder)):
+            for file_name in sorted(names):
+                if not file_name.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.relpath(os.path.join(base, file_name), ROOT)
+                with open(os.path.join(ROOT, path), encoding="utf-8", errors="replace") as source:
+                    for number, line in enumerate(source, 1):
+                        match = INCLUDE.match(line)
+                        if not match:
+                            continue
+                        target = match.group(1)
+                        target_folder = os.path.dirname(target)
+                        if "/" not in target or target_folder in (folder, "tests/support"):
+                            continue
+                        if target.startswith("../"):
+                            faults.append(f"{path}:{number}: includes {target}: name it from the top of the tree")
+                        elif target.startswith("tests/"):
+                            if target_folder not in allowed or not allowed[target_folder] <= allowed[folder]:
+                                faults.append(f"{path}:{number}: {name} includes {target}, of a test folder "
+                                              f"that links more than it does")
+                        elif library_of(layers, target) not in allowed[folder]:
+                            faults.append(f"{path}:{number}: {name} includes {target} of "
+                                          f"{library_of(layers, target)}, which it does not link")
+    return faults
+
+
 def main():
     arguments = [argument for argument in sys.argv[1:] if not argument.startswith("--")]
-    if len(arguments) != 1:
+    if len(arguments) not in (1, 2):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     layers = read_layers(arguments[0])
+    tests = read_layers(arguments[1]) if len(arguments) == 2 else []
     graph, faults = {}, []
     folders = [place for _, place, _ in layers]
     for place in set(folders):
@@ -110,6 +149,7 @@ def main():
     for node in graph:
         if node not in state:
             visit(node, [node])
+    faults += test_faults(layers, tests)
     if "--picture" in sys.argv:
         for name, place, deps in reversed(layers):
             print(f"{name:22} {place + '/':28} -> {', '.join(deps) or '(the C++ library)'}")
@@ -117,7 +157,8 @@ def main():
         print(fault, file=sys.stderr)
     if faults:
         return 1
-    print(f"layers: {len(graph)} files, no include up the layers, no cycle")
+    print(f"layers: {len(graph)} files, no include up the layers, no cycle"
+          + (f"; {len(tests)} unit test programs include only what they link" if tests else ""))
     return 0
 
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the four fuzz targets side by side for longer than the test command does, on a corpus
+# Runs the build's fuzz targets side by side for longer than the test command does, on a corpus
 # that lasts between runs (build-fuzz/corpus/<target>), and prints each target's
 # executions and coverage at the end. Exits non-zero when any target found something; its
 # input is kept as build-fuzz/artifacts/<target>-crash-* (or -leak-, -timeout-).
@@ -18,21 +18,24 @@ source tools/packages.sh
 kel_install_packages "${KEL_BUILD_PACKAGES[@]}" "${KEL_FUZZ_PACKAGES[@]}"
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
     CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_FUZZ=ON
+else
+    cmake -S . -B build-fuzz >/dev/null
 fi
-targets=(settings names input_decoder dos_view)
+# The targets and their max_len, as the build defines them (tests/fuzz/CMakeLists.txt).
+targets=()
+declare -A max_len=()
+while read -r target length; do
+    targets+=("$target")
+    max_len[$target]=$length
+done <build-fuzz/fuzz_targets.txt
 cmake --build build-fuzz -j"$(kel_jobs)" --target "${targets[@]/%/_fuzz}"
 
 dir=build-fuzz/tests/fuzz
 mkdir -p "$dir/logs"
-max_len() {
-    case $1 in
-        settings) echo 1024 ;; names) echo 64 ;; input_decoder) echo 256 ;; *) echo 512 ;;
-    esac
-}
 pids=()
 for target in "${targets[@]}"; do
     mkdir -p "build-fuzz/corpus/$target" build-fuzz/artifacts
-    "$dir/${target}_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=10 \
+    "$dir/${target}_fuzz" -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$target-" \
         "build-fuzz/corpus/$target" "tests/fuzz/$target" >"$dir/logs/$target.log" 2>&1 &
     pids+=($!)

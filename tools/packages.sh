@@ -10,8 +10,8 @@ KEL_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the tests need besides: tmux (a second real terminal for the end-to-end tests),
 # man-db (renders the manual pages), desktop-file-utils (validates the autostart file), less
 # (the viewer the settings tests pick), locales (the country orders' locales are made) and
-# ncurses-term (some thousands of terminfo entries, each read as ncurses reads it).
-KEL_TEST_PACKAGES=(tmux man-db desktop-file-utils less locales ncurses-term)
+# clang-format (the layout check).
+KEL_TEST_PACKAGES=(tmux man-db desktop-file-utils less locales clang-format)
 
 kel_missing_packages() {
     local package

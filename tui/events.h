@@ -19,7 +19,7 @@ constexpr EventCode PrefixedKey = 0x0200;       // + scan code (E0h prefix)
 constexpr EventCode EventClick = 0x4000;        // + row x 256 + column
 constexpr EventCode EventDoubleClick = 0xC000;  // + row x 256 + column
 // A step of the mouse wheel, only for the callers that ask for them (the lists); where the
-// pointer was is in MouseState.wheelRow and wheelColumn.
+// pointer was is in toolkit::state.mouseState.wheelRow and wheelColumn.
 constexpr EventCode EventWheelUp = 0x8000;
 constexpr EventCode EventWheelDown = 0x8001;
 

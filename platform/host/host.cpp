@@ -1,14 +1,12 @@
 #include "platform/host/host.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -18,6 +16,7 @@
 #include "platform/host/display.h"
 #include "platform/host/files.h"
 #include "platform/host/input.h"
+#include "platform/host/locale.h"
 #include "platform/host/programs.h"
 #include "platform/host/system.h"
 #include "platform/host/terminal.h"
@@ -31,10 +30,11 @@ namespace {
 // The services live for the whole process (signal handlers and atexit reach them), so they
 // are made once and never destroyed.
 struct HostMachine {
-    explicit HostMachine(std::string programPath, bool mouse, void (*restore)(), void (*abortProgram)(),
-                         HostPrograms::Hooks hooks)
+    explicit HostMachine(std::string programPath, TakenLocale locale, bool mouse, void (*restore)(),
+                         void (*abortProgram)(), HostPrograms::Hooks hooks)
         : text(screen),
           mouseDriver(mouse),
+          calendar(locale),
           critical(abortProgram),
           files(critical),
           search(critical),
@@ -66,25 +66,6 @@ Display* display = nullptr;
 InputPump* pump = nullptr;
 HostClock* clock = nullptr;
 ConsoleShiftKeyboard* consoleShift = nullptr;
-
-// The locale's character set (LC_CTYPE) and date order (LC_TIME) are all that either program
-// reads of it, and every further category is files to open and map at each start. Those two
-// are taken alone when every other category would name one of their locales (or C), which
-// then loads as they do. setlocale(LC_ALL, "") takes none of the categories when one of them
-// fails to load, so when another category names a locale of its own, or one of the two
-// fails, the outcome is the one that call gives.
-constexpr const char* kOtherCategories[] = {"LC_COLLATE",     "LC_MONETARY",      "LC_NUMERIC", "LC_MESSAGES",
-                                            "LC_PAPER",       "LC_NAME",          "LC_ADDRESS", "LC_TELEPHONE",
-                                            "LC_MEASUREMENT", "LC_IDENTIFICATION"};
-
-// The locale name a category takes from the environment, looked up as setlocale does.
-std::string_view LocaleNameOf(const char* category) {
-    for (const char* variable : {"LC_ALL", category, "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value) return value;
-    }
-    return "C";
-}
 
 std::string ToLocale(char32_t code) {
     char bytes[MB_LEN_MAX];
@@ -128,28 +109,6 @@ struct LoginTerminal {
     std::string leaveAlternate;  // the normal screen
 };
 LoginTerminal* login = nullptr;
-
-// The date order's category, when TakeLocale left it for the first date shown.
-bool dateLocalePending = false;
-// The character set's category, when TakeLocale left it unloaded because its name says UTF-8.
-bool utf8ByName = false;
-
-// Whether a locale name asks for UTF-8: its character set (after the '.', up to an '@')
-// compared as setlocale compares them, without case and with only letters and digits.
-bool NameAsksForUtf8(std::string_view name) {
-    size_t dot = name.find('.');
-    if (dot == std::string_view::npos || name.find('/') != std::string_view::npos) return false;
-    std::string_view codeset = name.substr(dot + 1);
-    codeset = codeset.substr(0, codeset.find('@'));
-    std::string normal;
-    for (char c : codeset) {
-        if (c >= 'A' && c <= 'Z')
-            normal += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            normal += c;
-    }
-    return normal == "utf8";
-}
 
 void RestoreLoginTerminal(bool batchFile, bool signalled) {
     if (!login || !(batchFile || signalled)) return;
@@ -195,51 +154,6 @@ Keyboard& WithConsoleShift(int fd) {
 
 }  // namespace
 
-void TakeLocale() {
-    dateLocalePending = false;
-    utf8ByName = false;
-    std::string_view characters = LocaleNameOf("LC_CTYPE");
-    std::string_view dates = LocaleNameOf("LC_TIME");
-    for (const char* category : kOtherCategories) {
-        std::string_view name = LocaleNameOf(category);
-        if (name != characters && name != dates && name != "C" && name != "POSIX") {
-            std::setlocale(LC_ALL, "");
-            return;
-        }
-    }
-    if (dates == characters) {
-        // One locale for both: the date order's category loads where the character set's
-        // did, so it is left for the first date shown (a batch call that shows none never
-        // opens its files). A name that says UTF-8 says all the character set's category
-        // would tell: the screen is drawn in UTF-8 without its tables, whose only other use
-        // is converting to a character set of another kind.
-        if (NameAsksForUtf8(characters)) {
-            utf8ByName = true;
-            dateLocalePending = true;
-            return;
-        }
-        if (std::setlocale(LC_CTYPE, "")) {
-            dateLocalePending = true;
-            return;
-        }
-    } else if (std::setlocale(LC_CTYPE, "") && std::setlocale(LC_TIME, "")) {
-        return;
-    }
-    std::setlocale(LC_ALL, "C");  // as a failed setlocale(LC_ALL, "") leaves it
-}
-
-bool LocaleIsUtf8() {
-    if (utf8ByName) return true;
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
-void TakeDateLocale() {
-    if (!dateLocalePending) return;
-    dateLocalePending = false;
-    std::setlocale(LC_TIME, "");
-}
-
 namespace {
 bool WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -261,8 +175,8 @@ void ExitWithText(std::string_view out, std::string_view err, int code) {
 }
 
 void StartMainProgram(int argc, char** argv) {
-    TakeLocale();
-    bool utf8 = LocaleIsUtf8();
+    TakenLocale locale = TakeLocale();
+    bool utf8 = locale.utf8;
     std::string programPath = ResolveProgramPath(argc > 0 ? argv[0] : nullptr);
     bool tty = terminal::Open();
     if (!tty) {
@@ -290,7 +204,7 @@ void StartMainProgram(int argc, char** argv) {
     }
 
     terminal::EnterProgramMode();
-    machine = new HostMachine(programPath, tty && info.mouse, FlushAndRestore, AbortProgram,
+    machine = new HostMachine(programPath, locale, tty && info.mouse, FlushAndRestore, AbortProgram,
                               HostPrograms::Hooks{BeforeChild, AfterChild, nullptr});
     // Runs before the terminal's own restore (atexit runs last-registered first): the final
     // screen is shown, with the cursor where the program left it.
@@ -303,7 +217,7 @@ void StartMainProgram(int argc, char** argv) {
 }
 
 void StartLauncher(int argc, char** argv) {
-    TakeLocale();
+    TakenLocale locale = TakeLocale();
     std::string programPath = ResolveProgramPath(argc > 0 ? argv[0] : nullptr);
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     bool console = fd >= 0 && ConsoleShiftKeyboard::Available(fd);
@@ -324,7 +238,7 @@ void StartLauncher(int argc, char** argv) {
         fd = -1;
     }
     machine = new HostMachine(
-        programPath, false, nullptr, [] { std::exit(kExitAborted); },
+        programPath, locale, false, nullptr, [] { std::exit(kExitAborted); },
         HostPrograms::Hooks{nullptr, nullptr, console ? PollConsoleShift : nullptr, RestoreLoginTerminal});
     clock = new HostClock(nullptr);
     Install(WithConsoleShift(console ? fd : -1), *clock);

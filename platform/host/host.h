@@ -22,17 +22,4 @@ void StartMainProgram(int argc, char** argv);
 // the child, and the launcher ends by them once the child has ended.
 void StartLauncher(int argc, char** argv);
 
-// The locale from the environment, as setlocale(LC_ALL, "") sets its character set and date
-// order, without loading the categories neither program reads when that gives the same.
-// LC_TIME, when it names the character set's locale, is left for TakeDateLocale. When every
-// category names one locale whose name says UTF-8, the character set is UTF-8 by that name
-// and its category is not loaded.
-void TakeLocale();
-
-// The character set TakeLocale took is UTF-8.
-bool LocaleIsUtf8();
-
-// LC_TIME as TakeLocale would have set it, once: called before the date order is first read.
-void TakeDateLocale();
-
 }  // namespace platform::host

@@ -11,13 +11,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/dos_error.h"
 #include "platform/host/dos_view.h"
 #include "platform/host/files.h"
-#include "platform/host/host.h"
 #include "platform/host/terminal.h"
 
 namespace platform::host {
@@ -34,7 +34,10 @@ SystemDate HostCalendar::GetDate() {
 }
 
 int HostCalendar::CountryDateFormat() {
-    TakeDateLocale();
+    if (datesPending_) {
+        datesPending_ = false;
+        std::setlocale(LC_TIME, "");
+    }
     const char* format = nl_langinfo(D_FMT);
     return format ? DateOrderOfFormat(format) : -1;
 }

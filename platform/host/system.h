@@ -5,14 +5,20 @@
 
 #include "platform/calendar.h"
 #include "platform/environment.h"
+#include "platform/host/locale.h"
 #include "platform/memory.h"
 
 namespace platform::host {
 
 class HostCalendar : public Calendar {
 public:
+    HostCalendar() = default;
+    explicit HostCalendar(TakenLocale locale) : datesPending_(locale.datesFromEnvironment) {}
     SystemDate GetDate() override;
     int CountryDateFormat() override;
+
+private:
+    bool datesPending_ = false;  // LC_TIME is still to be set from the environment
 };
 
 // DOS blocks on the heap. A block is never larger than a real-mode segment, 65,520 bytes

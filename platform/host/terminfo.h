@@ -2,9 +2,7 @@
 // What the terminal database says about the terminal on /dev/tty. Kept apart because
 // <term.h> defines macros with everyday names (lines, columns, ...).
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,19 +25,8 @@ struct TerminalInfo {
     std::vector<std::pair<std::string, uint16_t>> keys;  // key strings and their BIOS codes
 };
 
-// What the database says about TERM for the terminal on fd. The entry's file is read here
-// when that gives a clear answer: ncurses' setupterm costs a login-time call most of its
-// system calls and page faults. Whenever this reading finds no entry or has a doubt, ncurses
-// reads it as before, so the record is the same either way.
+// What ncurses' database says about TERM for the terminal on fd (setupterm, then a look-up of
+// each capability this program uses); ncurses' terminal is freed again, the record holds copies.
 TerminalInfo ReadTerminalInfo(int fd);
-
-// The two readings apart, for a TERM name (the tests hold them side by side):
-// the entry file found in ncurses' folders in ncurses' order and read here; nothing when it
-// finds no entry, or when the answer is ncurses' to give (see terminfo.cpp).
-std::optional<TerminalInfo> ReadTerminalInfoFromFile(std::string_view term);
-// ncurses alone: setupterm and its look-ups; its terminal is freed again.
-TerminalInfo ReadTerminalInfoByNcurses(const std::string& term, int fd);
-// Whether this build knows ncurses' own folders; without them ncurses reads every entry.
-bool TerminfoFilesReadable();
 
 }  // namespace platform::host

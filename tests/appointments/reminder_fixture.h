@@ -11,12 +11,11 @@
 #include "appointments/message_windows.h"
 #include "appointments/scan.h"
 #include "help/message_box.h"
-#include "main/main_menu.h"
-#include "main/program_state.h"
-#include "main/startup.h"
+#include "platform/program_folder.h"
 #include "platform/sim/sim_pc.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"
+#include "tests/appointments/appointment_layers.h"
 #include "tui/events.h"
 
 class ReminderTest : public ::testing::Test {
@@ -25,7 +24,7 @@ protected:
 
     void SetUp() override {
         pc.Install();
-        ResetProgramState();
+        ResetAppointmentLayers();
         SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
         pc.SetDate(1993, 3, 15);
         ReadToday();

@@ -8,10 +8,10 @@
 
 #include "appointments/message_windows.h"
 #include "appointments/scan.h"
-#include "main/program_state.h"
-#include "main/startup.h"
+#include "platform/program_folder.h"
 #include "platform/sim/sim_pc.h"
 #include "settings/dates.h"
+#include "tests/appointments/appointment_layers.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class ScanTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pc.Install();
-        ResetProgramState();
+        ResetAppointmentLayers();
         SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
         SetToday(1993, 3, 15);
     }

@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "batch/scheduler.h"
-#include "help/help_topics.h"
-#include "main/program_state.h"
-#include "main/startup.h"
+#include "platform/program_folder.h"
 #include "platform/sim/sim_pc.h"
 #include "settings/dates.h"
 #include "settings/settings_record.h"
@@ -16,30 +14,20 @@ namespace {
 
 std::string BatchPath(BatchSlot slot) { return std::string("C:\\KELVARIN\\") + BatchFileNames[slot]; }
 
-// The screen as it stood when a key arrived: the zero-size notice is only on the screen
-// while it waits for its Ok.
-std::vector<std::string> screenAtKey;
-sim::Pc* currentPc = nullptr;
-void CaptureScreen(uint8_t, bool) {
-    screenAtKey.clear();
-    for (int row = 1; row <= 25; ++row) screenAtKey.push_back(currentPc->RowText(row));
-}
-bool ScreenShowed(const std::string& text) {
-    for (const std::string& row : screenAtKey)
-        if (row.find(text) != std::string::npos) return true;
-    return false;
-}
+// The slots whose file was reported as 0 bytes, in order (the main program shows a notice).
+std::vector<BatchSlot> reportedEmpty;
+void RecordEmpty(BatchSlot slot) { reportedEmpty.push_back(slot); }
 
 class SchedulerTest : public testing::Test {
 protected:
     void SetUp() override {
         pc = std::make_unique<sim::Pc>();
         pc->Install();
-        currentPc = pc.get();
-        screenAtKey.clear();
+        reportedEmpty.clear();
         pc->AddDirectory("C:\\KELVARIN");
         SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
-        ResetProgramState();
+        ResetSettingsState();
+        ResetDatesState();
         SetToday(1993, 3, 17);  // a Wednesday
     }
 
@@ -61,7 +49,7 @@ protected:
         if (c == '9') session::settings.monthlyDate = session::dates.today.stamp;
     }
     // The exit code of one call: slot + 1, or 0 when nothing was chosen.
-    int Decide(char c) { return DecideBatch(c, ShowEmptyBatchFileNotice); }
+    int Decide(char c) { return DecideBatch(c, RecordEmpty); }
 
     std::unique_ptr<sim::Pc> pc;
 };
@@ -175,22 +163,16 @@ TEST_F(SchedulerTest, AClockSetBackRunsDailyAndWeekdayFilesButWaitsForTheOthers)
     EXPECT_EQ(Decide('7'), 9);
 }
 
-TEST_F(SchedulerTest, AZeroSizedEntryGivesItsNoticeAndTheNextKindIsTried) {
+TEST_F(SchedulerTest, AZeroSizedEntryIsReportedAndTheNextKindIsTried) {
     AddAllBatchFiles();
     pc->AddFile(BatchPath(kDailySlot), "");
-    session::help.currentHelpTopic = TopicOf(Topic::MainMenu);
-    pc->Keyboard().InstallHook(CaptureScreen);
-    pc->PushKeyAt(pc->Ticks() + 100, sim::kKeyEnter);
     EXPECT_EQ(Decide('S'), 9);
-    EXPECT_FALSE(pc->KeysLeft());
-    EXPECT_TRUE(ScreenShowed("Can't execute the 0-sized file DAILY.BAT"));
-    EXPECT_EQ(session::help.currentHelpTopic, nullptr);  // an Ok button and no Help
+    EXPECT_EQ(reportedEmpty, std::vector<BatchSlot>{kDailySlot});
 
-    // It comes again at every test of the slot.
+    // It is reported again at every test of the slot.
     session::settings.weeklyDate = session::dates.today.stamp;
-    pc->PushKeyAt(pc->Ticks() + 100, sim::kKeyEnter);
     EXPECT_EQ(Decide('8'), 4);
-    EXPECT_FALSE(pc->KeysLeft());
+    EXPECT_EQ(reportedEmpty, (std::vector<BatchSlot>{kDailySlot, kDailySlot}));
 }
 
 TEST_F(SchedulerTest, EntriesOfEveryKindAreFound) {
@@ -201,10 +183,8 @@ TEST_F(SchedulerTest, EntriesOfEveryKindAreFound) {
     // A directory of the name has the size 0.
     SetUp();
     pc->AddDirectory(BatchPath(kWeeklySlot));
-    pc->Keyboard().InstallHook(CaptureScreen);
-    pc->PushKeyAt(pc->Ticks() + 100, sim::kKeyEnter);
     EXPECT_EQ(Decide('S'), 0);
-    EXPECT_TRUE(ScreenShowed("Can't execute the 0-sized file WEEKLY.BAT"));
+    EXPECT_EQ(reportedEmpty, std::vector<BatchSlot>{kWeeklySlot});
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "../dialogs/screen_log.h"
 #include "help/help_topics.h"
 #include "help/message_box.h"
-#include "main/program_state.h"
 #include "platform/sim/sim_pc.h"
 #include "settings/settings_record.h"
+#include "tests/help/help_layers.h"
+#include "tests/support/screen_log.h"
 #include "tui/events.h"
 
 namespace {
@@ -119,7 +119,7 @@ class CriticalDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         InstallLogged(pc, keyboard);
-        ResetProgramState();
+        ResetHelpLayers();
     }
     // Keys arrive after the dialog has opened (its opening animation takes a few ticks).
     void KeysLater(std::initializer_list<uint16_t> codes) {

@@ -9,12 +9,11 @@
 #include <string>
 
 #include "help/message_box.h"
-#include "main/main_menu.h"
-#include "main/program_state.h"
-#include "main/startup.h"
+#include "platform/program_folder.h"
 #include "platform/sim/sim_pc.h"
-#include "screen_log.h"
 #include "settings/settings_record.h"
+#include "tests/dialogs/dialog_layers.h"
+#include "tests/support/screen_log.h"
 #include "tui/events.h"
 
 namespace screens_test {
@@ -28,7 +27,7 @@ protected:
         InstallLogged(pc, keyboard);
         SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
         pc.SetCurrentDirectory("C:\\KELVARIN");
-        ResetProgramState();  // no mouse until a test asks for one
+        ResetDialogLayers();  // no mouse until a test asks for one
         session::screen.mainMenuItem = CommandViewer;
         next_ = pc.Ticks();
     }

@@ -9,10 +9,10 @@
 
 #include "critical_error/critical_error.h"
 #include "help/message_box.h"
-#include "main/program_state.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_pc.h"
-#include "screen_log.h"
+#include "tests/dialogs/dialog_layers.h"
+#include "tests/support/screen_log.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class Drives : public ::testing::Test {
 protected:
     void SetUp() override {
         InstallLogged(pc, keyboard);
-        ResetProgramState();
+        ResetDialogLayers();
         pc.SetCurrentDirectory("C:\\KELVARIN");
     }
     // Keys arrive after the box has opened (its opening animation takes a few ticks).

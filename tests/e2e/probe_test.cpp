@@ -148,6 +148,37 @@ TEST(Probe, OtherLocalesDrawLinesWithTheTerminalsLineDrawing) {
     EXPECT_EQ(s.CellChar(2 + 'A' / 64, 1 + 'A' % 64), static_cast<uint32_t>('A'));
 }
 
+// The character set follows LC_ALL, then LC_CTYPE, then LANG, whatever another category
+// names and whether or not that is installed (xx_XX and yy_YY are on no system): ╔ in UTF-8,
+// ║ drawn as │ by the terminal's line drawing otherwise.
+TEST(Probe, TheScreenIsUtf8WhenTheCharacterSetsLocaleSaysSo) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> environment;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {{{"LANG", "xx_XX.UTF-8"}, {"LC_TIME", "C.UTF-8"}}, true},
+        {{{"LANG", "C.UTF-8"}, {"LC_TIME", "xx_XX.ISO-8859-1"}}, true},
+        {{{"LANG", "C.UTF-8"}, {"LC_MESSAGES", "xx_XX.ISO-8859-1"}, {"LC_PAPER", "yy_YY.UTF-8"}}, true},
+        {{{"LANG", "C"}, {"LC_CTYPE", "yy_YY.UTF-8"}}, true},
+        {{{"LANG", "C.UTF-8"}, {"LC_CTYPE", "C"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.environment));
+        LaunchOptions options = Probe();
+        options.env = c.environment;
+        options.env.push_back({"ESCDELAY", "25"});
+        options.unsetEnv = {"LC_ALL", "LANG", "LC_CTYPE", "LC_TIME", "LC_MESSAGES", "LC_PAPER"};
+        PtySession s;
+        ASSERT_TRUE(StartProbe(s, options)) << "kel_probe is not built";
+        EXPECT_EQ(s.CellChar(2 + 0xBA / 64, 1 + 0xBA % 64), c.utf8 ? 0x2551u : 0x2502u);  // ║
+        s.SendKey(Key::F10);
+        int code = -2, sig = -2;
+        ASSERT_TRUE(s.WaitForExit(5000, code, sig));
+        EXPECT_EQ(code, 0);
+    }
+}
+
 struct KeyCase {
     const char* name;
     std::function<void(PtySession&)> send;

@@ -3,6 +3,7 @@
 
 #include "help/help_topics.h"
 #include "settings/settings_record.h"
+#include "tests/help/help_layers.h"
 #include "tests/tui/toolkit_fixture.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 // The help window as seen at each wait: its frame rows and the first text row.
 class HelpWindows : public ToolkitTest {
 protected:
+    void ResetLayers() override { ResetHelpLayers(); }
     void SetUp() override {
         ToolkitTest::SetUp();
         SetBlinking(0);

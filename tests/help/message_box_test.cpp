@@ -2,6 +2,7 @@
 
 #include "help/help_topics.h"
 #include "settings/settings_record.h"
+#include "tests/help/help_layers.h"
 #include "tests/tui/toolkit_fixture.h"
 #include "tui/toolkit_state.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 class MessageBoxes : public ToolkitTest {
 protected:
+    void ResetLayers() override { ResetHelpLayers(); }
     void SetUp() override {
         ToolkitTest::SetUp();
         SetBlinking(0);

@@ -157,8 +157,10 @@ TEST(NarrowGlyphs, ALatin1LocaleShowsItsOwnLetters) {
 
 TEST(NarrowGlyphs, LineDrawingWhereTheTerminalHasIt) {
     RenderStyle style;
-    style.lineDrawingOn = "\x0e";
-    style.lineDrawingOff = "\x0f";
+    // Assigned as strings: GCC 12 warns of an overlap (-Wrestrict) in the inlined copy of a
+    // one-byte literal into a string's own buffer, which cannot happen.
+    style.lineDrawingOn = std::string("\x0e");
+    style.lineDrawingOff = std::string("\x0f");
     SetNarrowGlyphs(style, "qqxxllkkmmjj", NoLocale);
     EXPECT_EQ(style.glyphs[0xC4].Bytes(), "q");
     EXPECT_TRUE(style.glyphs[0xC9].lineDrawing);
@@ -184,8 +186,8 @@ TEST(NarrowGlyphs, EveryFullRedrawDesignatesTheLineDrawingSetFirst) {
     // Where smacs only shifts to G1, G1 must hold the line drawing: at the start and again
     // whenever a child program or anyone else may have changed it.
     RenderStyle style;
-    style.lineDrawingOn = "\x0e";
-    style.lineDrawingOff = "\x0f";
+    style.lineDrawingOn = std::string("\x0e");
+    style.lineDrawingOff = std::string("\x0f");
     style.enableLineDrawing = "\x1b(B\x1b)0";
     SetNarrowGlyphs(style, "qq", NoLocale);
     ScreenRenderer renderer(style);

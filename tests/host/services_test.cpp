@@ -355,8 +355,13 @@ TEST_F(FileServices, FindFirstAndNextOnHostNames) {
     auto listing = [&](const char* pattern, uint16_t attributes, bool withAttributes) {
         std::vector<std::string> names;
         for (int result = search.FindFirst(Dos(pattern).c_str(), attributes, found); result == 0;
-             result = search.FindNext(found))
-            names.push_back(std::string(found.name) + (withAttributes ? ":" + std::to_string(found.attributes) : ""));
+             result = search.FindNext(found)) {
+            // Appended, not ":" + text: GCC 12 warns of an overlap (-Wrestrict) in the inlined
+            // insert at the front, which cannot happen.
+            std::string name = found.name;
+            if (withAttributes) name.append(":").append(std::to_string(found.attributes));
+            names.push_back(name);
+        }
         std::sort(names.begin(), names.end());
         std::string joined;
         for (const auto& name : names) joined += name + ";";

@@ -1,8 +1,9 @@
 // The main screen, the main-menu loop and the shared mouse hit-test on the simulated PC.
 #include <string>
 
-#include "../appointments/reminder_fixture.h"
 #include "help/help_topics.h"
+#include "main/main_menu.h"
+#include "tests/appointments/reminder_fixture.h"
 #include "tui/toolkit_state.h"
 
 namespace {

@@ -38,6 +38,16 @@ TEST_F(StartupTest, ASystemYearBefore1992StopsTheProgram) {
     EXPECT_EQ(RunMain({"BATCH", "SN"}), 8);
 }
 
+TEST_F(StartupTest, AZeroSizedBatchFileGetsItsNoticeAndTheNextOneRuns) {
+    AddBatchFile(kDailySlot, "");
+    AddBatchFile(kWeeklySlot);
+    PushKeysLater({sim::kKeyEnter});
+    EXPECT_EQ(RunMain({"BATCH", "SN"}), 9);
+    EXPECT_EQ(KeysArrived(), 1u);
+    EXPECT_TRUE(ShownAtKey(0, "Can't execute the 0-sized file DAILY.BAT"));
+    EXPECT_FALSE(pc->KeysLeft());
+}
+
 struct BatchCase {
     const char* code;
     bool dailyBatFile;

@@ -7,7 +7,15 @@ namespace {
 
 using Events = ToolkitTest;
 
-const char* const kTinyTopic[] = {" TINY ", "    One line.", ""};
+// The hook the help layer installs, as F1 and a right click reach it: whether a topic is
+// current, and how often the help window was opened.
+bool helpTopicCurrent = false;
+int helpOpened = 0;
+void InstallCountingHelpHook(bool topicCurrent) {
+    helpTopicCurrent = topicCurrent;
+    helpOpened = 0;
+    InstallHelpHook({[] { return helpTopicCurrent; }, [] { ++helpOpened; }});
+}
 
 TEST_F(Events, KeysBecomeCharacterAndExtendedCodes) {
     struct Case {
@@ -34,14 +42,10 @@ TEST_F(Events, KeysBecomeCharacterAndExtendedCodes) {
 }
 
 TEST_F(Events, F1OpensTheCurrentTopicAndIsUsedUp) {
-    session::help.currentHelpTopic = kTinyTopic;
-    RecordRowsAtWaits({4});
-    KeysFrom(1001, {0x3B00, 0x011B, 0x1E78});  // F1, Esc (closes help), x
+    InstallCountingHelpHook(true);
+    KeysFrom(1001, {0x3B00, 0x1E78});  // F1, x
     EXPECT_EQ(ReadEvent(NoRepeat), 'x');
-    bool helpShown = false;
-    for (auto& shot : shots) helpShown = helpShown || shot[0].find(" TINY ") != std::string::npos;
-    EXPECT_TRUE(helpShown);
-    EXPECT_EQ(session::help.currentHelpTopic, kTinyTopic);
+    EXPECT_EQ(helpOpened, 1);
 }
 
 // The events ReadEvent returns, with the tick at which each came, until a key ends the run.
@@ -108,6 +112,7 @@ TEST_F(Events, WheelStepsAreNoClicksAndReachOnlyTheCallersThatAskForThem) {
 }
 
 TEST_F(Events, RightClicksOpenHelpAndOtherButtonsGiveNothing) {
+    InstallCountingHelpHook(false);
     pc.SetMouseButtons(3);
     ASSERT_GT(MouseReset(), 0);
     InstallMouseHandler(0x7E, MouseHandler);
@@ -117,17 +122,14 @@ TEST_F(Events, RightClicksOpenHelpAndOtherButtonsGiveNothing) {
     pc.MouseRelease(5, 5, 1, 1002);
     pc.PushKeyAt(1003, 0x1E78);
     EXPECT_EQ(ReadEvent(NoRepeat), 'x');
+    EXPECT_EQ(helpOpened, 0);
 
-    session::help.currentHelpTopic = kTinyTopic;
-    RecordRowsAtWaits({4});
+    InstallCountingHelpHook(true);
     pc.MousePress(5, 5, 1, 1010);
     pc.MouseRelease(5, 5, 1, 1010);
-    pc.PushKeyAt(1020, 0x011B);  // closes the help
     pc.PushKeyAt(1030, 0x1E78);
     EXPECT_EQ(ReadEvent(NoRepeat), 'x');
-    bool helpShown = false;
-    for (auto& shot : shots) helpShown = helpShown || shot[0].find(" TINY ") != std::string::npos;
-    EXPECT_TRUE(helpShown);
+    EXPECT_EQ(helpOpened, 1);
 }
 
 TEST_F(Events, AHeldLeftButtonRepeatsInBothModes) {

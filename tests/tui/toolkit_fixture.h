@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "help/message_box.h"
-#include "main/program_state.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_pc.h"
 #include "tests/support/utf8_columns.h"
 #include "tui/events.h"
 #include "tui/screen_writing.h"
+#include "tui/toolkit_state.h"
 
 // Forwards to the simulated clock and calls a probe each time the program waits for input,
 // so a test sees the screen as the user would at that moment.
@@ -40,9 +39,13 @@ protected:
         services = pc.Services();
         services.clock = &clock;
         platform::Install(services);
-        ResetProgramState();
+        ResetLayers();
         InstallMouseHandler(kMouseHandlerEvents, MouseHandler);
     }
+
+    // The program-wide state of the layers under test at its start values: the toolkit's
+    // alone, with no help hook.
+    virtual void ResetLayers() { ResetToolkitState(); }
 
     // Called at every wait for input: a snapshot of the screen rows the test names.
     void RecordRowsAtWaits(std::vector<int> rows) {

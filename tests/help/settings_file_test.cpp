@@ -6,10 +6,10 @@
 
 #include "help/help_topics.h"
 #include "help/settings_notices.h"
-#include "main/program_state.h"
-#include "main/startup.h"
+#include "platform/program_folder.h"
 #include "platform/sim/sim_pc.h"
 #include "settings/settings.h"
+#include "tests/help/help_layers.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ protected:
         pc->Install();
         pc->AddDirectory("C:\\KELVARIN");
         SetProgramPath("C:\\KELVARIN\\KEL_MAIN.EXE");
-        ResetProgramState();
+        ResetHelpLayers();
     }
 
     // Runs the load or save with one Enter to come for a notice, and tells which topic's
