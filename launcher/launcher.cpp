@@ -24,7 +24,8 @@ platform::KeyboardHook previousHook = nullptr;
 constexpr const char* kMainProgramName = "KEL_MAIN.EXE";
 constexpr const char* kBatchWord = "BATCH";
 constexpr const char* kAbnormalTermination = "\n\aAbnormal program termination\n\n";
-constexpr int kMaxPasses = 5;
+// One file of each kind can be due in a login, and the call after the last answers 0.
+constexpr int kMaxPasses = kBatchKindCount + 1;
 
 struct StartFailureText {
     int error;
@@ -82,11 +83,11 @@ int LauncherMain() {
         int error = ProgramStarter().Run(LauncherPath.Path(), mainArguments, 2, exitCode);
         if (error != 0) return ReportFailedStart(error);
         if (exitCode == 0) return Leave(0);
-        if (static_cast<unsigned>(exitCode) > 10) break;
+        if (!IsSlotExitCode(exitCode)) break;
 
-        BatchSlot slot = exitCode - 1;
-        BatchCode[0] = static_cast<char>('0' + slot);
-        LauncherPath.File(BatchFileNames[slot]);
+        BatchSlot slot = SlotOfExitCode(exitCode);
+        BatchCode[0] = kBatchFiles[slot].digit;
+        LauncherPath.File(kBatchFiles[slot].name);
         // The batch file's own exit code says nothing about the sequence.
         int batchExitCode = 0;
         error = ProgramStarter().Run(LauncherPath.Path(), nullptr, 0, batchExitCode);

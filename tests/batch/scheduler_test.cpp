@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string BatchPath(BatchSlot slot) { return std::string("C:\\KELVARIN\\") + BatchFileNames[slot]; }
+std::string BatchPath(BatchSlot slot) { return std::string("C:\\KELVARIN\\") + kBatchFiles[slot].name; }
 
 // The screen as it stood when a key arrived: the zero-size notice is only on the screen
 // while it waits for its Ok.
@@ -143,7 +143,7 @@ TEST_F(SchedulerTest, WeeklyAndMonthlyFilesFollowTheStampArithmetic) {
     for (const Kind& kind : kinds)
         for (int i = 0; i < 3; ++i) {
             const DueCase& c = kind.cases[i];
-            SCOPED_TRACE(testing::Message() << BatchFileNames[kind.slot] << " " << c.name);
+            SCOPED_TRACE(testing::Message() << kBatchFiles[kind.slot].name << " " << c.name);
             SetUp();
             AddBatchFiles({kind.slot});
             session::settings.*kind.date = PackDateStamp(c.storedYear, c.storedMonth, c.storedDay);

@@ -24,7 +24,7 @@ protected:
         pc->SetVariable("COMSPEC", "C:\\COMMAND.COM");
         pc->AddFile("C:\\COMMAND.COM", "MZ");
         pc->AddFile(kMainProgram, "MZ");
-        for (const char* name : BatchFileNames) pc->AddFile(kFolder + name, "@echo off\r\n");
+        for (const BatchFile& file : kBatchFiles) pc->AddFile(kFolder + file.name, "@echo off\r\n");
     }
 
     // KEL_MAIN answers in turn; batch files end with their own code (ignored).
