@@ -21,11 +21,15 @@ SlotFile TryBatchSlot(BatchSlot slot) {
 
 namespace {
 
-// The date test of the slot's kind, on the date it last ran.
-bool DateSaysDue(const BatchFile& file, DateStamp today) {
+// The date test of the slot's kind, on the date it last ran. An interval counts calendar
+// days, so a weekly file keeps its weekday; a file never run (or whose stored date is no real
+// one) is due at once, one whose date lies ahead (the clock was set back) waits for the
+// interval after that date.
+bool DateSaysDue(const BatchFile& file, const TodayRecord& today) {
     DateStamp lastRun = session::settings.*file.lastRun;
-    if (file.intervalDays == 0) return lastRun != today;
-    return StampMinusDays(today, file.intervalDays) > lastRun;
+    if (file.intervalDays == 0) return lastRun != today.stamp;
+    int days = 0;
+    return !DaysSinceStamp(lastRun, today, days) || days >= file.intervalDays;
 }
 
 // An empty file is reported every time it is tested, until it is filled or deleted.
@@ -43,7 +47,7 @@ int DecideBatch(char c, EmptyBatchFileReport reportEmpty) {
     for (BatchKind kind : kBatchKinds) {
         BatchSlot slot = SlotOfKind(kind, session::dates.today.weekday);
         const BatchFile& file = kBatchFiles[slot];
-        if (DateSaysDue(file, today) && FileSaysDue(slot, reportEmpty)) return ExitCodeOfSlot(slot);
+        if (DateSaysDue(file, session::dates.today) && FileSaysDue(slot, reportEmpty)) return ExitCodeOfSlot(slot);
         // A first call that finds a kind already run today is a second start of the computer
         // on the same day.
         if (firstCall && session::settings.*file.lastRun == today) return 0;

@@ -157,6 +157,36 @@ TEST_F(BootTest, AWednesdayBootRunsFourFilesOnceThenASecondBootRunsNone) {
     ExpectTerminalBack(again);
 }
 
+// Logins on the last day of 1992 (a Thursday), the next day and a week after the first: the
+// intervals are calendar days, across the year's end.
+TEST_F(BootTest, LoginsAcrossNewYearRunWeeklyAndMonthlyFilesByCalendarDays) {
+    struct Day {
+        const char* date;
+        const char* runs;
+    };
+    const Day days[] = {
+        {"1992-12-31 08:00:00", "DAILY.BAT\nWEEKLY.BAT\nTHURSDAY.BAT\nMONTHLY.BAT\n"},
+        {"1993-01-01 08:00:00", "DAILY.BAT\nFRIDAY.BAT\n"},
+        {"1993-01-06 08:00:00", "DAILY.BAT\nWEDNSDAY.BAT\n"},
+        {"1993-01-07 08:00:00", "DAILY.BAT\nWEEKLY.BAT\nTHURSDAY.BAT\n"},
+    };
+    for (const Day& day : days) {
+        SCOPED_TRACE(day.date);
+        fs::remove(folder_->File("runs.log"));
+        PtySession session;
+        ASSERT_TRUE(session.Start(Login(day.date))) << session.LastError();
+        if (!Exists("KELVARIN.DAT")) {
+            ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
+            session.SendKey(Key::Enter);
+        }
+        int exitCode = -1, signal = 0;
+        ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(Read("runs.log"), day.runs);
+        EXPECT_EQ(session.RowText(11), "│" + std::string(kAllDone) + "║") << session.Screen();
+    }
+}
+
 TEST_F(BootTest, TheMainProgramLeavesTheTerminalAsItWasOnEveryWayOut) {
     struct Case {
         const char* date;
