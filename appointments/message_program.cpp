@@ -5,9 +5,9 @@
 
 #include "appointments/scan.h"
 #include "dialogs/editor_viewer_dialog.h"
+#include "frame/screen_frame.h"
 #include "help/help_topics.h"
 #include "help/settings_notices.h"
-#include "frame/screen_frame.h"
 #include "platform/dos_error.h"
 #include "platform/platform.h"
 #include "platform/program_folder.h"
@@ -98,6 +98,7 @@ Topic StartFailure(int error) {
     switch (error) {
     case platform::kFileNotFound:
     case platform::kNotExecutable:
+    case platform::kAccessDenied:  // a program on a file system that runs none
     case platform::kInvalidArgument: return Topic::CantExecute;
     case platform::kArgumentListTooLong: return Topic::CommandTooLong;
     case platform::kNoMemory: return Topic::NotEnoughMemoryToRun;

@@ -1,5 +1,6 @@
 #include "batch/scheduler.h"
 
+#include "platform/dos_error.h"
 #include "platform/platform.h"
 #include "platform/program_folder.h"
 #include "settings/dates.h"
@@ -14,9 +15,13 @@ constexpr uint16_t kAnyEntry = 0xFFFF;
 }  // namespace
 
 SlotFile TryBatchSlot(BatchSlot slot) {
+    const char* path = ProgramFile(kBatchFiles[slot].name);
     platform::FindData found;
-    if (DirSearch().FindFirst(ProgramFile(kBatchFiles[slot].name), kAnyEntry, found) != 0) return SlotFile::Missing;
-    return found.size == 0 ? SlotFile::Empty : SlotFile::Due;
+    if (DirSearch().FindFirst(path, kAnyEntry, found) != 0) return SlotFile::Missing;
+    if (found.size == 0) return SlotFile::Empty;
+    // A name that leads nowhere (a link to a file that is gone) is no file the launcher could
+    // run: were it chosen, every login would end at its failed start.
+    return ProgramStarter().Locate(path) == platform::kFileNotFound ? SlotFile::Missing : SlotFile::Due;
 }
 
 namespace {

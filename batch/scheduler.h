@@ -13,5 +13,6 @@ using EmptyBatchFileReport = void (*)(BatchSlot slot);
 // the slot that has just run): the exit code of the call, ExitCodeOfSlot when a slot was
 // chosen, else 0.
 [[nodiscard]] int DecideBatch(char c, EmptyBatchFileReport reportEmpty);
-// What is in the folder under the slot's name.
+// What is in the folder under the slot's name; an entry that no program start would find
+// (a dangling link) is missing.
 [[nodiscard]] SlotFile TryBatchSlot(BatchSlot slot);

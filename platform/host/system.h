@@ -12,6 +12,7 @@ namespace platform::host {
 class HostCalendar : public Calendar {
 public:
     SystemDate GetDate() override;
+    SystemTime GetDateAndTime() override;
     int CountryDateFormat() override;
 };
 
@@ -42,6 +43,7 @@ public:
     const char* GetVariable(const char* name) override;
     const char* ProgramPath() override { return programPath_.c_str(); }
     void WriteStandardOutput(const char* text) override;
+    void WriteStandardOutputPlain(const char* text) override;
     [[noreturn]] void Terminate(int exitCode) override;
     bool HasTerminal() override;
     int AcquireRunLock() override;
