@@ -244,7 +244,9 @@ TEST_F(LauncherTest, TheLogKeepsItsLastLinesAndOneThatCannotBeWrittenStopsNothin
         EXPECT_EQ(LauncherMain(), 0);
         EXPECT_EQ(calls, (Calls{"SN", "DAILY.BAT", "7N", "WEEKLY.BAT", "8N"}));
         EXPECT_EQ(pc->StandardOutput(), "DAILY.BAT ended with exit status 3.\nWEEKLY.BAT ended with exit status 3.\n");
-        if (!folder) EXPECT_EQ(pc->FileContents(kLog), "kept\n");
+        if (!folder) {
+            EXPECT_EQ(pc->FileContents(kLog), "kept\n");
+        }
     }
 }
 
