@@ -98,6 +98,7 @@ Topic StartFailure(int error) {
     switch (error) {
     case platform::kFileNotFound:
     case platform::kNotExecutable:
+    case platform::kAccessDenied:  // a program on a file system that runs none
     case platform::kInvalidArgument: return Topic::CantExecute;
     case platform::kArgumentListTooLong: return Topic::CommandTooLong;
     case platform::kNoMemory: return Topic::NotEnoughMemoryToRun;

@@ -1,5 +1,6 @@
 #include "batch/scheduler.h"
 
+#include "platform/dos_error.h"
 #include "platform/platform.h"
 #include "platform/program_folder.h"
 #include "settings/dates.h"
@@ -13,21 +14,34 @@ constexpr uint16_t kAnyEntry = 0xFFFF;
 
 }  // namespace
 
-SlotFile TryBatchSlot(BatchSlot& slot) {
-    if (slot == 0) slot = session::dates.today.weekday;
+SlotFile TryBatchSlot(BatchSlot slot) {
+    const char* path = ProgramFile(kBatchFiles[slot].name);
     platform::FindData found;
-    if (DirSearch().FindFirst(ProgramFile(BatchFileNames[slot]), kAnyEntry, found) != 0) return SlotFile::Missing;
-    return found.size == 0 ? SlotFile::Empty : SlotFile::Due;
+    if (DirSearch().FindFirst(path, kAnyEntry, found) != 0) return SlotFile::Missing;
+    if (found.size == 0) return SlotFile::Empty;
+    // A name that leads nowhere (a link to a file that is gone) is no file the launcher could
+    // run: were it chosen, every login would end at its failed start.
+    return ProgramStarter().Locate(path) == platform::kFileNotFound ? SlotFile::Missing : SlotFile::Due;
 }
 
 namespace {
 
-// slot + 1 when the slot is due; an empty file is reported every time it is tested, until
-// it is filled or deleted.
-int Due(BatchSlot slot, EmptyBatchFileReport reportEmpty) {
+// The date test of the slot's kind, on the date it last ran. An interval counts calendar
+// days, so a weekly file keeps its weekday; a file never run (or whose stored date is no real
+// one) is due at once, one whose date lies ahead (the clock was set back) waits for the
+// interval after that date.
+bool DateSaysDue(const BatchFile& file, const TodayRecord& today) {
+    DateStamp lastRun = session::settings.*file.lastRun;
+    if (file.intervalDays == 0) return lastRun != today.stamp;
+    int days = 0;
+    return !DaysSinceStamp(lastRun, today, days) || days >= file.intervalDays;
+}
+
+// An empty file is reported every time it is tested, until it is filled or deleted.
+bool FileSaysDue(BatchSlot slot, EmptyBatchFileReport reportEmpty) {
     SlotFile file = TryBatchSlot(slot);
     if (file == SlotFile::Empty && reportEmpty != nullptr) reportEmpty(slot);
-    return file == SlotFile::Due ? slot + 1 : 0;
+    return file == SlotFile::Due;
 }
 
 }  // namespace
@@ -35,16 +49,13 @@ int Due(BatchSlot slot, EmptyBatchFileReport reportEmpty) {
 int DecideBatch(char c, EmptyBatchFileReport reportEmpty) {
     const DateStamp today = session::dates.today.stamp;
     const bool firstCall = c == 'S';
-    int chosen = 0;
-    // A first call that finds one of the first three kinds already run today is a second
-    // start of the computer on the same day.
-    if (session::settings.dailyDate != today && (chosen = Due(kDailySlot, reportEmpty)) != 0) return chosen;
-    if (firstCall && session::settings.dailyDate == today) return 0;
-    if (StampMinusDays(today, 7) > session::settings.weeklyDate && (chosen = Due(kWeeklySlot, reportEmpty)) != 0)
-        return chosen;
-    if (firstCall && session::settings.weeklyDate == today) return 0;
-    if (session::settings.weekdayDate != today && (chosen = Due(0, reportEmpty)) != 0) return chosen;
-    if (firstCall && session::settings.weekdayDate == today) return 0;
-    if (StampMinusDays(today, 30) > session::settings.monthlyDate) return Due(kMonthlySlot, reportEmpty);
+    for (BatchKind kind : kBatchKinds) {
+        BatchSlot slot = SlotOfKind(kind, session::dates.today.weekday);
+        const BatchFile& file = kBatchFiles[slot];
+        if (DateSaysDue(file, session::dates.today) && FileSaysDue(slot, reportEmpty)) return ExitCodeOfSlot(slot);
+        // A first call that finds a kind already run today is a second start of the computer
+        // on the same day.
+        if (firstCall && session::settings.*file.lastRun == today) return 0;
+    }
     return 0;
 }

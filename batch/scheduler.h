@@ -10,9 +10,9 @@ enum class SlotFile { Missing, Empty, Due };
 using EmptyBatchFileReport = void (*)(BatchSlot slot);
 
 // With the first BatchCode character c ('S' on the first call of a boot, else the digit of
-// the slot that has just run): the exit code of the call, slot + 1 when a slot was chosen,
-// else 0.
+// the slot that has just run): the exit code of the call, ExitCodeOfSlot when a slot was
+// chosen, else 0.
 [[nodiscard]] int DecideBatch(char c, EmptyBatchFileReport reportEmpty);
-// What is in the folder under the slot's name. Slot 0 stands for today's weekday file, which
-// is the slot given back.
-[[nodiscard]] SlotFile TryBatchSlot(BatchSlot& slot);
+// What is in the folder under the slot's name; an entry that no program start would find
+// (a dangling link) is missing.
+[[nodiscard]] SlotFile TryBatchSlot(BatchSlot slot);

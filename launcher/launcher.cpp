@@ -1,8 +1,10 @@
 #include "launcher/launcher.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "batch/batch_files.h"
+#include "launcher/run_record.h"
 #include "platform/platform.h"
 #include "platform/program_folder.h"
 
@@ -24,7 +26,8 @@ platform::KeyboardHook previousHook = nullptr;
 constexpr const char* kMainProgramName = "KEL_MAIN.EXE";
 constexpr const char* kBatchWord = "BATCH";
 constexpr const char* kAbnormalTermination = "\n\aAbnormal program termination\n\n";
-constexpr int kMaxPasses = 5;
+// One file of each kind can be due in a login, and the call after the last answers 0.
+constexpr int kMaxPasses = kBatchKindCount + 1;
 
 struct StartFailureText {
     int error;
@@ -49,15 +52,56 @@ int Leave(int exitCode) {
     return exitCode;
 }
 
-int ReportFailedStart(int error) {
-    const char* message = kUnrecognizedStartError;
+// The table's text, with the child's own name where it says KEL_MAIN.EXE.
+void StartFailureMessage(int error, const char* program, char* message, int size) {
+    const char* text = kUnrecognizedStartError;
     for (const StartFailureText& failure : kStartFailures)
-        if (failure.error == error) message = failure.message;
+        if (failure.error == error) text = failure.message;
+    const char* named = std::strstr(text, kMainProgramName);
+    if (!named) {
+        std::snprintf(message, static_cast<size_t>(size), "%s", text);
+        return;
+    }
+    std::snprintf(message, static_cast<size_t>(size), "%.*s%s%s", static_cast<int>(named - text), text, program,
+                  named + std::strlen(kMainProgramName));
+}
+
+int ReportFailedStart(int error, const char* program) {
+    char message[80];
+    StartFailureMessage(error, program, message, sizeof message);
+    launcher::RecordFailedStart(program, message);
+    launcher::ReportFailedBatchFiles();
     platform::Environment& process = Process();
     process.WriteStandardOutput("\n\n\n");
     process.WriteStandardOutput(message);
     process.WriteStandardOutput("\n\n\n\n");
     return Leave(1);
+}
+
+int ReportAbnormalEnd(const launcher::ChildEnd* mainProgram) {
+    launcher::RecordAbnormalEnd(mainProgram);
+    launcher::ReportFailedBatchFiles();
+    Process().WriteStandardOutput(kAbnormalTermination);
+    return Leave(1);
+}
+
+launcher::ChildEnd LastChildEnd(int exitCode) {
+    return launcher::ChildEnd{exitCode, ProgramStarter().LastEndingSignal()};
+}
+
+// 0, or the error of its start.
+int RunBatchFile(BatchSlot slot) {
+    const char* name = kBatchFiles[slot].name;
+    LauncherPath.File(name);
+    const int interruptedBefore = launcher::state.interruptRequested;
+    launcher::ChildStart start = launcher::NoteStart();
+    // The batch file's own exit code says nothing about the sequence; it is only reported.
+    int exitCode = 0;
+    int error = ProgramStarter().Run(LauncherPath.Path(), nullptr, 0, exitCode);
+    if (error == 0)
+        launcher::RecordBatchEnd(name, start, LastChildEnd(exitCode),
+                                 launcher::state.interruptRequested && !interruptedBefore);
+    return error;
 }
 
 }  // namespace
@@ -72,6 +116,7 @@ int LauncherMain() {
     BatchCode[0] = 'S';
     BatchCode[1] = 'N';
     LauncherPath.Set(Process().ProgramPath());
+    launcher::BeginRunRecord(LauncherPath.Path());
     previousHook = Keys().InstallHook(KeyboardHook);
 
     const platform::ProgramArgument mainArguments[2] = {{kBatchWord, false}, {BatchCode, false}};
@@ -80,18 +125,21 @@ int LauncherMain() {
         if (launcher::state.interruptRequested) BatchCode[1] = 'Q';
         int exitCode = 0;
         int error = ProgramStarter().Run(LauncherPath.Path(), mainArguments, 2, exitCode);
-        if (error != 0) return ReportFailedStart(error);
-        if (exitCode == 0) return Leave(0);
-        if (static_cast<unsigned>(exitCode) > 10) break;
+        if (error != 0) return ReportFailedStart(error, kMainProgramName);
+        if (exitCode == 0) {
+            // Below the final banner, where the main program left the text position.
+            launcher::ReportFailedBatchFiles();
+            return Leave(0);
+        }
+        if (!IsSlotExitCode(exitCode)) {
+            launcher::ChildEnd end = LastChildEnd(exitCode);
+            return ReportAbnormalEnd(&end);
+        }
 
-        BatchSlot slot = exitCode - 1;
-        BatchCode[0] = static_cast<char>('0' + slot);
-        LauncherPath.File(BatchFileNames[slot]);
-        // The batch file's own exit code says nothing about the sequence.
-        int batchExitCode = 0;
-        error = ProgramStarter().Run(LauncherPath.Path(), nullptr, 0, batchExitCode);
-        if (error != 0) return ReportFailedStart(error);
+        BatchSlot slot = SlotOfExitCode(exitCode);
+        BatchCode[0] = kBatchFiles[slot].digit;
+        error = RunBatchFile(slot);
+        if (error != 0) return ReportFailedStart(error, kBatchFiles[slot].name);
     }
-    Process().WriteStandardOutput(kAbnormalTermination);
-    return Leave(1);
+    return ReportAbnormalEnd(nullptr);
 }

@@ -24,22 +24,15 @@ namespace session {
 StartupState startup;
 }  // namespace session
 
-const char* const BatchMessages[kBatchResultCount] = {
-    " Second call a day.  Exit without batch processing and appointment searching. ",
-    "  SUNDAY.BAT (runs each Sunday computer is powered on) is being executed now. ",
-    "  MONDAY.BAT (runs each Monday computer is powered on) is being executed now. ",
-    " TUESDAY.BAT (runs each Tuesday computer is powered on) is being executed now.",
-    "  WEDNSDAY.BAT (runs each Wednesday computer is powered on) is being executed.",
-    "  THURSDAY.BAT (runs each Thursday computer is powered on) is being executed. ",
-    "  FRIDAY.BAT (runs each Friday computer is powered on) is being executed now. ",
-    "  SATURDAY.BAT (runs each Saturday computer is powered on) is being executed. ",
-    "    DAILY.BAT (runs once a day) batch file is being executed now.    Wait!    ",
-    "   WEEKLY.BAT (runs a week after the last execution) is being executed now.   ",
-    "  MONTHLY.BAT (runs 30 days after the last execution) is being executed now.  ",
-    " User interrupted the KELVARIN execution sequence. Not all job has been done. ",
-    " KELVARIN MANAGER: - Successful completion, all job has been done. Good luck! ",
-    " KELVARIN MANAGER: - Batch mode command line error - program was terminated.  ",
-};
+const char* BatchMessage(int batchResult) {
+    if (IsSlotExitCode(batchResult)) return kBatchFiles[SlotOfExitCode(batchResult)].bannerMessage;
+    switch (batchResult) {
+    case kSecondCallADay: return " Second call a day.  Exit without batch processing and appointment searching. ";
+    case kUserInterrupted: return " User interrupted the KELVARIN execution sequence. Not all job has been done. ";
+    case kAllDone: return " KELVARIN MANAGER: - Successful completion, all job has been done. Good luck! ";
+    default: return " KELVARIN MANAGER: - Batch mode command line error - program was terminated.  ";
+    }
+}
 
 namespace {
 
@@ -52,13 +45,6 @@ constexpr int kFirstAcceptedYear = 1992;
 constexpr const char* kZeroSizedFile = "Can't execute the 0-sized file ";
 // Where the text position is left at the exit of a batch run: the first row below the banner.
 constexpr int kRowBelowBanner = 13;
-
-enum BatchOutcome : int16_t {
-    SecondCallADay = 0,
-    UserInterrupted = 11,
-    AllDone = 12,
-    CommandLineError = 13,
-};
 
 // The banner, 12 rows of 80 code page 437 characters, built from its frame pieces.
 constexpr char kVertical = '\xB3';
@@ -136,7 +122,7 @@ void OnInterruptRequest() {
         if (!batchRun) {
             ClearArea(1, 1, platform::kScreenRows, platform::kScreenColumns, 0);
         } else {
-            if (session::startup.batchResult != AllDone) session::startup.batchResult = UserInterrupted;
+            if (session::startup.batchResult != kAllDone) session::startup.batchResult = kUserInterrupted;
             DrawBatchScreen();
         }
     }
@@ -155,22 +141,16 @@ void EnsureColourTextMode() {
 
 // c: what has just run ('0'..'9') or 'S'; q: 'Q' when an interrupt was asked for.
 [[noreturn]] void RunBatch(char c, char q) {
-    if (c >= '0' && c <= '6') {
-        session::settings.weekdayDate = session::dates.today.stamp;  // one date serves all seven weekday files
-    } else if (c == '7') {
-        session::settings.dailyDate = session::dates.today.stamp;
-    } else if (c == '8') {
-        session::settings.weeklyDate = session::dates.today.stamp;
-    } else if (c == '9') {
-        session::settings.monthlyDate = session::dates.today.stamp;
+    if (BatchSlot slot = SlotOfDigit(c); slot >= 0) {
+        session::settings.*kBatchFiles[slot].lastRun = session::dates.today.stamp;
     } else if (c != 'S') {
-        session::startup.batchResult = CommandLineError;
+        session::startup.batchResult = kCommandLineError;
         ShowTopicNotice(Topic::UnexpectedArguments);
     }
 
     if (q == 'Q') {
         RunMainMenu(1);
-        session::startup.batchResult = UserInterrupted;
+        session::startup.batchResult = kUserInterrupted;
     }
     if (session::startup.batchResult == 0) {
         if (session::settings.searchFirst != 0) {
@@ -181,19 +161,19 @@ void EnsureColourTextMode() {
             if (session::startup.batchResult == 0) RunMainMenu(1);
         }
     }
-    if (session::startup.batchResult == 0 && c != 'S') session::startup.batchResult = AllDone;
+    if (session::startup.batchResult == 0 && c != 'S') session::startup.batchResult = kAllDone;
 
     // Drawn after any main-menu run, so that the banner is what stays on the screen while
     // the launcher goes on.
     DrawBatchScreen();
-    ExitProgram(session::startup.batchResult <= 10 ? session::startup.batchResult : 0);
+    ExitProgram(IsSlotExitCode(session::startup.batchResult) ? session::startup.batchResult : 0);
 }
 
 }  // namespace
 
 void ShowEmptyBatchFileNotice(BatchSlot slot) {
     char message[64];
-    std::snprintf(message, sizeof message, "%s%s", kZeroSizedFile, BatchFileNames[slot]);
+    std::snprintf(message, sizeof message, "%s%s", kZeroSizedFile, kBatchFiles[slot].name);
     ShowPointer();
     session::help.currentHelpTopic = nullptr;
     ShowNotice(message);
@@ -203,10 +183,7 @@ void DrawBatchScreen() {
     EnsureColourTextMode();
     const ColourScheme& colours = session::settings.colours;
     OpenTextBlock(1, 1, colours.batchFrameFg, colours.batchBackground, kBannerLines, WindowFlags::Explode);
-    int result = session::startup.batchResult >= 0 && session::startup.batchResult < kBatchResultCount
-                     ? session::startup.batchResult
-                     : int{CommandLineError};
-    WriteText(11, 2, colours.batchMessageFg, colours.batchBackground, BatchMessages[result]);
+    WriteText(11, 2, colours.batchMessageFg, colours.batchBackground, BatchMessage(session::startup.batchResult));
     ClearArea(kRowBelowBanner, 1, platform::kScreenRows, platform::kScreenColumns, 0);
 }
 

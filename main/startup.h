@@ -7,17 +7,21 @@
 #include "frame/screen_frame.h"
 #include "platform/program_folder.h"
 
-// The batch branch's outcome: 0..10 are exit codes (slot + 1 for a chosen batch file);
-// 11 interrupted, 12 all done, 13 command-line error all exit with 0.
-constexpr int kBatchResultCount = 14;
+// The batch branch's outcome: 0 (a second call of the day) and the slots' exit codes
+// (ExitCodeOfSlot) are the call's exit code; the outcomes after them all exit with 0.
+constexpr int16_t kSecondCallADay = 0;
+constexpr int16_t kUserInterrupted = kBatchSlotCount + 1;
+constexpr int16_t kAllDone = kBatchSlotCount + 2;
+constexpr int16_t kCommandLineError = kBatchSlotCount + 3;
 namespace session {
 struct StartupState {
-    int16_t batchResult = 0;  // one of the kBatchResultCount outcomes
+    int16_t batchResult = 0;  // one of the outcomes above
 };
 extern StartupState startup;
 }  // namespace session
-// The message line of the batch banner for each session::startup.batchResult, 78 characters each.
-extern const char* const BatchMessages[kBatchResultCount];
+// The message line of the batch banner for an outcome, 78 characters; the command-line
+// error's for a value that is none.
+const char* BatchMessage(int batchResult);
 
 // The notice of a batch file of 0 bytes, which cannot run; given to DecideBatch.
 void ShowEmptyBatchFileNotice(BatchSlot slot);

@@ -11,6 +11,9 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual uint32_t ReadTicks() = 0;
+    // Milliseconds on a count that only goes forward, whatever the time of day does (midnight,
+    // a clock set back): for how long something took.
+    virtual uint64_t ElapsedMilliseconds() = 0;
     virtual void Beep() = 0;
     // Returns once ReadTicks() >= tick. The host shows the screen first and sleeps.
     virtual void WaitUntilTick(uint32_t tick) = 0;

@@ -14,6 +14,9 @@ public:
     // Argument zero: the running program's full path in the DOS view (C:\dir\kel_main).
     virtual const char* ProgramPath() = 0;
     virtual void WriteStandardOutput(const char* text) = 0;
+    // The same in the terminal's own colours, whatever the last program left set: on a
+    // terminal the host ends every attribute first (SGR 0).
+    virtual void WriteStandardOutputPlain(const char* text) = 0;
     // Ends the program with the exit code. The host restores the terminal first.
     [[noreturn]] virtual void Terminate(int exitCode) = 0;
     virtual bool HasTerminal() = 0;

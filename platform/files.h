@@ -34,6 +34,13 @@ public:
     // short while for another program's update to end. 0 and a handle that Close gives up,
     // or an error number: the lock cannot be had, and the caller goes on without it.
     virtual int LockFolder(const char* path, int& handle) = 0;
+
+    // A record of what happened, kept short: appends text (whole lines) to the file at path in
+    // one write. A missing file is made with the permissions a new file gets (the user's
+    // umask); a link, a directory or a device under the name is refused (13), never followed
+    // or opened in a way that could wait. Once the file holds more than trimAfter lines it is
+    // replaced in one step by its last keepLines. 0, or the error of the append.
+    virtual int AppendToLog(const char* path, const char* text, int keepLines, int trimAfter) = 0;
 };
 
 }  // namespace platform

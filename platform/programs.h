@@ -24,6 +24,12 @@ public:
     // 0 and the exit code, or an error number: 2 not found, 7 tail too long, 8 not executable,
     // 12 no memory, 22 invalid. A child ended by a signal reports 128 + the signal number.
     virtual int Run(const char* program, const ProgramArgument* arguments, int count, int& exitCode) = 0;
+    // The name of the signal that ended the child of the last Run ("SIGTERM"), or nullptr when
+    // it exited by itself or none was started.
+    virtual const char* LastEndingSignal() = 0;
+    // What Run's search finds under the name, without starting anything: 0 when there is a
+    // program to start, else the error Run would give (2 not found, 8 not executable).
+    virtual int Locate(const char* program) = 0;
 };
 
 }  // namespace platform

@@ -11,10 +11,21 @@ constexpr DateStamp PackDateStamp(int year, int month, int day) {
     return static_cast<DateStamp>(year * 512 + month * 32 + day);
 }
 
-// Plain 16-bit unsigned subtraction on the packed value: a borrow from the day field is
-// taken from the month (as if every month had 32 days), one from the month from the year.
-// The scheduler relies on exactly this, calendar gaps and all.
-constexpr DateStamp StampMinusDays(DateStamp stamp, int days) { return static_cast<DateStamp>(stamp - days); }
+struct CalendarDate {
+    int year = 0;  // full year
+    int month = 0;
+    int day = 0;
+};
+
+// The date a stamp stands for. Its seven bits of year are read as the year nearest nearYear
+// (of two equally near, the earlier): a stamp stored in 2047 is 2047 again in 2048, where the
+// packed values start again from low ones. false for 0 ("never") and for a stamp that names
+// no real date (month 0 or above 12, a day past the month's end).
+[[nodiscard]] bool DateOfStamp(DateStamp stamp, int nearYear, CalendarDate& date);
+
+// Calendar days from `from` to `to`; negative when `to` is the earlier. Leap years by the
+// Gregorian rule.
+int DaysBetween(const CalendarDate& from, const CalendarDate& to);
 
 struct TodayRecord {
     uint16_t year = 1980;  // full year, 1980..2099
@@ -23,6 +34,10 @@ struct TodayRecord {
     uint8_t weekday = 2;   // 0 = Sunday
     DateStamp stamp = 0;
 };
+
+// Calendar days from the stamp's date to today (negative for a date after today); false when
+// the stamp names no date (never, or no real date).
+[[nodiscard]] bool DaysSinceStamp(DateStamp stamp, const TodayRecord& today, int& days);
 
 // Reads the system date into session::dates.today and returns its stamp.
 DateStamp ReadToday();

@@ -15,6 +15,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/host/dos_view.h"
+#include "platform/log_lines.h"
 
 namespace platform::host {
 
@@ -397,6 +398,90 @@ int HostFiles::LockFolder(const char* path, int& handle) {
     folderLocks_[fd] = folder;
     handle = fd;
     return 0;
+}
+
+namespace {
+
+bool WriteWhole(int fd, const char* text, size_t length) {
+    while (length > 0) {
+        ssize_t put = write(fd, text, length);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        text += put;
+        length -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+constexpr off_t kMostLogRead = 1 << 20;
+
+// The log's last bytes (all of it when it is smaller), from a descriptor opened with
+// O_APPEND: pread leaves the writes' place alone. A tail that starts inside a line starts
+// after that line's end.
+std::string ReadLogTail(int fd, off_t size) {
+    constexpr off_t kMostRead = kMostLogRead;
+    off_t from = size > kMostRead ? size - kMostRead : 0;
+    std::string text(static_cast<size_t>(size - from), '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        ssize_t done = pread(fd, text.data() + got, text.size() - got, from + static_cast<off_t>(got));
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) break;
+        got += static_cast<size_t>(done);
+    }
+    text.resize(got);
+    if (from > 0) text.erase(0, std::min(text.size(), text.find('\n') + 1));
+    return text;
+}
+
+// Replaces the log at host by text: a new hidden file beside it with the log's permissions
+// (and, for root, its owner), renamed over the name. Nothing changes when a step fails.
+void ReplaceLog(const std::string& host, const struct stat& log, std::string_view text) {
+    std::string folder = FolderOf(host);
+    std::string made;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        made = (folder == "/" ? "" : folder) + "/" + TemporaryPrefix(host) + RandomSuffix();
+        fd = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0 && errno != EEXIST) return;
+    }
+    if (fd < 0) return;
+    if (geteuid() == 0) (void)!fchown(fd, log.st_uid, log.st_gid);
+    fchmod(fd, log.st_mode & 07777);
+    bool written = WriteWhole(fd, text.data(), text.size());
+    if (close(fd) != 0) written = false;
+    if (!written || rename(made.c_str(), host.c_str()) != 0) unlink(made.c_str());
+}
+
+}  // namespace
+
+int HostFiles::AppendToLog(const char* path, const char* text, int keepLines, int trimAfter) {
+    std::string host;
+    if (!ToHost(path, host) || !text) return kPathNotFound;
+    // Looked at first, so that no device is opened at all; the descriptor is checked again.
+    struct stat info;
+    if (lstat(host.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return kAccessDenied;
+    int fd = open(host.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) {
+        int error = errno;
+        if (error == ELOOP || error == ENXIO || error == EWOULDBLOCK) return kAccessDenied;
+        errno = error;
+        return DosErrorOfErrno(ErrnoOf(host));
+    }
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return kAccessDenied;
+    }
+    fcntl(fd, F_SETFL, O_APPEND);
+    int result = WriteWhole(fd, text, std::strlen(text)) ? 0 : DosErrorOfErrno(errno);
+    if (result == 0 && fstat(fd, &info) == 0) {
+        std::string tail = ReadLogTail(fd, info.st_size);
+        std::string_view kept = tail;
+        // A log larger than what is read is cut to that, whatever its lines.
+        if (TrimmedLog(tail, keepLines, trimAfter, kept) || info.st_size > kMostLogRead) ReplaceLog(host, info, kept);
+    }
+    close(fd);
+    return result;
 }
 
 namespace {

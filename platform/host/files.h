@@ -90,6 +90,11 @@ public:
     // flock asks). The wait is at most two seconds, polled, so that no signal is needed to
     // end it.
     int LockFolder(const char* path, int& handle) override;
+    // O_APPEND | O_NOFOLLOW | O_CLOEXEC, and O_NONBLOCK for the open alone; no fsync and no
+    // critical-error dialog: a login never waits for its log. The trim reads at most the last
+    // MiB, writes a hidden file beside the log with the log's own permission bits and renames
+    // it over the name (the name itself, no link followed).
+    int AppendToLog(const char* path, const char* text, int keepLines, int trimAfter) override;
 
 private:
     int OpenPath(const char* path, int flags, int& handle);

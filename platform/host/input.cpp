@@ -172,6 +172,12 @@ void InputPump::Wait(int timeoutMs) {
     if (ready > 0 && (wait[0].revents & (POLLHUP | POLLERR | POLLNVAL))) terminal::EndOnHangUp();
 }
 
+uint64_t HostClock::ElapsedMilliseconds() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+}
+
 void HostClock::Beep() {
     if (terminal::Fd() >= 0)
         terminal::Write("\a");

@@ -81,6 +81,7 @@ class HostClock : public Clock {
 public:
     explicit HostClock(InputPump* pump) : pump_(pump) {}
     uint32_t ReadTicks() override { return TicksNow(); }
+    uint64_t ElapsedMilliseconds() override;
     void Beep() override;
     void WaitUntilTick(uint32_t tick) override;
     void WaitForInput(uint32_t deadline) override;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -142,13 +143,27 @@ int StartError(int error) {
     case ENOENT:
     case ENOTDIR: return kFileNotFound;
     case E2BIG: return kArgumentListTooLong;
-    case ENOEXEC:
-    case EACCES:
-    case EPERM: return kNotExecutable;
+    case ENOEXEC: return kNotExecutable;
     case ENOMEM:
-    case EAGAIN: return kNoMemory;
-    default: return kInvalidArgument;
+    case EAGAIN: return kNoMemory;  // fork's: no room for another process
+    case EINVAL: return kInvalidArgument;
+    default: return error;  // EACCES, ETXTBSY (a program being replaced), ...: said as they are
     }
+}
+
+const char* HostPrograms::LastEndingSignal() {
+    if (lastEndingSignal_ == 0) return nullptr;
+    const char* name = sigabbrev_np(lastEndingSignal_);
+    if (!name) return "SIG?";
+    // "SIG" and the abbreviation, kept for the caller until the next child.
+    std::snprintf(signalName_, sizeof signalName_, "SIG%s", name);
+    return signalName_;
+}
+
+int HostPrograms::Locate(const char* program) {
+    if (!program || !*program) return kFileNotFound;
+    std::string found;
+    return FindProgram(program, std::getenv("PATH"), found);
 }
 
 int FindProgram(const std::string& program, const char* pathVariable, std::string& found) {
@@ -219,6 +234,7 @@ std::vector<std::string> ChildArguments(const std::string& found, const ProgramA
 
 int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int count, int& exitCode) {
     exitCode = 0;
+    lastEndingSignal_ = 0;
     if (!program || !*program) return kFileNotFound;
     std::string found;
     int error = FindProgram(program, std::getenv("PATH"), found);
@@ -295,9 +311,10 @@ int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int
     if (started && hooks_.afterChildEnded) hooks_.afterChildEnded(EndsWithBat(found), WIFSIGNALED(status));
     if (int sig = EndingSignalCame()) EndBy(sig);
     if (!started) return StartError(execError);
-    if (WIFSIGNALED(status))
+    if (WIFSIGNALED(status)) {
         exitCode = 128 + WTERMSIG(status);
-    else if (WIFEXITED(status))
+        lastEndingSignal_ = WTERMSIG(status);
+    } else if (WIFEXITED(status))
         exitCode = WEXITSTATUS(status);
     return 0;
 }

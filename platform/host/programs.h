@@ -20,9 +20,13 @@ public:
     };
     explicit HostPrograms(Hooks hooks) : hooks_(hooks) {}
     int Run(const char* program, const ProgramArgument* arguments, int count, int& exitCode) override;
+    const char* LastEndingSignal() override;
+    int Locate(const char* program) override;
 
 private:
     Hooks hooks_;
+    int lastEndingSignal_ = 0;
+    char signalName_[24] = {};
 };
 
 // SIGTERM and SIGHUP while a child runs are passed on to it (to the program's whole process
@@ -40,7 +44,8 @@ int FindProgram(const std::string& program, const char* pathVariable, std::strin
 // argv of the child: a .BAT runs as <COMSPEC> <its path> (/bin/sh when COMSPEC is not set).
 std::vector<std::string> ChildArguments(const std::string& found, const ProgramArgument* arguments, int count,
                                         const char* comspec);
-// The classic error number of a failed start.
+// The classic error number of a failed start: those that name a cause of their own (not
+// found, argument list too long, not executable, no memory, invalid), any other as it is.
 int StartError(int error);
 
 }  // namespace platform::host

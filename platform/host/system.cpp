@@ -33,6 +33,14 @@ SystemDate HostCalendar::GetDate() {
     return SystemDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday};
 }
 
+SystemTime HostCalendar::GetDateAndTime() {
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    return SystemTime{SystemDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday}, local.tm_hour,
+                      local.tm_min, local.tm_sec};
+}
+
 int HostCalendar::CountryDateFormat() {
     if (datesPending_) {
         datesPending_ = false;
@@ -82,6 +90,13 @@ void HostMemory::HeapFree(void* block) { std::free(block); }
 void HostMemory::ReleaseFreeHeap() { malloc_trim(0); }
 
 const char* HostEnvironment::GetVariable(const char* name) { return name ? std::getenv(name) : nullptr; }
+
+void HostEnvironment::WriteStandardOutputPlain(const char* text) {
+    // The last program's colours would otherwise go on in the text: the terminal's own are
+    // what the login shell goes on with.
+    if (isatty(1)) WriteStandardOutput("\033[0m");
+    WriteStandardOutput(text);
+}
 
 void HostEnvironment::WriteStandardOutput(const char* text) {
     if (!text) return;

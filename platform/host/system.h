@@ -15,6 +15,7 @@ public:
     HostCalendar() = default;
     explicit HostCalendar(TakenLocale locale) : datesPending_(locale.datesFromEnvironment) {}
     SystemDate GetDate() override;
+    SystemTime GetDateAndTime() override;
     int CountryDateFormat() override;
 
 private:
@@ -48,6 +49,7 @@ public:
     const char* GetVariable(const char* name) override;
     const char* ProgramPath() override { return programPath_.c_str(); }
     void WriteStandardOutput(const char* text) override;
+    void WriteStandardOutputPlain(const char* text) override;
     [[noreturn]] void Terminate(int exitCode) override;
     bool HasTerminal() override;
     int AcquireRunLock() override;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/dos_error.h"
+#include "platform/log_lines.h"
 #include "platform/sim/sim_pc.h"
 
 namespace sim {
@@ -491,6 +492,37 @@ int SimDisk::LockFolder(const char* path, int& handle) {
     handle = NewHandle(folder, resolved.drive, platform::OpenMode::Read);
     folderLocks_.insert(handle);
     ++folderLocksTaken;
+    return 0;
+}
+
+int SimDisk::AppendToLog(const char* path, const char* text, int keepLines, int trimAfter) {
+    Path resolved = Resolve(path);
+    if (resolved.error || resolved.names.empty() || !text || HasWildcard(path)) return Fail(platform::kPathNotFound);
+    Node* parent = FindParent(resolved);
+    if (!parent) return Fail(platform::kPathNotFound);
+    Node* node = ChildNamed(parent, resolved.names.back());
+    if (node && (node->attributes & (kAttrDirectory | kAttrVolume | kAttrReadOnly)))
+        return Fail(platform::kAccessDenied);
+    std::string added = text;
+    Drive& drive = drives[resolved.drive];
+    if (drive.freeBytes < added.size()) return Fail(platform::kNoSpace);
+    if (!node) {
+        auto file = std::make_shared<Node>();
+        file->name = resolved.names.back();
+        file->parent = parent;
+        file->attributes = platform::kAttrArchive;
+        parent->children.push_back(file);
+        node = file.get();
+    }
+    node->contents += added;
+    drive.freeBytes -= added.size();
+    node->date = Today();
+    node->time = Now();
+    std::string_view kept;
+    if (platform::TrimmedLog(node->contents, keepLines, trimAfter, kept)) {
+        drive.freeBytes += node->contents.size() - kept.size();
+        node->contents = std::string(kept);
+    }
     return 0;
 }
 

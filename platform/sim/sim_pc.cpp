@@ -161,6 +161,14 @@ void SimMouse::Deliver(uint16_t conditions, int row, int col) {
 
 // ---- Clock -----------------------------------------------------------------------------
 
+uint64_t SimClock::ElapsedMilliseconds() { return static_cast<uint64_t>(ticks) * 65536 * 1000 / 1193180; }
+
+platform::SystemTime SimCalendar::GetDateAndTime() {
+    uint64_t seconds = clock_ ? static_cast<uint64_t>(clock_->ticks) * 65536 / 1193180 : 0;
+    return platform::SystemTime{date, static_cast<int>(seconds / 3600 % 24), static_cast<int>(seconds / 60 % 60),
+                                static_cast<int>(seconds % 60)};
+}
+
 uint32_t SimClock::ReadTicks() {
     Poll();
     return ticks;
@@ -275,6 +283,7 @@ Pc::Pc() : text_(screen_) {
     mouse_.Connect(&clock_);
     clock_.Connect(&keyboard_, &mouse_, &environment_);
     disk_.Connect(&critical_, &calendar_, &clock_);
+    calendar_.Connect(&clock_);
     programs_.Connect(&disk_, &environment_);
 
     SetDrive('C', DriveKind::Fixed);
@@ -408,5 +417,7 @@ void Pc::ScriptProgram(std::function<int(const ProgramRun&, int& exitCode)> answ
 }
 
 void Pc::QueueProgramAnswer(int error, int exitCode) { programs_.answers.emplace_back(error, exitCode); }
+
+void Pc::EndChildBySignal(int signal) { programs_.signalForChild = signal; }
 
 }  // namespace sim

@@ -216,12 +216,17 @@ public:
     // error number (12 no memory, ...). Replaces the queued answers.
     void ScriptProgram(std::function<int(const ProgramRun&, int& exitCode)> answer);
     void QueueProgramAnswer(int error, int exitCode);  // used in turn, then 0 / exit code 0
+    // Called by a script while its child runs: the child ends by the signal (2 SIGINT, 9
+    // SIGKILL, 15 SIGTERM ...), its exit code 128 + signal.
+    void EndChildBySignal(int signal);
 
     // ---- Environment ------------------------------------------------------------------
     void SetVariable(const std::string& name, const std::string& value);
     void UnsetVariable(const std::string& name);
     void SetProgramPath(const std::string& dosPath);
     const std::string& StandardOutput() const { return environment_.standardOutput; }
+    // The part of it written in the terminal's own colours (WriteStandardOutputPlain).
+    const std::string& PlainOutput() const { return environment_.plainOutput; }
     void SetHasTerminal(bool present) { environment_.hasTerminal = present; }
     void SetRunLockHeld(bool held) { environment_.runLockHeldElsewhere = held; }
     int RunLockTaken() const { return environment_.runLockTaken; }

@@ -78,8 +78,36 @@ std::string SimPrograms::Search(const std::string& program) {
     return "";
 }
 
+namespace {
+struct SignalName {
+    int number;
+    const char* name;
+};
+constexpr SignalName kSignalNames[] = {
+    {1, "SIGHUP"}, {2, "SIGINT"}, {3, "SIGQUIT"}, {6, "SIGABRT"}, {9, "SIGKILL"}, {11, "SIGSEGV"}, {15, "SIGTERM"},
+};
+}  // namespace
+
+const char* SimPrograms::LastEndingSignal() {
+    if (lastEndingSignal_ == 0) return nullptr;
+    for (const SignalName& signal : kSignalNames)
+        if (signal.number == lastEndingSignal_) return signal.name;
+    return "SIG?";
+}
+
+int SimPrograms::Locate(const char* program) {
+    if (!program || !*program) return platform::kFileNotFound;
+    std::string found = Search(program);
+    if (found.empty()) return platform::kFileNotFound;
+    std::string name = found.substr(found.find_last_of('\\') + 1);
+    size_t dot = name.find('.');
+    std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+    return extension == ".COM" || extension == ".EXE" || extension == ".BAT" ? 0 : platform::kNotExecutable;
+}
+
 int SimPrograms::Run(const char* program, const platform::ProgramArgument* arguments, int count, int& exitCode) {
     exitCode = 0;
+    lastEndingSignal_ = 0;
     if (!program || !*program || count < 0) return platform::kInvalidArgument;
     ProgramRun run;
     run.program = program;
@@ -115,7 +143,14 @@ int SimPrograms::Run(const char* program, const platform::ProgramArgument* argum
 
     if (script) {
         ProgramRun started = runs.back();  // the child may start programs of its own
-        return script(started, exitCode);
+        signalForChild = 0;
+        int error = script(started, exitCode);
+        if (error == 0 && signalForChild != 0) {
+            lastEndingSignal_ = signalForChild;
+            exitCode = 128 + signalForChild;
+        }
+        signalForChild = 0;
+        return error;
     }
     if (!answers.empty()) {
         auto [error, code] = answers.front();

@@ -119,6 +119,8 @@ private:
 class SimClock : public platform::Clock {
 public:
     uint32_t ReadTicks() override;
+    // The ticks since the machine started, in milliseconds: time runs as the clock is moved.
+    uint64_t ElapsedMilliseconds() override;
     void Beep() override { ++beeps; }
     void WaitUntilTick(uint32_t tick) override;
     void WaitForInput(uint32_t deadline) override;
@@ -171,10 +173,16 @@ private:
 class SimCalendar : public platform::Calendar {
 public:
     platform::SystemDate GetDate() override { return date; }
+    // The date, and the time of day the ticks since midnight make.
+    platform::SystemTime GetDateAndTime() override;
     int CountryDateFormat() override { return countryOrder; }
+    void Connect(const SimClock* clock) { clock_ = clock; }
 
     platform::SystemDate date{1993, 3, 15, 1};
     int countryOrder = 0;
+
+private:
+    const SimClock* clock_ = nullptr;
 };
 
 // ---- Critical errors -----------------------------------------------------------------
@@ -216,6 +224,8 @@ public:
     // removed first. The lock fails with 5 while folderLockHeldElsewhere is set.
     int CreateTemporary(const char* beside, char* path, int size, int& handle) override;
     int LockFolder(const char* path, int& handle) override;
+    // A directory, the volume label or a read-only file under the name is refused (13).
+    int AppendToLog(const char* path, const char* text, int keepLines, int trimAfter) override;
     // Directory search
     int FindFirst(const char* pattern, uint16_t attributes, platform::FindData& found) override;
     int FindNext(platform::FindData& found) override;
@@ -361,6 +371,10 @@ public:
     const char* GetVariable(const char* name) override;
     const char* ProgramPath() override { return programPath.c_str(); }
     void WriteStandardOutput(const char* text) override { standardOutput += text; }
+    void WriteStandardOutputPlain(const char* text) override {
+        standardOutput += text;
+        plainOutput += text;
+    }
     [[noreturn]] void Terminate(int exitCode) override;
     bool HasTerminal() override { return hasTerminal; }
     int AcquireRunLock() override;
@@ -369,6 +383,7 @@ public:
     std::map<std::string, std::string> variables;
     std::string programPath;
     std::string standardOutput;
+    std::string plainOutput;  // what of it was written in the terminal's own colours
     bool hasTerminal = true;
     bool runLockHeldElsewhere = false;
     int runLockTaken = 0;
@@ -381,6 +396,8 @@ public:
 class SimPrograms : public platform::Programs {
 public:
     int Run(const char* program, const platform::ProgramArgument* arguments, int count, int& exitCode) override;
+    const char* LastEndingSignal() override;
+    int Locate(const char* program) override;
     void Connect(SimDisk* disk, SimEnvironment* environment) {
         disk_ = disk;
         environment_ = environment;
@@ -389,8 +406,12 @@ public:
     std::vector<ProgramRun> runs;
     std::function<int(const ProgramRun&, int&)> script;
     std::deque<std::pair<int, int>> answers;
+    // Set while a child runs (by the test's script): the child ends by this signal, and Run
+    // gives 128 + it as the exit code, as the host does.
+    int signalForChild = 0;
 
 private:
+    int lastEndingSignal_ = 0;
     // The full path of the file the DOS search finds, or "".
     std::string Search(const std::string& program);
     SimDisk* disk_ = nullptr;

@@ -95,6 +95,7 @@ TEST_F(MessageProgramTest, FailedStarts) {
         {2, " CAN'T EXECUTE THE SPECIFIED FILE ", true},
         {8, " CAN'T EXECUTE THE SPECIFIED FILE ", true},
         {22, " CAN'T EXECUTE THE SPECIFIED FILE ", true},
+        {13, " CAN'T EXECUTE THE SPECIFIED FILE ", true},  // EACCES, as the host passes it on
         {7, " COMMAND STRING IS TOO LONG ", true},
         {12, " NOT ENOUGH MEMORY TO RUN THE PROGRAM ", true},
         {5, " UNRECOGNIZED ERROR ", false},

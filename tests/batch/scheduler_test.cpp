@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string BatchPath(BatchSlot slot) { return std::string("C:\\KELVARIN\\") + BatchFileNames[slot]; }
+std::string BatchPath(BatchSlot slot) { return std::string("C:\\KELVARIN\\") + kBatchFiles[slot].name; }
 
 // The slots whose file was reported as 0 bytes, in order (the main program shows a notice).
 std::vector<BatchSlot> reportedEmpty;
@@ -103,43 +103,45 @@ TEST_F(SchedulerTest, TheWeekdaySlotIsTodaysFile) {
 
 struct DueCase {
     const char* name;
-    int storedYear, storedMonth, storedDay;
-    int notYear, notMonth, notDay;  // the last day it is not due
-    int dueYear, dueMonth, dueDay;  // the first day it is
+    BatchSlot slot;
+    CalendarDate lastRun, today;
+    bool due;
 };
 
-TEST_F(SchedulerTest, WeeklyAndMonthlyFilesFollowTheStampArithmetic) {
-    const DueCase weekly[] = {
-        {"10 Jan", 1992, 1, 10, 1992, 1, 17, 1992, 1, 18},
-        {"28 Jan", 1992, 1, 28, 1992, 2, 3, 1992, 2, 4},
-        {"28 Dec", 1992, 12, 28, 1992, 12, 31, 1993, 1, 1},
+TEST_F(SchedulerTest, WeeklyAndMonthlyFilesAreDueByCalendarDays) {
+    const DueCase cases[] = {
+        {"a week inside a month", kWeeklySlot, {1993, 3, 17}, {1993, 3, 24}, true},
+        {"six days across February's end", kWeeklySlot, {1993, 2, 25}, {1993, 3, 3}, false},
+        {"seven days across February's end", kWeeklySlot, {1993, 2, 25}, {1993, 3, 4}, true},
+        {"one day across New Year", kWeeklySlot, {1992, 12, 31}, {1993, 1, 1}, false},
+        {"one day across New Year", kMonthlySlot, {1992, 12, 31}, {1993, 1, 1}, false},
+        {"29 days, January to March", kMonthlySlot, {1993, 1, 31}, {1993, 3, 1}, false},
+        {"30 days inside March", kMonthlySlot, {1993, 3, 1}, {1993, 3, 31}, true},
+        {"eight days across 2048", kWeeklySlot, {2047, 12, 30}, {2048, 1, 7}, true},
+        {"eight days across 2048", kMonthlySlot, {2047, 12, 30}, {2048, 1, 7}, false},
+        {"30 days across 2048", kMonthlySlot, {2047, 12, 30}, {2048, 1, 29}, true},
+        {"years after 2048", kWeeklySlot, {2047, 12, 30}, {2051, 6, 1}, true},
+        // The month ends of a leap and a common year.
+        {"29 Feb 1992, six days", kWeeklySlot, {1992, 2, 29}, {1992, 3, 6}, false},
+        {"29 Feb 1992, seven days", kWeeklySlot, {1992, 2, 29}, {1992, 3, 7}, true},
+        {"28 Feb 1993, seven days", kWeeklySlot, {1993, 2, 28}, {1993, 3, 7}, true},
+        {"31 Jan 1992, 29 days", kMonthlySlot, {1992, 1, 31}, {1992, 2, 29}, false},
+        {"31 Jan 1992, 30 days", kMonthlySlot, {1992, 1, 31}, {1992, 3, 1}, true},
+        {"31 Jan 1993, 30 days", kMonthlySlot, {1993, 1, 31}, {1993, 3, 2}, true},
+        {"30 Apr 1993, 29 days", kMonthlySlot, {1993, 4, 30}, {1993, 5, 29}, false},
+        {"30 Apr 1993, 30 days", kMonthlySlot, {1993, 4, 30}, {1993, 5, 30}, true},
+        {"31 Dec 1993, 30 days", kMonthlySlot, {1993, 12, 31}, {1994, 1, 30}, true},
+        {"never run", kMonthlySlot, {0, 0, 0}, {1993, 3, 17}, true},
     };
-    const DueCase monthly[] = {
-        {"10 Jan", 1992, 1, 10, 1992, 2, 8, 1992, 2, 9},
-        {"25 Feb", 1992, 2, 25, 1992, 3, 23, 1992, 3, 24},
-        {"28 Dec", 1992, 12, 28, 1992, 12, 31, 1993, 1, 1},
-    };
-    struct Kind {
-        BatchSlot slot;
-        const DueCase* cases;
-        LittleEndianWord SettingsRecord::*date;
-    };
-    const Kind kinds[] = {
-        {kWeeklySlot, weekly, &SettingsRecord::weeklyDate},
-        {kMonthlySlot, monthly, &SettingsRecord::monthlyDate},
-    };
-    for (const Kind& kind : kinds)
-        for (int i = 0; i < 3; ++i) {
-            const DueCase& c = kind.cases[i];
-            SCOPED_TRACE(testing::Message() << BatchFileNames[kind.slot] << " " << c.name);
-            SetUp();
-            AddBatchFiles({kind.slot});
-            session::settings.*kind.date = PackDateStamp(c.storedYear, c.storedMonth, c.storedDay);
-            SetToday(c.notYear, c.notMonth, c.notDay);
-            EXPECT_EQ(Decide('7'), 0);
-            SetToday(c.dueYear, c.dueMonth, c.dueDay);
-            EXPECT_EQ(Decide('7'), kind.slot + 1);
-        }
+    for (const DueCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << kBatchFiles[c.slot].name << ", " << c.name);
+        SetUp();
+        AddBatchFiles({c.slot});
+        session::settings.*kBatchFiles[c.slot].lastRun =
+            c.lastRun.year == 0 ? DateStamp{0} : PackDateStamp(c.lastRun.year, c.lastRun.month, c.lastRun.day);
+        SetToday(c.today.year, c.today.month, c.today.day);
+        EXPECT_EQ(Decide('7'), c.due ? ExitCodeOfSlot(c.slot) : 0);
+    }
 }
 
 TEST_F(SchedulerTest, AClockSetBackRunsDailyAndWeekdayFilesButWaitsForTheOthers) {
@@ -155,10 +157,10 @@ TEST_F(SchedulerTest, AClockSetBackRunsDailyAndWeekdayFilesButWaitsForTheOthers)
     session::settings.weekdayDate = session::dates.today.stamp;
     EXPECT_EQ(Decide('3'), 0);  // nor MONTHLY.BAT
 
-    SetToday(1993, 4, 9);  // 2 April + 7 days: not yet
+    SetToday(1993, 4, 8);  // six days after 2 April: not yet
     session::settings.dailyDate = session::settings.weekdayDate = session::dates.today.stamp;
     EXPECT_EQ(Decide('7'), 0);
-    SetToday(1993, 4, 10);
+    SetToday(1993, 4, 9);
     session::settings.dailyDate = session::settings.weekdayDate = session::dates.today.stamp;
     EXPECT_EQ(Decide('7'), 9);
 }

@@ -6,9 +6,11 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -156,6 +158,103 @@ TEST_F(BootTest, AWednesdayBootRunsFourFilesOnceThenASecondBootRunsNone) {
     ExpectTerminalBack(again);
 }
 
+// Logins on the last day of 1992 (a Thursday), the next day and a week after the first: the
+// intervals are calendar days, across the year's end.
+TEST_F(BootTest, LoginsAcrossNewYearRunWeeklyAndMonthlyFilesByCalendarDays) {
+    struct Day {
+        const char* date;
+        const char* runs;
+    };
+    const Day days[] = {
+        {"1992-12-31 08:00:00", "DAILY.BAT\nWEEKLY.BAT\nTHURSDAY.BAT\nMONTHLY.BAT\n"},
+        {"1993-01-01 08:00:00", "DAILY.BAT\nFRIDAY.BAT\n"},
+        {"1993-01-06 08:00:00", "DAILY.BAT\nWEDNSDAY.BAT\n"},
+        {"1993-01-07 08:00:00", "DAILY.BAT\nWEEKLY.BAT\nTHURSDAY.BAT\n"},
+    };
+    for (const Day& day : days) {
+        SCOPED_TRACE(day.date);
+        fs::remove(folder_->File("runs.log"));
+        PtySession session;
+        ASSERT_TRUE(session.Start(Login(day.date))) << session.LastError();
+        if (!Exists("KELVARIN.DAT")) {
+            ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
+            session.SendKey(Key::Enter);
+        }
+        int exitCode = -1, signal = 0;
+        ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(Read("runs.log"), day.runs);
+        EXPECT_EQ(session.RowText(11), "│" + std::string(kAllDone) + "║") << session.Screen();
+    }
+}
+
+// A WEEKLY.BAT that fails is named below the final banner, in the terminal's own colours,
+// and every file of the login is in KELVARIN.LOG, made with the mode KELVARIN.DAT has.
+TEST_F(BootTest, AFailingBatchFileIsNamedBelowTheBannerAndEveryRunIsLogged) {
+    folder_->Write("WEEKLY.BAT", "echo WEEKLY.BAT >> \"${0%/*}/runs.log\"; printf '\\033[1;31;44m'; exit 3\n");
+    PtySession session;
+    ASSERT_TRUE(session.Start(Login())) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
+    session.SendKey(Key::Enter);
+    int exitCode = -1, signal = 0;
+    ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(Read("runs.log"), "DAILY.BAT\nWEEKLY.BAT\nWEDNSDAY.BAT\nMONTHLY.BAT\n");
+    EXPECT_EQ(session.RowText(11), "│" + std::string(kAllDone) + "║") << session.Screen();
+    EXPECT_EQ(session.RowTextTrimmed(13), "WEEKLY.BAT ended with exit status 3.") << session.Screen();
+    e2e::CellColours colours = session.Colours(13, 1);
+    EXPECT_TRUE(colours.fgDefault && colours.bgDefault && !colours.bold);
+    EXPECT_EQ(session.RowTextTrimmed(14), "");
+    ExpectTerminalBack(session, 14);
+
+    // One line each: the date and time it started, the name, how it ended, how long it took.
+    std::string log = Read("KELVARIN.LOG");
+    const char* const names[] = {"DAILY.BAT", "WEEKLY.BAT", "WEDNSDAY.BAT", "MONTHLY.BAT"};
+    size_t at = 0;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        size_t end = log.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << log;
+        std::string line = log.substr(at, end - at);
+        at = end + 1;
+        ASSERT_GT(line.size(), 20u);
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[0])) && line[4] == '-' && line[10] == ' ' &&
+                    line[13] == ':' && line[19] == ' ')
+            << line;
+        std::string status = std::string(name) == "WEEKLY.BAT" ? "3" : "0";
+        EXPECT_EQ(line.substr(20, line.find(" after ") - 20), std::string(name) + " ended with exit status " + status);
+        EXPECT_EQ(line.substr(line.size() - 2), " s");
+    }
+    EXPECT_EQ(at, log.size());
+    struct stat logInfo {
+    }, settingsInfo{};
+    ASSERT_EQ(stat(folder_->File("KELVARIN.LOG").c_str(), &logInfo), 0);
+    ASSERT_EQ(stat(folder_->File("KELVARIN.DAT").c_str(), &settingsInfo), 0);
+    EXPECT_EQ(logInfo.st_mode, settingsInfo.st_mode);
+}
+
+// A DAILY.BAT that is a link to nothing is no batch file: the login goes on to the other kinds
+// and the reminder, and ends well.
+TEST_F(BootTest, ADanglingBatchFileLinkIsSkippedAsMissing) {
+    fs::remove(folder_->File("DAILY.BAT"));
+    fs::create_symlink(folder_->File("gone.sh"), folder_->File("DAILY.BAT"));
+    folder_->Write("03-17-93.APT", "Dentist at 10:30\n");
+    PtySession session;
+    ASSERT_TRUE(session.Start(Login())) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitForText(kMessagesFound, kRunMs));
+    EXPECT_EQ(Read("runs.log"), "WEEKLY.BAT\nWEDNSDAY.BAT\nMONTHLY.BAT\n");
+    ASSERT_TRUE(session.PressUntilGone(Key::Esc, kMessagesFound, kRunMs));
+    ASSERT_TRUE(session.PressUntilGone(Key::Esc, "Quit", kRunMs));
+    int exitCode = -1, signal = 0;
+    ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(session.RowText(11), "│" + std::string(kAllDone) + "║") << session.Screen();
+    EXPECT_EQ(session.Output().find("Can't find"), std::string::npos);
+    ExpectTerminalBack(session);
+}
+
 TEST_F(BootTest, TheMainProgramLeavesTheTerminalAsItWasOnEveryWayOut) {
     struct Case {
         const char* date;
@@ -252,11 +351,15 @@ TEST_F(BootTest, CtrlCDuringABatchFileEndsTheSequenceAndTheLauncherGoesOn) {
     EXPECT_EQ(Read("runs.log"), "DAILY.BAT\n");
     EXPECT_EQ(session.RowText(11), "│ User interrupted the KELVARIN execution sequence. Not all job has been done. ║")
         << session.Screen();
+    // The shell that ran it ended by the Ctrl+C too: said below the banner and logged.
+    EXPECT_EQ(session.RowTextTrimmed(13), "DAILY.BAT ended by signal SIGINT.") << session.Screen();
+    EXPECT_NE(Read("KELVARIN.LOG").find(" DAILY.BAT ended by signal SIGINT after "), std::string::npos);
+    EXPECT_NE(Read("KELVARIN.LOG").find(" (interrupted by the user)\n"), std::string::npos);
     std::string settings = Read("KELVARIN.DAT");
     ASSERT_EQ(settings.size(), 476u);
     EXPECT_EQ(Word(settings, 2), 0x9271);  // DAILY.BAT counts as run
     EXPECT_EQ(Word(settings, 4), 0);
-    ExpectTerminalBack(session);
+    ExpectTerminalBack(session, 14);
 }
 
 // A signal to the launcher alone (as a logout's kill or a closed session's SIGHUP gives it)

@@ -18,6 +18,11 @@ class TestCalendar : public platform::Calendar {
 public:
     TestCalendar(platform::Calendar& host, platform::SystemDate date) : host_(host), date_(date) {}
     platform::SystemDate GetDate() override { return date_; }
+    platform::SystemTime GetDateAndTime() override {
+        platform::SystemTime now = host_.GetDateAndTime();
+        now.date = date_;
+        return now;
+    }
     int CountryDateFormat() override { return host_.CountryDateFormat(); }
 
 private:

@@ -1,5 +1,6 @@
 // The POSIX services on a scratch folder of the real file system.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -281,6 +282,57 @@ TEST_F(FileServices, OnlyRegularFilesAreOpenedAndTheOpenNeverWaits) {
     files.Close(handle);
 }
 
+std::string LastLine(const std::string& text) {
+    size_t end = text.size() - 1;
+    return text.substr(text.rfind('\n', end - 1) + 1);
+}
+
+TEST_F(FileServices, ALogIsAppendedToInItsOwnModeAndTrimmedInOneStep) {
+    std::string log = host_ + "/KELVARIN.LOG";
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(files.AppendToLog(Dos("KELVARIN.LOG").c_str(), "one\n", 3, 5), 0);
+    EXPECT_EQ(Lstat(log).st_mode & 0777, 0666 & ~mask);  // as KELVARIN.DAT is made
+    for (const char* line : {"two\n", "three\n", "four\n", "five\n"})
+        EXPECT_EQ(files.AppendToLog(Dos("KELVARIN.LOG").c_str(), line, 3, 5), 0);
+    EXPECT_EQ(Contents(log), "one\ntwo\nthree\nfour\nfive\n");  // five lines: not yet
+    chmod(log.c_str(), 0640);
+    ino_t before = Lstat(log).st_ino;
+    EXPECT_EQ(files.AppendToLog(Dos("KELVARIN.LOG").c_str(), "six\n", 3, 5), 0);
+    EXPECT_EQ(Contents(log), "four\nfive\nsix\n");
+    EXPECT_NE(Lstat(log).st_ino, before);          // a new file put in its place
+    EXPECT_EQ(Lstat(log).st_mode & 07777, 0640u);  // with the log's own mode
+    DIR* dir = opendir(host_.c_str());
+    ASSERT_NE(dir, nullptr);
+    while (dirent* item = readdir(dir)) EXPECT_NE(std::string(item->d_name).rfind(".KELVARIN", 0), 0u) << item->d_name;
+    closedir(dir);  // no temporary left beside it
+
+    // A log much larger than is read is trimmed from its last MiB: whole lines, the newest kept.
+    std::string big(30000 * 100, 'x');  // 3 MB of 100-byte lines
+    for (size_t i = 99; i < big.size(); i += 100) big[i] = '\n';
+    std::ofstream(log, std::ios::trunc) << big;
+    EXPECT_EQ(files.AppendToLog(Dos("KELVARIN.LOG").c_str(), "last\n", 1000, 1200), 0);
+    std::string kept = Contents(log);
+    EXPECT_LE(kept.size(), size_t{1} << 20);
+    EXPECT_EQ(LastLine(kept), "last\n");
+    EXPECT_EQ(kept.find('\n'), 99u);  // whole lines only
+}
+
+TEST_F(FileServices, ALogIsNeverWrittenThroughALinkNorToAnythingButAFile) {
+    MakeFile("victim", "kept\n");
+    ASSERT_EQ(symlink((host_ + "/victim").c_str(), (host_ + "/LINK.LOG").c_str()), 0);
+    ASSERT_EQ(symlink((host_ + "/nowhere").c_str(), (host_ + "/DANGLING.LOG").c_str()), 0);
+    ASSERT_EQ(mkfifo((host_ + "/FIFO.LOG").c_str(), 0644), 0);  // no reader: an open for writing would wait
+    ASSERT_EQ(mkdir((host_ + "/FOLDER.LOG").c_str(), 0755), 0);
+    for (const char* name : {"LINK.LOG", "DANGLING.LOG", "FIFO.LOG", "FOLDER.LOG"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(files.AppendToLog(Dos(name).c_str(), "line\n", 1000, 1200), 13);
+    }
+    EXPECT_EQ(Contents(host_ + "/victim"), "kept\n");
+    EXPECT_EQ(access((host_ + "/nowhere").c_str(), F_OK), -1);
+    EXPECT_EQ(files.AppendToLog(Dos("MISSING\\X.LOG").c_str(), "line\n", 1000, 1200), 3);
+}
+
 TEST_F(FileServices, ErrorNumbers) {
     int handle = -1, done = 0;
     EXPECT_EQ(files.Open(Dos("MISSING.TXT").c_str(), OpenMode::Read, handle), 2);
@@ -511,16 +563,48 @@ TEST_F(ScratchFolder, RunWaitsAndReportsTheExitCode) {
     EXPECT_EQ(line, "BATCH SN");
 
     unsetenv("COMSPEC");
-    ASSERT_EQ(programs.Run(Dos("DAILY.BAT").c_str(), nullptr, 0, exitCode), 0);
-    EXPECT_EQ(exitCode, 9);
     ASSERT_EQ(programs.Run(Dos("KILLED").c_str(), nullptr, 0, exitCode), 0);
     EXPECT_EQ(exitCode, 128 + 15);
+    EXPECT_STREQ(programs.LastEndingSignal(), "SIGTERM");
+    ASSERT_EQ(programs.Run(Dos("DAILY.BAT").c_str(), nullptr, 0, exitCode), 0);
+    EXPECT_EQ(exitCode, 9);
+    EXPECT_EQ(programs.LastEndingSignal(), nullptr);                          // an exit status of its own
     EXPECT_EQ(programs.Run(Dos("BROKEN").c_str(), nullptr, 0, exitCode), 8);  // ENOEXEC
     EXPECT_EQ(programs.Run(Dos("NOEXEC").c_str(), nullptr, 0, exitCode), 8);
     EXPECT_EQ(programs.Run(Dos("MISSING.EXE").c_str(), nullptr, 0, exitCode), 2);
     setenv("COMSPEC", "/nonexistent/shell", 1);
     EXPECT_EQ(programs.Run(Dos("DAILY.BAT").c_str(), nullptr, 0, exitCode), 2);
     unsetenv("COMSPEC");
+
+    // A program being written (replaced by an update) cannot be started: the system's own
+    // number, which names no cause of the start table.
+    MakeFile("BUSY", "#!/bin/sh\n", 0755);
+    int writer = open((host_ + "/BUSY").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(programs.Run(Dos("BUSY").c_str(), nullptr, 0, exitCode), ETXTBSY);
+    close(writer);
+}
+
+TEST(HostPrograms, StartErrorsKeepTheNumbersOfTheirOwnCauses) {
+    const std::pair<int, int> cases[] = {
+        {ENOENT, 2},  {ENOTDIR, 2}, {E2BIG, 7},   {ENOEXEC, 8},       {ENOMEM, 12},
+        {EAGAIN, 12}, {EINVAL, 22}, {EACCES, 13}, {ETXTBSY, ETXTBSY}, {EPERM, EPERM},
+    };
+    for (const auto& [error, classic] : cases) EXPECT_EQ(StartError(error), classic) << strerror(error);
+}
+
+// What the scheduler asks before it chooses a batch file: a name that leads nowhere is no
+// program, a link to one is.
+TEST_F(ScratchFolder, LocateFindsWhatRunWouldStart) {
+    HostPrograms programs(HostPrograms::Hooks{});
+    MakeFile("WEEKLY.BAT", "exit 0\n");
+    ASSERT_EQ(symlink((host_ + "/gone.sh").c_str(), (host_ + "/DAILY.BAT").c_str()), 0);
+    ASSERT_EQ(symlink("WEEKLY.BAT", (host_ + "/MONTHLY.BAT").c_str()), 0);
+    MakeFile("plain", "data", 0644);
+    EXPECT_EQ(programs.Locate(Dos("DAILY.BAT").c_str()), 2);
+    EXPECT_EQ(programs.Locate(Dos("WEEKLY.BAT").c_str()), 0);
+    EXPECT_EQ(programs.Locate(Dos("MONTHLY.BAT").c_str()), 0);
+    EXPECT_EQ(programs.Locate(Dos("plain").c_str()), 8);
 }
 
 TEST(HostMemory, BlocksUpToOneSegment) {

@@ -43,52 +43,66 @@ TEST(DateStampTest, PacksYearModulo128MonthAndDay) {
         EXPECT_EQ(StampOf(c.date), c.stamp) << c.date.year << "-" << c.date.month << "-" << c.date.day;
 }
 
-TEST(DateStampTest, MinusDaysBorrowsAsIfEveryMonthHad32Days) {
-    EXPECT_EQ(StampMinusDays(PackDateStamp(1992, 3, 3), 7), PackDateStamp(1992, 2, 28));
-    // Month 0, day 28: below every real date of 1992 and above every date of 1991.
-    EXPECT_EQ(StampMinusDays(PackDateStamp(1992, 1, 3), 7), 0x901C);
-    EXPECT_GT(StampMinusDays(PackDateStamp(1992, 1, 3), 7), PackDateStamp(1991, 12, 31));
-    EXPECT_LT(StampMinusDays(PackDateStamp(1992, 1, 3), 7), PackDateStamp(1992, 1, 1));
-}
-
-// The first day on which "today minus k is greater than the stored stamp" holds, counted in
-// real days after the stored date.
-int FirstPassingDay(CivilDate stored, int k) {
-    CivilDate day = stored;
-    for (int days = 1; days < 400; ++days) {
-        day = NextDay(day);
-        if (StampMinusDays(StampOf(day), k) > StampOf(stored)) return days;
-    }
-    return -1;
-}
-
-TEST(DateStampTest, SevenAndThirtyDayTestsFollowThePackedArithmetic) {
+TEST(DateStampTest, AStampIsTheDateOfItsYearNearestTheGivenOne) {
     struct Case {
-        CivilDate stored;
-        int weeklyAfter;   // real days until the 7-day test first passes
-        int monthlyAfter;  // and the 30-day test
+        DateStamp stamp;
+        int nearYear;
+        bool real;
+        CivilDate date;
     };
     const Case cases[] = {
-        {{1992, 1, 10}, 8, 30},  // 18 January, 9 February
-        {{1992, 1, 28}, 7, 30},  // 4 February, 27 February
-        {{1992, 2, 25}, 5, 28},  // 1 March, 24 March
-        {{1992, 4, 28}, 6, 29},  // 4 May, 27 May
-        {{1992, 12, 28}, 4, 4},  // both on 1 January 1993: the year step adds 129
+        {0x9271, 1993, true, {1993, 3, 17}},
+        {0x9271, 2027, true, {1993, 3, 17}},
+        {0xFF9F, 2048, true, {2047, 12, 31}},  // the packed values start again in 2048
+        {0x0021, 2047, true, {2048, 1, 1}},
+        {PackDateStamp(1963, 6, 1), 2027, true, {1963, 6, 1}},  // 64 years either way: the earlier
+        {PackDateStamp(1962, 6, 1), 2027, true, {2090, 6, 1}},
+        {PackDateStamp(1992, 2, 29), 1993, true, {1992, 2, 29}},
+        {PackDateStamp(1993, 2, 29), 1993, false, {}},
+        {PackDateStamp(1993, 4, 31), 1993, false, {}},
+        {0x901C, 1992, false, {}},  // month 0
+        {PackDateStamp(1992, 13, 1), 1992, false, {}},
+        {PackDateStamp(1992, 1, 0), 1992, false, {}},
+        {0, 1993, false, {}},  // never
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.stored.year << "-" << c.stored.month << "-" << c.stored.day);
-        EXPECT_EQ(FirstPassingDay(c.stored, 7), c.weeklyAfter);
-        EXPECT_EQ(FirstPassingDay(c.stored, 30), c.monthlyAfter);
+        SCOPED_TRACE(testing::Message() << std::hex << c.stamp << std::dec << " near " << c.nearYear);
+        CalendarDate date{-1, -1, -1};
+        ASSERT_EQ(DateOfStamp(c.stamp, c.nearYear, date), c.real);
+        if (!c.real) continue;
+        EXPECT_EQ(date.year, c.date.year);
+        EXPECT_EQ(date.month, c.date.month);
+        EXPECT_EQ(date.day, c.date.day);
     }
 }
 
-TEST(DateStampTest, NeverIsPassedByBothTestsFrom1920To2047) {
-    for (int year : {1920, 1980, 1992, 2047})
-        for (int month : {1, 12}) {
-            DateStamp today = PackDateStamp(year, month, 1);
-            EXPECT_GT(StampMinusDays(today, 7), DateStamp{0}) << year;
-            EXPECT_GT(StampMinusDays(today, 30), DateStamp{0}) << year;
-        }
+TEST(DateStampTest, DaysBetweenCountsTheCalendar) {
+    // Every day from 1900 to 2100 is one after the one before, across every month's end,
+    // the leap days of 1904..2096 and 2000, and none in 1900 and 2100.
+    CivilDate day{1900, 1, 1};
+    while (day.year <= 2100) {
+        CivilDate next = NextDay(day);
+        ASSERT_EQ(DaysBetween({day.year, day.month, day.day}, {next.year, next.month, next.day}), 1)
+            << day.year << "-" << day.month << "-" << day.day;
+        ASSERT_EQ(DaysBetween({next.year, next.month, next.day}, {day.year, day.month, day.day}), -1);
+        day = next;
+    }
+    EXPECT_EQ(DaysBetween({1992, 1, 1}, {1993, 1, 1}), 366);
+    EXPECT_EQ(DaysBetween({1993, 1, 1}, {1994, 1, 1}), 365);
+    EXPECT_EQ(DaysBetween({1900, 1, 1}, {2100, 1, 1}), 73049);
+}
+
+TEST(DateStampTest, DaysSinceAStampCountFromItsDateToToday) {
+    TodayRecord today;
+    today.year = 2048;
+    today.month = 1;
+    today.day = 7;
+    int days = -1;
+    ASSERT_TRUE(DaysSinceStamp(PackDateStamp(2047, 12, 30), today, days));
+    EXPECT_EQ(days, 8);
+    ASSERT_TRUE(DaysSinceStamp(PackDateStamp(2048, 1, 9), today, days));
+    EXPECT_EQ(days, -2);
+    EXPECT_FALSE(DaysSinceStamp(0, today, days));
 }
 
 class CalendarTest : public testing::Test {

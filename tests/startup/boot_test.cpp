@@ -36,7 +36,7 @@ protected:
 TEST_F(BootTest, AWednesdayBootRunsFourFilesOnceAndASecondBootNone) {
     EXPECT_EQ(LauncherMain(), 0);
     EXPECT_EQ(batchFilesRun, (std::vector<std::string>{"DAILY.BAT", "WEEKLY.BAT", "WEDNSDAY.BAT", "MONTHLY.BAT"}));
-    EXPECT_EQ(pc->RowText(11), "│" + std::string(BatchMessages[12]) + "║");
+    EXPECT_EQ(pc->RowText(11), "│" + std::string(BatchMessage(kAllDone)) + "║");
     SettingsRecord saved = SavedSettings();
     EXPECT_EQ(saved.dailyDate, 0x9271);
     EXPECT_EQ(saved.weeklyDate, 0x9271);
@@ -47,7 +47,7 @@ TEST_F(BootTest, AWednesdayBootRunsFourFilesOnceAndASecondBootNone) {
     batchFilesRun.clear();
     EXPECT_EQ(LauncherMain(), 0);
     EXPECT_TRUE(batchFilesRun.empty());
-    EXPECT_EQ(pc->RowText(11), "│" + std::string(BatchMessages[0]) + "║");
+    EXPECT_EQ(pc->RowText(11), "│" + std::string(BatchMessage(kSecondCallADay)) + "║");
 }
 
 TEST_F(BootTest, BothShiftKeysDuringABatchFileEndTheSequence) {
@@ -64,7 +64,7 @@ TEST_F(BootTest, BothShiftKeysDuringABatchFileEndTheSequence) {
     });
     EXPECT_EQ(LauncherMain(), 0);
     EXPECT_EQ(batchFilesRun, std::vector<std::string>{"DAILY.BAT"});
-    EXPECT_EQ(pc->RowText(11), "│" + std::string(BatchMessages[11]) + "║");
+    EXPECT_EQ(pc->RowText(11), "│" + std::string(BatchMessage(kUserInterrupted)) + "║");
     EXPECT_EQ(SavedSettings().dailyDate, 0x9271);
     EXPECT_EQ(SavedSettings().weeklyDate, 0);
 }

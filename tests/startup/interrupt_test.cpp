@@ -12,9 +12,8 @@
 namespace {
 
 const DateStamp k17March1993 = 0x9271;
-constexpr int kUserInterrupted = 11;
 
-std::string BannerMessage(int result) { return "│" + std::string(BatchMessages[result]) + "║"; }
+std::string BannerMessage(int result) { return "│" + std::string(BatchMessage(result)) + "║"; }
 
 struct InterruptCase {
     const char* name;

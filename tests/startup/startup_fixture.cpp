@@ -74,7 +74,7 @@ SettingsRecord StartupTest::SavedSettings() {
 }
 
 void StartupTest::AddBatchFile(BatchSlot slot, const std::string& contents) {
-    pc->AddFile(kFolder + BatchFileNames[slot], contents);
+    pc->AddFile(kFolder + kBatchFiles[slot].name, contents);
 }
 
 void StartupTest::PushKeysLater(std::initializer_list<uint16_t> codes) {

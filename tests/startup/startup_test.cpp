@@ -60,19 +60,19 @@ struct BatchCase {
 
 TEST_F(StartupTest, BatchCodesRecordDecideAndEndWithTheirMessage) {
     const BatchCase cases[] = {
-        {"SN", false, false, false, 0, 0, nullptr},
+        {"SN", false, false, false, 0, kSecondCallADay, nullptr},
         {"SN", true, false, false, 8, 8, nullptr},
-        {"7N", false, false, false, 0, 12, &SettingsRecord::dailyDate},
+        {"7N", false, false, false, 0, kAllDone, &SettingsRecord::dailyDate},
         {"7N", false, true, false, 9, 9, &SettingsRecord::dailyDate},
         {"7", false, true, false, 9, 9, &SettingsRecord::dailyDate},  // no interrupt
-        {"8N", false, true, false, 0, 12, &SettingsRecord::weeklyDate},
-        {"9N", false, false, false, 0, 12, &SettingsRecord::monthlyDate},
-        {"3Q", true, false, false, 0, 11, &SettingsRecord::weekdayDate},
-        {"0N", false, false, false, 0, 12, &SettingsRecord::weekdayDate},
-        {"SQ", true, false, false, 0, 11, nullptr},
-        {"XQ", true, false, true, 0, 11, nullptr},
-        {"XN", true, false, true, 0, 13, nullptr},
-        {"", true, false, true, 0, 13, nullptr},
+        {"8N", false, true, false, 0, kAllDone, &SettingsRecord::weeklyDate},
+        {"9N", false, false, false, 0, kAllDone, &SettingsRecord::monthlyDate},
+        {"3Q", true, false, false, 0, kUserInterrupted, &SettingsRecord::weekdayDate},
+        {"0N", false, false, false, 0, kAllDone, &SettingsRecord::weekdayDate},
+        {"SQ", true, false, false, 0, kUserInterrupted, nullptr},
+        {"XQ", true, false, true, 0, kUserInterrupted, nullptr},
+        {"XN", true, false, true, 0, kCommandLineError, nullptr},
+        {"", true, false, true, 0, kCommandLineError, nullptr},
     };
     for (const BatchCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "code \"" << c.code << "\"" << (c.dailyBatFile ? " DAILY.BAT" : "")
@@ -82,7 +82,7 @@ TEST_F(StartupTest, BatchCodesRecordDecideAndEndWithTheirMessage) {
         if (c.weeklyBatFile) AddBatchFile(kWeeklySlot);
         if (c.commandLineNotice) PushKeysLater({sim::kKeyEnter});
         EXPECT_EQ(RunMain({"BATCH", c.code}), c.exitCode);
-        EXPECT_EQ(pc->RowText(11), "│" + std::string(BatchMessages[c.message]) + "║");
+        EXPECT_EQ(pc->RowText(11), "│" + std::string(BatchMessage(c.message)) + "║");
         EXPECT_EQ(KeysArrived(), c.commandLineNotice ? 1u : 0u);
         if (c.commandLineNotice) {
             EXPECT_TRUE(ShownAtKey(0, "UNEXPECTED COMMAND STRING ARGUMENTS"));
@@ -140,7 +140,7 @@ TEST_F(StartupTest, TheBannerStaysWithTheConsoleAsItWasAndTheCursorOnRow13) {
               "│  Appointment Reminder and Autoexec.bat Enhancer ( runs only once a day! )." + Repeat(" ", 3) + "║");
     for (int row : {6, 10}) EXPECT_EQ(pc->RowText(row), "├" + Repeat("─", 78) + "╢");
     for (int row : {7, 8, 9}) EXPECT_EQ(pc->RowText(row), "│" + Repeat(" ", 78) + "║");
-    EXPECT_EQ(pc->RowText(11), "│" + std::string(BatchMessages[8]) + "║");
+    EXPECT_EQ(pc->RowText(11), "│" + std::string(BatchMessage(ExitCodeOfSlot(kDailySlot))) + "║");
     EXPECT_EQ(pc->RowText(12), "╘" + Repeat("═", 78) + "╝");
     for (int row = 13; row <= 25; ++row) EXPECT_EQ(pc->RowText(row), Repeat(" ", 80)) << row;
 
@@ -220,7 +220,7 @@ TEST_F(StartupTest, TheSettingsAreSavedBeforeShutdownPutsTheConsoleBack) {
     EXPECT_EQ(AtKey(0).criticalHandler, &CriticalErrorHandler);
     EXPECT_EQ(AtKey(0).mouseHandler, &MouseHandler);
     EXPECT_EQ(pc->FileContents(kDatPath), before);
-    EXPECT_EQ(pc->RowText(11), "│" + std::string(BatchMessages[12]) + "║");
+    EXPECT_EQ(pc->RowText(11), "│" + std::string(BatchMessage(kAllDone)) + "║");
     EXPECT_EQ(pc->CriticalHandler(), nullptr);
     EXPECT_EQ(pc->Output().Row(), 13);
 }

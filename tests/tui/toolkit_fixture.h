@@ -20,6 +20,7 @@ class ProbingClock : public platform::Clock {
 public:
     explicit ProbingClock(platform::Clock& inner) : inner_(inner) {}
     uint32_t ReadTicks() override { return inner_.ReadTicks(); }
+    uint64_t ElapsedMilliseconds() override { return inner_.ElapsedMilliseconds(); }
     void Beep() override { inner_.Beep(); }
     void WaitUntilTick(uint32_t tick) override { inner_.WaitUntilTick(tick); }
     void WaitForInput(uint32_t deadline) override {
