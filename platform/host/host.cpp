@@ -86,6 +86,14 @@ std::string_view LocaleNameOf(const char* category) {
     return "C";
 }
 
+// Set to 16, the screen is painted in the terminal's own 16 colours, as its theme makes them.
+constexpr const char* kPaletteVariable = "KELVARIN_COLORS";
+
+std::string_view EnvironmentText(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 std::string ToLocale(char32_t code) {
     char bytes[MB_LEN_MAX];
     std::mbstate_t state{};
@@ -276,6 +284,7 @@ void StartMainProgram(int argc, char** argv) {
 
     style = new RenderStyle;
     style->colours = info.colours;
+    style->palette = ChoosePalette(EnvironmentText("COLORTERM"), info.colours, EnvironmentText(kPaletteVariable));
     style->linuxConsole = info.name.compare(0, 5, "linux") == 0;
     style->cursorShapes = info.cursorShapes;
     style->hideCursor = info.hideCursor;

@@ -159,6 +159,46 @@ TEST_F(TerminalsTest, KeysAndClicksWhileTheEnlargeRequestStandsDoNothing) {
     ExpectExit(session);
 }
 
+// The title bar's white on brown, whatever the terminal's theme makes its own 16 colours:
+// 170,85,0 itself where the terminal takes direct colour, the cube's 175,95,0 where it has
+// 256 colours, and its own yellow (the PC's brown) where it has no more than 16, or is told to.
+TEST_F(TerminalsTest, TheTitleBarIsTheDesignsBrownInEachPalette) {
+    struct Case {
+        const char* term;
+        std::vector<std::pair<std::string, std::string>> env;
+        int bgIndex;  // -1: direct colour
+        int fgIndex;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"xterm-256color", {{"COLORTERM", "truecolor"}}, -1, -1, false},
+        {"xterm-256color", {}, 130, 231, false},
+        {"xterm", {}, 3, 7, true},  // eight colours: bold brightens the white
+        {"xterm-256color", {{"KELVARIN_COLORS", "16"}}, 3, 15, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + (c.env.empty() ? "" : " " + c.env[0].first + "=" + c.env[0].second));
+        SetUp();
+        LaunchOptions options = MainProgram();
+        options.term = c.term;
+        options.env.insert(options.env.end(), c.env.begin(), c.env.end());
+        PtySession session;
+        ASSERT_TRUE(session.Start(options)) << session.LastError();
+        ToTheMenu(session);
+        ASSERT_EQ(Cells(session, 2, 33, 16), "KELVARIN MANAGER");
+        e2e::CellColours title = session.Colours(2, 33);
+        EXPECT_EQ(title.bgIndex, c.bgIndex);
+        EXPECT_EQ(title.fgIndex, c.fgIndex);
+        EXPECT_EQ(title.bold, c.bold);
+        if (c.bgIndex < 0) {
+            EXPECT_EQ(title.bgRgb, 0xAA5500u);
+            EXPECT_EQ(title.fgRgb, 0xFFFFFFu);
+        }
+        session.SendKey(Key::Esc);
+        ExpectExit(session);
+    }
+}
+
 TEST_F(TerminalsTest, AWheelStepOverAListMovesItByOneAndElsewhereNothing) {
     PtySession session;
     ASSERT_TRUE(session.Start(MainProgram())) << session.LastError();
