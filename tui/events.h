@@ -19,7 +19,8 @@ constexpr EventCode PrefixedKey = 0x0200;       // + scan code (E0h prefix)
 constexpr EventCode EventClick = 0x4000;        // + row x 256 + column
 constexpr EventCode EventDoubleClick = 0xC000;  // + row x 256 + column
 // A step of the mouse wheel, only for the callers that ask for them (the lists); where the
-// pointer was is in MouseState.wheelRow and wheelColumn.
+// pointer was is in MouseState.wheelRow and wheelColumn. Others get a step over a list as a
+// click on its arrow (WheelEvents).
 constexpr EventCode EventWheelUp = 0x8000;
 constexpr EventCode EventWheelDown = 0x8001;
 
@@ -102,8 +103,10 @@ struct PointerGuard {
 // Bit 0 switches repeating on, bit 1 paces it by the tick.
 enum RepeatMode : uint8_t { NoRepeat = 0, RepeatFast = 1, RepeatPerTick = 3 };
 
-// Whether ReadEvent hands out wheel steps; where they are not wanted they are dropped.
-enum class WheelEvents : uint8_t { Dropped, Reported };
+// What ReadEvent makes of wheel steps. Reported: the steps themselves (the lists). ArrowClicks:
+// a step over a list whose arrows are on the screen is a click on its up or down arrow, so that
+// it moves that list whatever has the focus; other steps are dropped.
+enum class WheelEvents : uint8_t { ArrowClicks, Reported };
 
 // The next key or click; F1 and a right click open the help of the current topic instead.
 // F1, the right button and a menu's Help button open the help of the screen in front. The
@@ -118,7 +121,7 @@ void OpenHelp();
 
 // With helpShown given, the call returns 0 as soon as such a help window has closed and sets
 // it to true, so that the caller can draw its state after the help.
-EventCode ReadEvent(RepeatMode mode, WheelEvents wheel = WheelEvents::Dropped, bool* helpShown = nullptr);
+EventCode ReadEvent(RepeatMode mode, WheelEvents wheel = WheelEvents::ArrowClicks, bool* helpShown = nullptr);
 // Takes one pending wheel step: -1 up, 1 down, 0 when none is pending.
 int TakeWheelStep();
 // What MouseHandler is installed for: presses and releases of the three buttons and wheel

@@ -214,7 +214,7 @@ int RunButtonMenu(const MenuItem* items, int count, const MenuColours& colours, 
     for (;;) {
         DrawMenu(normalFg, normalBg, labelFg, selectedFg, selectedBg, hotFg, state);
         bool helpShown = false;
-        state.event = ReadEvent(NoRepeat, WheelEvents::Dropped, &helpShown);
+        state.event = ReadEvent(NoRepeat, WheelEvents::ArrowClicks, &helpShown);
         // Help opened by the event reader (F1, a right click) comes back to the choices, as the
         // Help button and its hot key do.
         if (helpShown) {

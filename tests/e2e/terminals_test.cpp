@@ -220,6 +220,15 @@ TEST_F(TerminalsTest, AWheelStepOverAListMovesItByOneAndElsewhereNothing) {
     session.Wheel(10, 40, -1);
     ASSERT_TRUE(session.WaitUntil([&] { return dayChoice() == "    8   "; }, kWaitMs, "day 8 again"));
 
+    // The focus on a button (the wheel gave it to the day list; Tab goes on to the year list,
+    // then OK): a step over a list moves that list all the same.
+    session.SendKey(Key::Tab);
+    session.SendKey(Key::Tab);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.Colours(20, 27).bgIndex != session.Colours(20, 35).bgIndex; },
+                                  kWaitMs, "OK has the focus"));
+    session.Wheel(10, 40, 1);
+    ASSERT_TRUE(session.WaitUntil([&] { return dayChoice() == "    9   "; }, kWaitMs, "day 9 from the button"));
+
     // Not over a list: the menu bar, a button, the main field. Nothing moves, nothing opens.
     std::string before = session.Screen();
     session.Wheel(1, 30, 1);
