@@ -142,6 +142,7 @@ void ListKey(ListRecord& list, int page) {
             list.selected = static_cast<uint16_t>(list.selected + page);
         }
         break;
+    case ScanShiftTab: toolkit::state.listEvent = AsEvent(result::kPreviousField); break;
     case ScanLeft: toolkit::state.listEvent = AsEvent(result::kLeft); break;
     case ScanRight: toolkit::state.listEvent = AsEvent(result::kRight); break;
     default: break;

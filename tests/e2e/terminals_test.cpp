@@ -252,6 +252,32 @@ TEST_F(TerminalsTest, AWheelStepOverAListMovesItByOneAndElsewhereNothing) {
     ExpectExit(session);
 }
 
+// Shift+Tab as terminals send it (ESC [ Z): back to the previous field, here from the month
+// list round to the Help button and on back to OK.
+TEST_F(TerminalsTest, ShiftTabGoesBackWhereTabGoesOn) {
+    PtySession session;
+    ASSERT_TRUE(session.Start(MainProgram())) << session.LastError();
+    ToTheMenu(session);
+    session.SendText("m");
+    ASSERT_TRUE(session.WaitForText(" Make File ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    // The buttons OK, Esc and Help on row 20; the focused one has its own background.
+    auto focused = [&](int column) {
+        int passive = session.Colours(20, 18).bgIndex;  // the frame's blank before OK
+        return session.Colours(20, column).bgIndex != passive;
+    };
+    session.SendBytes("\x1b[Z");
+    ASSERT_TRUE(session.WaitUntil([&] { return focused(53) && !focused(27); }, kWaitMs, "Help focused"));
+    session.SendBytes("\x1b[Z\x1b[Z");
+    ASSERT_TRUE(session.WaitUntil([&] { return focused(27) && !focused(53) && !focused(35); }, kWaitMs, "OK focused"));
+    session.SendKey(Key::Tab);
+    ASSERT_TRUE(session.WaitUntil([&] { return focused(35) && !focused(27); }, kWaitMs, "Esc focused"));
+    session.SendKey(Key::Esc);
+    ASSERT_TRUE(session.WaitForNoText(" Make File ", kWaitMs));
+    session.SendKey(Key::Esc);
+    ExpectExit(session);
+}
+
 // The tests above run the dynamic build (they fake the date); this one runs the product, a
 // static program, on the real date: it reads the locale (character set and date order), the
 // terminfo entry and its folder without the shared C library, in a UTF-8 locale, in the C

@@ -247,8 +247,11 @@ TEST_F(Lists, LeftRightTabAndEscLeaveWithTheirCodes) {
     struct Case {
         uint16_t key;
         int result;
-    } cases[] = {
-        {0x4B00, result::kLeft}, {0x4DE0, result::kRight}, {0x0F09, result::kNextField}, {0x011B, result::kCancel}};
+    } cases[] = {{0x4B00, result::kLeft},
+                 {0x4DE0, result::kRight},
+                 {0x0F09, result::kNextField},
+                 {0x0F00, result::kPreviousField},  // Shift+Tab
+                 {0x011B, result::kCancel}};
     for (const Case& c : cases) {
         pc.PushKey(c.key);
         EXPECT_EQ(RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{7, 10, 18, 40}, 0), c.result);
