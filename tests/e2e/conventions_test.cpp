@@ -151,6 +151,9 @@ TEST_F(Conventions, HelpVersionAndAWrongOptionWithoutATerminalTouchNothing) {
          "Try 'kelvarin --help' for more information.\n",
          false},
         {"kelvarin", {"login", "--verbose", "--help"}, 2, {}, "kelvarin: unknown option '--verbose'\n", true},
+        // "--" ends the options: what follows is none. Without a terminal a login runs nothing.
+        {"kelvarin", {"--", "-x", "--help"}, 0, {}, "", false},
+        {"kel_main", {"--", "--version"}, 1, {}, "kel_main: needs a terminal\n", false},
     };
     std::map<std::string, std::string> before = FolderContents(folder_->Path());
     for (const Case& c : cases) {
@@ -166,6 +169,9 @@ TEST_F(Conventions, HelpVersionAndAWrongOptionWithoutATerminalTouchNothing) {
         if (c.inOut.size() == 1) {
             EXPECT_EQ(outcome.out, c.inOut[0]);  // --version: the one line alone
         }
+        // An 80-column terminal shows every line whole, without a wrap.
+        std::istringstream lines(outcome.out);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
         if (c.errPiece) {
             EXPECT_TRUE(Contains(outcome.err, c.err)) << outcome.err;
         } else {
@@ -191,6 +197,25 @@ TEST_F(Conventions, HelpVersionAndAWrongOptionWithoutATerminalTouchNothing) {
         EXPECT_TRUE(Contains(session.Output(), text)) << session.Output();
         EXPECT_EQ(FolderContents(folder_->Path()), before) << "no KELVARIN.DAT, no lock, no batch file run";
     }
+}
+
+// "kelvarin --" at a terminal is a login like "kelvarin": "--" ends the options, and an
+// option-like word after it is no option.
+TEST_F(Conventions, AfterTheEndOfTheOptionsTheLoginRuns) {
+    folder_->Write("DAILY.BAT", "echo DAILY.BAT >> \"${0%/*}/runs.log\"\n");
+    PtySession session;
+    LaunchOptions options;
+    options.program = folder_->File("kelvarin");
+    options.args = {"--", "-x"};
+    options.workingDirectory = folder_->Path();
+    ASSERT_TRUE(session.Start(options)) << session.LastError();
+    ASSERT_TRUE(session.WaitForText("KELVARIN.DAT FILE DOESN'T EXIST", kRunMs));
+    session.SendKey(Key::Enter);
+    int exitCode = -1, signal = 0;
+    ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal)) << session.Screen();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(folder_->Read("runs.log"), "DAILY.BAT\n");
+    EXPECT_FALSE(Contains(session.Output(), "unknown option"));
 }
 
 // The version of the build on the batch banner, in the help window's header and from --version.
