@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -250,6 +251,37 @@ TEST_F(Conventions, OneVersionOnTheBannerInTheHelpAndFromVersion) {
     for (const char* program : {"kelvarin", "kel_main"}) {
         Outcome outcome = RunWithoutTerminal(folder_->Path(), program, {"--version"});
         EXPECT_EQ(outcome.out, std::string(program) + " (KELVARIN MANAGER) " + version + "\n");
+    }
+}
+
+std::string UtcDay() {
+    char day[16];
+    std::time_t now = std::time(nullptr);
+    std::strftime(day, sizeof day, "%Y-%m-%d", std::gmtime(&now));
+    return day;
+}
+
+// The manual pages carry the day the build was configured, or SOURCE_DATE_EPOCH's day where a
+// reproducible build sets it: a configure of the sources into a fresh folder, without the tests.
+TEST(Installation, ManualPagesCarryTheBuildsDate) {
+    e2e::TempDir build;
+    for (const char* epoch : {"1700000000", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(epoch ? epoch : "unset");
+        std::string folder = build.File(epoch ? "epoch" : "today");
+        std::string setting = epoch ? "SOURCE_DATE_EPOCH=" + std::string(epoch) : "env -u SOURCE_DATE_EPOCH";
+        std::string configure = setting + " '" + KEL_CMAKE_COMMAND + "' -S '" + KEL_SOURCE_DIR + "' -B '" + folder +
+                                "' -DBUILD_TESTING=OFF >'" + build.File("configure.log") + "' 2>&1";
+        std::string before = UtcDay();
+        ASSERT_EQ(std::system(configure.c_str()), 0) << build.Read("configure.log");
+        std::string after = UtcDay();  // the same day but for a configure over midnight
+        for (const auto& [page, title] : {std::pair{"kelvarin.1", "KELVARIN"}, std::pair{"kel_main.1", "KEL_MAIN"}}) {
+            std::string text = ReadFile(folder + "/man/" + page);
+            auto dated = [&](const std::string& day) {
+                return Contains(text, "\n.TH " + std::string(title) + " 1 \"" + day + "\" ");
+            };
+            EXPECT_TRUE(epoch ? dated("2023-11-14") : dated(before) || dated(after))
+                << page << ": " << text.substr(0, text.find("\n.nh"));
+        }
     }
 }
 
