@@ -120,6 +120,7 @@ Step FromList(int result) {
     switch (result) {
     case result::kNextField:
     case result::kRight: return Step::Next;
+    case result::kPreviousField:
     case result::kLeft: return Step::Previous;
     case result::kCancel: return Step::Cancel;
     case result::kOutside: return Step::HitTest;
@@ -130,6 +131,7 @@ Step FromList(int result) {
 Step FromEvent(EventCode event) {
     if (EventKind(event) != 0) return Step::HitTest;
     if (event == KeyTab) return Step::Next;
+    if (event == KeyShiftTab) return Step::Previous;
     if (event == KeyEsc) return Step::Cancel;
     if (event == KeyEnter) {
         switch (appointments::state.makeFileFocus) {

@@ -174,6 +174,7 @@ Step FromList(int result) {
     case result::kCancel: return Step::Close;
     case result::kNextField:
     case result::kRight: return Step::Next;
+    case result::kPreviousField:
     case result::kLeft: return Step::Previous;
     case result::kOutside: return Step::HitTest;
     default: return Step::Stay;
@@ -183,6 +184,7 @@ Step FromList(int result) {
 Step FromEvent(EventCode event) {
     if (EventKind(event) != 0) return Step::HitTest;
     if (event == KeyTab) return Step::Next;
+    if (event == KeyShiftTab) return Step::Previous;
     if (event == KeyEsc) return Step::Close;
     if (event == KeyEnter) {
         if (appointments::state.messagesFocus == FocusEsc) return Step::Close;

@@ -275,7 +275,7 @@ int ButtonAction() {
     EventCode event = ReadEvent(NoRepeat);
     if (EventKind(event) != 0) return ActMouse;
     if (event == KeyTab || IsKey(event, ScanRight)) return ActNextFocus;
-    if (IsKey(event, ScanLeft)) return ActPreviousFocus;
+    if (event == KeyShiftTab || IsKey(event, ScanLeft)) return ActPreviousFocus;
     if (IsKey(event, ScanUp)) {
         State.focus = FocusGrid;
         State.redraw = RedrawButtons | RedrawLabels;
@@ -306,6 +306,7 @@ int GridAction() {
     if (result >= 0) return result;
     if (result == result::kCancel) return ActOk;
     if (result == result::kNextField) return ActNextFocus;
+    if (result == result::kPreviousField) return ActPreviousFocus;
     if (result == result::kOutside) return ActMouse;
     return ActNone;
 }

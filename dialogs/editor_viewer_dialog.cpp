@@ -110,7 +110,7 @@ Action ButtonAction(EventCode event) {
     int& focus = dialogs::state.editorViewerFocus;
     if (EventKind(event) != 0) return ActMouse;
     if (event == KeyTab || IsKey(event, ScanRight)) return ActNext;
-    if (IsKey(event, ScanLeft)) return ActPrevious;
+    if (event == KeyShiftTab || IsKey(event, ScanLeft)) return ActPrevious;
     if (IsKey(event, ScanUp)) {
         focus = focus == FocusSearch ? FocusName : FocusOptions;
         return ActNothing;
@@ -137,6 +137,7 @@ Action FieldAction(int result) {
     case 0: return ActAccept;
     case result::kCancel: return ActCancel;
     case result::kNextField: return ActNext;
+    case result::kPreviousField: return ActPrevious;
     case result::kOutside: return ActMouse;
     // -1: the line editor found no memory for its working copy; the dialog ends as it
     // does when the file selector runs out, with the notice and nothing saved.

@@ -250,7 +250,7 @@ int HitTest() {
 // The keys of the three buttons; false when the key means nothing here.
 bool ButtonKey(int key) {
     bool next = key == KeyTab || (IsExtended(static_cast<EventCode>(key)) && ScanOf(key) == ScanRight);
-    bool previous = IsExtended(static_cast<EventCode>(key)) && ScanOf(key) == ScanLeft;
+    bool previous = key == KeyShiftTab || (IsExtended(static_cast<EventCode>(key)) && ScanOf(key) == ScanLeft);
     if (next) {
         State.action = result::kNextField;
     } else if (previous) {
@@ -366,6 +366,7 @@ int RunSelector(char* name) {
             MoveFocus(1);
             State.action = kNone;
             break;
+        case result::kPreviousField:
         case result::kLeft:
             MoveFocus(-1);
             State.action = kNone;

@@ -6,6 +6,7 @@
 // kRunAsUsual, or the exit code to end with after writing out and err (the standard output
 // and error). Any other argument is ignored, as it always was, unless it starts with '-': an
 // option the launcher does not know gets the usage on the standard error and exit code 2.
-// The first argument that starts with '-' decides.
+// The first argument that starts with '-' decides; "--" ends the options, and nothing after
+// it is one ("kelvarin --" runs the login).
 constexpr int kRunAsUsual = -1;
 int LauncherUsage(int argc, const char* const* argv, std::string& out, std::string& err);

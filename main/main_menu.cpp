@@ -72,7 +72,7 @@ Step RunBar() {
             RunMenu(MainMenuItems, kMainMenuItemCount,
                     MenuColours{c.menuOptionsFg, c.menuPassiveBg, 0, c.menuHotKeyFg, c.menuOptionsBg, c.menuHotKeyFg},
                     Rect{1, 1, 25, 80}, session::screen.mainMenuItem);
-    } while (result == result::kNextField);
+    } while (result == result::kNextField || result == result::kPreviousField);
     // Esc leaves the current command as it was: it is never a command itself.
     if (result >= 0 && result < kMainMenuItemCount) session::screen.mainMenuItem = result;
     DrawMainScreen();

@@ -7,3 +7,6 @@
 // -1 to run as usual, or 0 after filling out (for the standard output): the first argument
 // is --help or --version.
 int MainUsage(int argc, const char* const* argv, std::string& out);
+// "--" as the first argument ends the options: it is taken out, and what follows keeps its
+// meaning ("kel_main -- BATCH SN" is the launcher's call; "kel_main -- --help" gets the notice).
+void DropEndOfOptions(int& argc, char**& argv);

@@ -112,6 +112,28 @@ int TakeWheelStep() {
     return step;
 }
 
+namespace {
+// A wheel step where the caller takes none (a button, a field or a menu has the focus): over a
+// list whose arrows are on the screen it is a click on the arrow, which the dialog's hit test
+// hands on to that list as it does a click of the hand. Elsewhere, and without a pointer to
+// aim with, the steps are dropped. 0 when there is no click.
+EventCode WheelClick() {
+    MouseStateRecord& m = toolkit::state.mouseState;
+    const toolkit::ListPlace* list =
+        toolkit::state.pointerState != 0 ? toolkit::ShownListAt(m.wheelRow, m.wheelColumn) : nullptr;
+    if (list == nullptr) {
+        m.wheel = 0;
+        return 0;
+    }
+    int step = TakeWheelStep();
+    if (step == 0) return 0;
+    m.row = static_cast<uint8_t>(step < 0 ? list->T : list->B);
+    m.column = static_cast<uint8_t>(list->R + 1);
+    m.buttons = kLeftPressBit;
+    return static_cast<EventCode>(EventClick + m.row * 256 + m.column);
+}
+}  // namespace
+
 EventCode ReadEvent(RepeatMode mode, WheelEvents wheel, bool* helpShown) {
     MouseStateRecord& m = toolkit::state.mouseState;
     for (;;) {
@@ -129,8 +151,11 @@ EventCode ReadEvent(RepeatMode mode, WheelEvents wheel, bool* helpShown) {
             }
             return static_cast<EventCode>(ExtendedKey + k);
         }
-        if (wheel == WheelEvents::Dropped) m.wheel = 0;
-        if (int step = TakeWheelStep()) return step < 0 ? EventWheelUp : EventWheelDown;
+        if (wheel == WheelEvents::ArrowClicks) {
+            if (EventCode click = WheelClick()) return click;
+        } else if (int step = TakeWheelStep()) {
+            return step < 0 ? EventWheelUp : EventWheelDown;
+        }
         if (ButtonsDown(1) == 0) m.repeatState = 0;
         AutoRepeat(mode);
         if (m.clickKind == 0) {

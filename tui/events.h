@@ -19,11 +19,13 @@ constexpr EventCode PrefixedKey = 0x0200;       // + scan code (E0h prefix)
 constexpr EventCode EventClick = 0x4000;        // + row x 256 + column
 constexpr EventCode EventDoubleClick = 0xC000;  // + row x 256 + column
 // A step of the mouse wheel, only for the callers that ask for them (the lists); where the
-// pointer was is in toolkit::state.mouseState.wheelRow and wheelColumn.
+// pointer was is in toolkit::state.mouseState.wheelRow and wheelColumn. Others get a step over
+// a list as a click on its arrow (WheelEvents).
 constexpr EventCode EventWheelUp = 0x8000;
 constexpr EventCode EventWheelDown = 0x8001;
 
 // Scan codes the toolkit itself interprets.
+constexpr uint8_t ScanShiftTab = 0x0F;
 constexpr uint8_t ScanF1 = 0x3B;
 constexpr uint8_t ScanHome = 0x47;
 constexpr uint8_t ScanUp = 0x48;
@@ -35,29 +37,34 @@ constexpr uint8_t ScanDown = 0x50;
 constexpr uint8_t ScanPgDn = 0x51;
 constexpr uint8_t ScanDel = 0x53;
 
+// Shift+Tab (the terminal's ESC [ Z): back to the previous field wherever Tab goes on to the next.
+constexpr EventCode KeyShiftTab = ExtendedKey + ScanShiftTab;
+
+// The smallest 16-bit value that is a result code (below), not an event.
+constexpr EventCode FirstResultCode = 0xFFF5;
+
 // Decoding an event code.
 // 0 key, 1 click, 2 wheel step, 3 double click
 constexpr int EventKind(EventCode code) { return code >> 14; }
 constexpr bool IsExtended(EventCode code) { return EventKind(code) == 0 && (code & 0x0300) != 0; }
-constexpr bool IsClick(EventCode code) { return (EventKind(code) & 1) != 0 && code < 0xFFF6; }
+constexpr bool IsClick(EventCode code) { return (EventKind(code) & 1) != 0 && code < FirstResultCode; }
 constexpr bool IsWheel(EventCode code) { return EventKind(code) == 2; }
 constexpr uint8_t ScanOf(EventCode code) { return static_cast<uint8_t>(code & 0xFF); }
 constexpr int ClickRow(EventCode code) { return (code >> 8) & 0x3F; }
 constexpr int ClickColumn(EventCode code) { return code & 0xFF; }
 
 // The results the engines (menus, lists, line editor) return in the place of an event. Their
-// 16-bit forms are FFFEh, FFFDh, FFF8h, FFF7h and FFF6h; the engines return them as int, in
+// 16-bit forms are FFFEh, FFFDh, FFF8h, FFF7h, FFF6h and FFF5h; the engines return them as int, in
 // the same value as a chosen row (0 and up) or a menu button (-4..-7), so they are plain ints
 // under one name, compared and switched on beside those, not an enumeration to cast.
 namespace result {
-constexpr int16_t kCancel = -2;     // Esc: leave without choosing
-constexpr int16_t kNextField = -3;  // Tab: on to the next field of the dialog
-constexpr int16_t kLeft = -8;       // Left arrow in a list
-constexpr int16_t kRight = -9;      // Right arrow in a list
-constexpr int16_t kOutside = -10;   // a click outside the element
+constexpr int16_t kCancel = -2;          // Esc: leave without choosing
+constexpr int16_t kNextField = -3;       // Tab: on to the next field of the dialog
+constexpr int16_t kLeft = -8;            // Left arrow in a list
+constexpr int16_t kRight = -9;           // Right arrow in a list
+constexpr int16_t kOutside = -10;        // a click outside the element
+constexpr int16_t kPreviousField = -11;  // Shift+Tab: back to the previous field
 }  // namespace result
-// The smallest 16-bit value that is a result code, not an event.
-constexpr EventCode FirstResultCode = 0xFFF6;
 constexpr EventCode AsEvent(int result) { return static_cast<EventCode>(result); }
 
 // The record the mouse handler fills and the program reads (and partly clears) directly.
@@ -102,8 +109,10 @@ struct PointerGuard {
 // Bit 0 switches repeating on, bit 1 paces it by the tick.
 enum RepeatMode : uint8_t { NoRepeat = 0, RepeatFast = 1, RepeatPerTick = 3 };
 
-// Whether ReadEvent hands out wheel steps; where they are not wanted they are dropped.
-enum class WheelEvents : uint8_t { Dropped, Reported };
+// What ReadEvent makes of wheel steps. Reported: the steps themselves (the lists). ArrowClicks:
+// a step over a list whose arrows are on the screen is a click on its up or down arrow, so that
+// it moves that list whatever has the focus; other steps are dropped.
+enum class WheelEvents : uint8_t { ArrowClicks, Reported };
 
 // The next key or click; F1 and a right click open the help of the current topic instead.
 // F1, the right button and a menu's Help button open the help of the screen in front. The
@@ -118,7 +127,7 @@ void OpenHelp();
 
 // With helpShown given, the call returns 0 as soon as such a help window has closed and sets
 // it to true, so that the caller can draw its state after the help.
-EventCode ReadEvent(RepeatMode mode, WheelEvents wheel = WheelEvents::Dropped, bool* helpShown = nullptr);
+EventCode ReadEvent(RepeatMode mode, WheelEvents wheel = WheelEvents::ArrowClicks, bool* helpShown = nullptr);
 // Takes one pending wheel step: -1 up, 1 down, 0 when none is pending.
 int TakeWheelStep();
 // What MouseHandler is installed for: presses and releases of the three buttons and wheel

@@ -143,6 +143,8 @@ int EditLine(int row, int column, int foreground, int background, char* text, in
             result = Click(field, length, event, row, column);
         else if (event < 256)
             result = CharacterKey(field, length, event);
+        else if (event == KeyShiftTab)
+            result = result::kPreviousField;
         else if (IsExtended(event))
             ExtendedKeyAction(field, length, event);
     }

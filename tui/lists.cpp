@@ -54,8 +54,9 @@ void RememberBar(const ListPlace& place) {
     barPlaces[0] = place;
 }
 
-// A list whose arrows are still on the screen (a closed window took its list with it).
-const ListPlace* ShownBarAt(int row, int column) {
+}  // namespace
+
+const ListPlace* toolkit::ShownListAt(int row, int column) {
     for (int i = 0; i < toolkit::state.barPlaceCount; ++i) {
         const ListPlace& place = toolkit::state.barPlaces[i];
         if (!place.Holds(row, column)) continue;
@@ -65,7 +66,6 @@ const ListPlace* ShownBarAt(int row, int column) {
     }
     return nullptr;
 }
-}  // namespace
 
 void DrawList(Rect area, int current, int first, int count, RowProvider provider, const ListColours& colours,
               int flags) {
@@ -142,6 +142,7 @@ void ListKey(ListRecord& list, int page) {
             list.selected = static_cast<uint16_t>(list.selected + page);
         }
         break;
+    case ScanShiftTab: toolkit::state.listEvent = AsEvent(result::kPreviousField); break;
     case ScanLeft: toolkit::state.listEvent = AsEvent(result::kLeft); break;
     case ScanRight: toolkit::state.listEvent = AsEvent(result::kRight); break;
     default: break;
@@ -203,7 +204,7 @@ void ListWheel(ListRecord& list, int T, int L, int B, int R, int barActive, int 
     if (own.Holds(row, column)) {
         if (barActive) target = &own;
     } else if (flags & OutsideClickExits) {
-        target = ShownBarAt(row, column);
+        target = toolkit::ShownListAt(row, column);
     }
     bool up = toolkit::state.listEvent == EventWheelUp;
     toolkit::state.listEvent = 0;

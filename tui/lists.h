@@ -34,7 +34,8 @@ enum ListFlags : uint8_t {
 constexpr int ScrollByPosition = 1;
 
 // The list occupies rows T..B and columns L..R; the scroll bar lies in column R + 1.
-// Returns the chosen row, or result::kCancel, result::kNextField, result::kLeft, result::kRight, result::kOutside.
+// Returns the chosen row, or result::kCancel, result::kNextField, result::kPreviousField,
+// result::kLeft, result::kRight, result::kOutside.
 // RunList draws the hot-key letters of the rows in the selected colour (colours.hotFg is not used).
 int RunList(ListRecord& list, RowProvider provider, const ListColours& colours, Rect area, int flags);
 void DrawList(Rect area, int current, int first, int count, RowProvider provider, const ListColours& colours,

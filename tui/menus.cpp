@@ -189,6 +189,8 @@ int RunMenu(const MenuItem* items, int count, const MenuColours& colours, Rect a
                 state.event = AsEvent(result::kOutside);
             else
                 MenuClick(state);
+        } else if (event == KeyShiftTab) {
+            state.event = AsEvent(result::kPreviousField);
         } else if (IsExtended(event)) {
             MenuMove(state);
         } else if (event == KeyEsc) {
@@ -201,10 +203,36 @@ int RunMenu(const MenuItem* items, int count, const MenuColours& colours, Rect a
             if (state.event == kChosen) DrawMenu(normalFg, normalBg, labelFg, selectedFg, selectedBg, hotFg, state);
         }
         if (state.event == kChosen || state.event == AsEvent(result::kCancel) ||
-            state.event == AsEvent(result::kOutside) || state.event == AsEvent(result::kNextField))
+            state.event == AsEvent(result::kOutside) || state.event == AsEvent(result::kNextField) ||
+            state.event == AsEvent(result::kPreviousField))
             return Finish(state, shape);
     }
 }
+
+namespace {
+// The focus groups Tab and Shift+Tab go round: the choices, then the buttons in the order of
+// their kinds, the Help button only while it can show something.
+bool InFocusRing(uint16_t kind) { return kind > kChoicesFocus && (kind != HelpButton || HelpAvailable()); }
+
+uint16_t NextFocusGroup(const MenuItem* items, int count, uint16_t focus) {
+    uint16_t next = 0xFFFF;
+    for (int i = 0; i < count; ++i) {
+        uint16_t kind = items[i].kind;
+        if (InFocusRing(kind) && kind > focus && kind < next) next = kind;
+    }
+    return next != 0xFFFF ? next : kChoicesFocus;
+}
+
+uint16_t PreviousFocusGroup(const MenuItem* items, int count, uint16_t focus) {
+    // From the choices, round to the last button; from a button, the one before it or the choices.
+    uint16_t previous = kChoicesFocus;
+    for (int i = 0; i < count; ++i) {
+        uint16_t kind = items[i].kind;
+        if (InFocusRing(kind) && kind > previous && (focus == kChoicesFocus || kind < focus)) previous = kind;
+    }
+    return previous;
+}
+}  // namespace
 
 int RunButtonMenu(const MenuItem* items, int count, const MenuColours& colours, int initial) {
     const auto [normalFg, normalBg, labelFg, selectedFg, selectedBg, hotFg] = colours;
@@ -214,7 +242,7 @@ int RunButtonMenu(const MenuItem* items, int count, const MenuColours& colours, 
     for (;;) {
         DrawMenu(normalFg, normalBg, labelFg, selectedFg, selectedBg, hotFg, state);
         bool helpShown = false;
-        state.event = ReadEvent(NoRepeat, WheelEvents::Dropped, &helpShown);
+        state.event = ReadEvent(NoRepeat, WheelEvents::ArrowClicks, &helpShown);
         // Help opened by the event reader (F1, a right click) comes back to the choices, as the
         // Help button and its hot key do.
         if (helpShown) {
@@ -224,19 +252,14 @@ int RunButtonMenu(const MenuItem* items, int count, const MenuColours& colours, 
         EventCode event = state.event;
         if (IsClick(event)) {
             MenuClick(state);
+        } else if (event == KeyShiftTab) {
+            state.focus = PreviousFocusGroup(items, count, state.focus);
         } else if (IsExtended(event)) {
             MenuMove(state);
         } else if (event == KeyEsc) {
             state.event = AsEvent(result::kCancel);
         } else if (event == KeyTab) {
-            // On to the next focus group, the Help button only while it can show something.
-            uint16_t next = 0xFFFF;
-            for (int i = 0; i < count; ++i) {
-                uint16_t kind = items[i].kind;
-                if (kind == HelpButton && !HelpAvailable()) continue;
-                if (kind > state.focus && kind < next) next = kind;
-            }
-            state.focus = next != 0xFFFF ? next : kChoicesFocus;
+            state.focus = NextFocusGroup(items, count, state.focus);
         } else if (event == KeyEnter) {
             switch (state.focus) {
             case kChoicesFocus: break;  // the current item is chosen

@@ -35,9 +35,11 @@ struct MenuState {
 };
 
 // Colours: normal fg and bg, label fg, selected fg and bg, hot fg. Results: the chosen
-// Choice's index, -4..-7 for a button, result::kCancel, result::kNextField or result::kOutside.
+// Choice's index, -4..-7 for a button, result::kCancel, result::kNextField,
+// result::kPreviousField or result::kOutside.
 int RunMenu(const MenuItem* items, int count, const MenuColours& colours, Rect area, int initial);
-// Tab moves the focus between the choices and the buttons; left only by a choice or Esc.
+// Tab and Shift+Tab move the focus between the choices and the buttons; left only by a choice
+// or Esc.
 int RunButtonMenu(const MenuItem* items, int count, const MenuColours& colours, int initial);
 void DrawMenu(int normalFg, int normalBg, int labelFg, int selectedFg, int selectedBg, int hotFg,
               const MenuState& state);

@@ -32,6 +32,10 @@ struct ToolkitState {
 };
 extern ToolkitState state;
 
+// The list drawn with a scroll bar whose place holds the cell and whose arrows are still on
+// the screen (a closed window took its list with it); nullptr when there is none.
+const ListPlace* ShownListAt(int row, int column);
+
 }  // namespace toolkit
 
 // The toolkit's state back at its start values, and no help hook; for a fresh run and for tests.

@@ -67,6 +67,14 @@ InputPump* pump = nullptr;
 HostClock* clock = nullptr;
 ConsoleShiftKeyboard* consoleShift = nullptr;
 
+// Set to 16, the screen is painted in the terminal's own 16 colours, as its theme makes them.
+constexpr const char* kPaletteVariable = "KELVARIN_COLORS";
+
+std::string_view EnvironmentText(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 std::string ToLocale(char32_t code) {
     char bytes[MB_LEN_MAX];
     std::mbstate_t state{};
@@ -190,6 +198,7 @@ void StartMainProgram(int argc, char** argv) {
 
     style = new RenderStyle;
     style->colours = info.colours;
+    style->palette = ChoosePalette(EnvironmentText("COLORTERM"), info.colours, EnvironmentText(kPaletteVariable));
     style->linuxConsole = info.name.compare(0, 5, "linux") == 0;
     style->cursorShapes = info.cursorShapes;
     style->hideCursor = info.hideCursor;

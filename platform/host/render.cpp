@@ -13,6 +13,53 @@ namespace {
 // PC colour numbers are blue = 1, red = 4; ANSI's are red = 1, blue = 4.
 int Ansi(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 
+// The VGA palette in PC colour order.
+constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// The 256-colour palette's entries 16-255 as xterm defines them: a 6 x 6 x 6 cube of these
+// levels, then a ramp of 24 greys from 8 in steps of 10.
+constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
+constexpr uint32_t PaletteEntry(int index) {
+    if (index >= 232) {
+        uint32_t grey = static_cast<uint32_t>(8 + 10 * (index - 232));
+        return grey << 16 | grey << 8 | grey;
+    }
+    int cube = index - 16;
+    return static_cast<uint32_t>(kCubeLevels[cube / 36]) << 16 | static_cast<uint32_t>(kCubeLevels[cube / 6 % 6]) << 8 |
+           static_cast<uint32_t>(kCubeLevels[cube % 6]);
+}
+
+constexpr int Distance(uint32_t a, uint32_t b) {
+    int sum = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        sum += d * d;
+    }
+    return sum;
+}
+
+// Entries 0-15 are left out: they are the ones the theme changes.
+constexpr int NearestEntry(uint32_t colour) {
+    int best = 16;
+    for (int index = 17; index < 256; ++index)
+        if (Distance(colour, PaletteEntry(index)) < Distance(colour, PaletteEntry(best))) best = index;
+    return best;
+}
+
+struct CubeTable {
+    int index[16];
+};
+constexpr CubeTable MakeCubeTable() {
+    CubeTable table{};
+    for (int pc = 0; pc < 16; ++pc) table.index[pc] = NearestEntry(kVga[pc]);
+    return table;
+}
+constexpr CubeTable kCube = MakeCubeTable();
+
+bool NamesDirectColour(std::string_view colorterm) { return colorterm == "truecolor" || colorterm == "24bit"; }
+
 // The line-drawing character of the alternate set standing for a code page 437 glyph, and
 // what ASCII shows when the terminal has no line drawing. Double lines become single ones.
 struct LineGlyph {
@@ -44,6 +91,15 @@ constexpr char kAsciiHigh[129] =
 constexpr char kAsciiLow[33] = " oo**** o0oMFdd*><|!PS_|^v><L-^v";
 
 }  // namespace
+
+Palette ChoosePalette(std::string_view colorterm, int colours, std::string_view forced) {
+    if (forced == "16") return Palette::Terminal;
+    if (NamesDirectColour(colorterm)) return Palette::Direct;
+    return colours >= 256 ? Palette::Cube : Palette::Terminal;
+}
+
+uint32_t VgaColour(int pc) { return kVga[pc & 15]; }
+int CubeIndex(int pc) { return kCube.index[pc & 15]; }
 
 void SetUnicodeGlyphs(RenderStyle& style) {
     char buffer[4];
@@ -96,11 +152,31 @@ void AppendNumber(std::string& out, int number) {
     out += static_cast<char>('0' + number % 10);
 }
 
+// Whether the style has a colour of its own for each of the 16: no bold to brighten the text.
+bool SixteenColours(const RenderStyle& style) { return style.palette != Palette::Terminal || style.colours >= 16; }
+
 // The attributes besides the two colours that an attribute byte's SGR turns on.
 int SgrExtras(uint8_t attribute, bool blinking, const RenderStyle& style) {
     bool high = attribute & 0x80;
-    if (style.colours >= 16) return high && blinking ? kSgrBlink : 0;
+    if (SixteenColours(style)) return high && blinking ? kSgrBlink : 0;
     return (attribute & 8 ? kSgrBold : 0) | (high && (blinking || style.linuxConsole) ? kSgrBlink : 0);
+}
+
+// "38;5;130" or "38;2;170;85;0" (48 for the background) for PC colour pc.
+void AppendPaletteColour(std::string& out, Palette palette, int selector, int pc) {
+    AppendNumber(out, selector);
+    if (palette == Palette::Cube) {
+        out += ";5;";
+        AppendNumber(out, kCube.index[pc]);
+        return;
+    }
+    uint32_t rgb = kVga[pc];
+    out += ";2;";
+    AppendNumber(out, static_cast<int>(rgb >> 16));
+    out += ';';
+    AppendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
+    out += ';';
+    AppendNumber(out, static_cast<int>(rgb & 0xFF));
 }
 
 }  // namespace
@@ -114,22 +190,23 @@ std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& st
     bool reset = previous < 0 || (SgrExtras(static_cast<uint8_t>(previous), blinking, style) & ~extras) != 0;
     const char* start = reset ? (extras & kSgrBold ? "0;1;" : "0;") : (extras & kSgrBold ? "1;" : "");
     const char* blink = extras & kSgrBlink ? ";5" : "";
-    int foregroundCode;
-    int backgroundCode;
-    if (style.colours >= 16) {
-        bool brightBackground = high && !blinking;
-        foregroundCode = (foreground & 8 ? 90 : 30) + Ansi(foreground & 7);
-        backgroundCode = (brightBackground ? 100 : 40) + Ansi(background);
-    } else {
-        // Eight colours: bold brightens the text; the Linux console shows blink as a bright background.
-        foregroundCode = 30 + Ansi(foreground & 7);
-        backgroundCode = 40 + Ansi(background);
-    }
     std::string sgr = "\x1b[";
     sgr += start;
-    AppendNumber(sgr, foregroundCode);
-    sgr += ';';
-    AppendNumber(sgr, backgroundCode);
+    if (style.palette != Palette::Terminal) {
+        AppendPaletteColour(sgr, style.palette, 38, foreground);
+        sgr += ';';
+        AppendPaletteColour(sgr, style.palette, 48, high && !blinking ? background | 8 : background);
+    } else if (style.colours >= 16) {
+        bool brightBackground = high && !blinking;
+        AppendNumber(sgr, (foreground & 8 ? 90 : 30) + Ansi(foreground & 7));
+        sgr += ';';
+        AppendNumber(sgr, (brightBackground ? 100 : 40) + Ansi(background));
+    } else {
+        // Eight colours: bold brightens the text; the Linux console shows blink as a bright background.
+        AppendNumber(sgr, 30 + Ansi(foreground & 7));
+        sgr += ';';
+        AppendNumber(sgr, 40 + Ansi(background));
+    }
     sgr += blink;
     sgr += 'm';
     return sgr;

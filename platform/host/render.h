@@ -30,8 +30,25 @@ struct Glyph {
     std::string_view Bytes() const { return {data, length}; }
 };
 
+// How the 16 PC colours are painted. Terminal: as the terminal's own 16 (or 8) colours, which
+// its theme may make anything (xterm's brown is 205,205,0). Cube: the nearest entries of the
+// 256-colour cube and grey ramp (16-255), which themes leave alone. Direct: the VGA palette's
+// own values as 24-bit colour.
+enum class Palette : uint8_t { Terminal, Cube, Direct };
+
+// Direct colour where COLORTERM says the terminal has it ("truecolor", "24bit"), else the
+// cube where the terminal database gives 256 colours or more, else the terminal's colours;
+// forced ($KELVARIN_COLORS) "16" always takes the terminal's colours.
+Palette ChoosePalette(std::string_view colorterm, int colours, std::string_view forced);
+
+// The VGA palette's colours 0-15 as 0xRRGGBB, and the entry of the 256-colour palette nearest
+// to each.
+uint32_t VgaColour(int pc);
+int CubeIndex(int pc);
+
 struct RenderStyle {
-    int colours = 256;          // the terminal database's colour count
+    int colours = 256;  // the terminal database's colour count
+    Palette palette = Palette::Terminal;
     bool linuxConsole = false;  // TERM=linux: blink shows as a bright background there
     bool cursorShapes = false;  // DECSCUSR (CSI n SP q) is understood
     std::string hideCursor = "\x1b[?25l";
@@ -50,8 +67,9 @@ void SetUnicodeGlyphs(RenderStyle& style);
 // stand-ins for the rest. toLocale gives the locale's bytes of a Unicode character or "".
 void SetNarrowGlyphs(RenderStyle& style, const std::string& acsc, std::string (*toLocale)(char32_t));
 
-// "\x1b[0;...m" for an attribute byte: PC colour numbers have red and blue swapped against
-// ANSI's; bit 7 blinks while blinking is on and is a bright background while it is off.
+// "\x1b[0;...m" for an attribute byte, in the style's palette: PC colour numbers have red and
+// blue swapped against ANSI's; bit 7 blinks while blinking is on and is a bright background
+// while it is off.
 // After a known previous attribute byte (-1: unknown) the "0;" reset is left out when no
 // attribute besides the colours has to go off.
 std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& style, int previous = -1);

@@ -60,6 +60,7 @@ constexpr int kInterruptExitCode = 130;
 constexpr uint16_t kKeyEnter = 0x1C0D;
 constexpr uint16_t kKeyEsc = 0x011B;
 constexpr uint16_t kKeyTab = 0x0F09;
+constexpr uint16_t kKeyShiftTab = 0x0F00;
 constexpr uint16_t kKeyBackspace = 0x0E08;
 constexpr uint16_t kKeyF1 = 0x3B00;
 constexpr uint16_t kKeyUp = 0x48E0;

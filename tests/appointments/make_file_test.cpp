@@ -146,8 +146,20 @@ TEST_F(MakeFileTest, KeysMoveTheFocus) {
         uint16_t key;
         int to;
     } cases[] = {
-        {5, kKeyUp, 2},    {4, kKeyUp, 1},   {3, kKeyUp, 0},  {0, kKeyLeft, 5}, {5, kKeyTab, 0},
-        {2, kKeyRight, 3}, {3, kKeyLeft, 2}, {1, kKeyTab, 2}, {4, 0x1E61, 4},
+        {5, kKeyUp, 2},
+        {4, kKeyUp, 1},
+        {3, kKeyUp, 0},
+        {0, kKeyLeft, 5},
+        {5, kKeyTab, 0},
+        {2, kKeyRight, 3},
+        {3, kKeyLeft, 2},
+        {1, kKeyTab, 2},
+        {4, 0x1E61, 4},
+        // Shift+Tab: back the way Tab came, from a list or a button.
+        {0, kKeyShiftTab, 5},
+        {1, kKeyShiftTab, 0},
+        {3, kKeyShiftTab, 2},
+        {5, kKeyShiftTab, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));

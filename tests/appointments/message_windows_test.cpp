@@ -135,6 +135,14 @@ TEST_F(MessageWindowsTest, FocusRing) {
         {{"03-15-93.APT", "03-14-93.APT"}, ScanMode::Search, {kKeyUp}, 1},
         {{"03-15-93.APT"}, ScanMode::Search, {kKeyTab, kKeyUp}, 0},
         {{"03-15-93.APT", "03-14-93.APT", "$$-15-$$.APT"}, ScanMode::Search, {kKeyTab, kKeyTab}, 2},
+        // Shift+Tab goes the ring backwards, from the buttons and from the lists alike.
+        {{"03-15-93.APT"}, ScanMode::Search, {kKeyShiftTab}, 4},
+        {{"03-15-93.APT"}, ScanMode::Search, {kKeyShiftTab, kKeyShiftTab, kKeyShiftTab}, 0},
+        {{"03-15-93.APT", "03-14-93.APT", "$$-15-$$.APT"}, ScanMode::Search, {kKeyTab, kKeyTab, kKeyShiftTab}, 1},
+        {{"03-15-93.APT", "03-14-93.APT", "$$-15-$$.APT"}, ScanMode::Search, {kKeyTab, kKeyShiftTab}, 0},
+        {{"03-15-93.APT", "03-14-93.APT"}, ScanMode::Search, {kKeyShiftTab, kKeyShiftTab, kKeyShiftTab}, 1},
+        {{"$$-15-$$.APT"}, ScanMode::Appointments, {kKeyShiftTab}, 4},
+        {{"$$-15-$$.APT"}, ScanMode::Appointments, {kKeyTab, kKeyShiftTab}, 2},
     };
     for (const FocusCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.files) + " keys " + std::to_string(c.keys.size()));

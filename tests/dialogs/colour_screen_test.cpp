@@ -81,6 +81,14 @@ TEST_F(Colours, TabRingAndTheStaticGrid) {
     EXPECT_EQ(Shot(0).Cell(6, 62).bg, 4);
     EXPECT_EQ(Shot(0).Text(6, 43, 12), "Main field  ");
     EXPECT_EQ(Shot(0).Text(21, 19, 17), " < Next window > ");
+    // Shift+Tab: the same ring backwards, from the grid and from the buttons.
+    keyboard.shots.clear();
+    const uint16_t back = sim::kKeyShiftTab;
+    Keys({back, back, back, back, back, back, sim::kKeyEsc});
+    EXPECT_EQ(Open(), 1);
+    std::vector<int> backwards;
+    for (const Snapshot& shot : keyboard.shots) backwards.push_back(ButtonFocus(shot));
+    EXPECT_EQ(backwards, (std::vector<int>{0, 4, 3, 2, 1, 0, 4}));
 }
 
 // N and U light up only while a button has the focus; Esc and F1 always.

@@ -58,6 +58,12 @@ TEST_F(EditorViewer, FocusRingAndArrows) {
     Keys({tab, left, tab, down, tab, down, right, up, tab, 0x4B00, tab, tab, tab, tab, sim::kKeyEsc});
     EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
     EXPECT_EQ(FocusTrail(), (std::vector<int>{0, 1, 0, 1, 2, 3, 3, 4, 2, 3, 2, 3, 4, 5, 0}));
+    // Shift+Tab goes the ring backwards, from the fields as from the buttons.
+    keyboard.shots.clear();
+    const uint16_t back = sim::kKeyShiftTab;
+    Keys({back, back, back, back, back, back, back, sim::kKeyEsc});
+    EXPECT_EQ(Run([] { return EditorViewerDialog(0); }), 1);
+    EXPECT_EQ(FocusTrail(), (std::vector<int>{0, 5, 4, 3, 2, 1, 0, 5}));
     const Snapshot& first = Shot(0);
     EXPECT_EQ(first.Text(4, 33, 16), " Set the Viewer ");
     EXPECT_EQ(first.Text(6, 16, 13), " Viewer Name ");

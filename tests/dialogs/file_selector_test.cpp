@@ -126,6 +126,12 @@ TEST_F(Selector, FocusRingSkipsEmptyListsAndHiddenHelp) {
     Keys({sim::kKeyTab, sim::kKeyTab, sim::kKeyTab, sim::kKeyTab, sim::kKeyTab, sim::kKeyTab, sim::kKeyEsc});
     EXPECT_EQ(Select(), -2);
     EXPECT_EQ(FocusTrail(), (std::vector<int>{1, 2, 3, 4, 5, 6, 0}));
+    // Shift+Tab goes the same ring backwards, through the search field and the lists.
+    keyboard.shots.clear();
+    const uint16_t back = sim::kKeyShiftTab;
+    Keys({back, back, back, back, back, back, back, sim::kKeyEsc});
+    EXPECT_EQ(Select(), -2);
+    EXPECT_EQ(FocusTrail(), (std::vector<int>{1, 0, 6, 5, 4, 3, 2, 1}));
 }
 
 TEST_F(Selector, TypedPatternChangesTheFileListOnly) {

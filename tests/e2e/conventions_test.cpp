@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -151,6 +152,9 @@ TEST_F(Conventions, HelpVersionAndAWrongOptionWithoutATerminalTouchNothing) {
          "Try 'kelvarin --help' for more information.\n",
          false},
         {"kelvarin", {"login", "--verbose", "--help"}, 2, {}, "kelvarin: unknown option '--verbose'\n", true},
+        // "--" ends the options: what follows is none. Without a terminal a login runs nothing.
+        {"kelvarin", {"--", "-x", "--help"}, 0, {}, "", false},
+        {"kel_main", {"--", "--version"}, 1, {}, "kel_main: needs a terminal\n", false},
     };
     std::map<std::string, std::string> before = FolderContents(folder_->Path());
     for (const Case& c : cases) {
@@ -166,6 +170,9 @@ TEST_F(Conventions, HelpVersionAndAWrongOptionWithoutATerminalTouchNothing) {
         if (c.inOut.size() == 1) {
             EXPECT_EQ(outcome.out, c.inOut[0]);  // --version: the one line alone
         }
+        // An 80-column terminal shows every line whole, without a wrap.
+        std::istringstream lines(outcome.out);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
         if (c.errPiece) {
             EXPECT_TRUE(Contains(outcome.err, c.err)) << outcome.err;
         } else {
@@ -191,6 +198,25 @@ TEST_F(Conventions, HelpVersionAndAWrongOptionWithoutATerminalTouchNothing) {
         EXPECT_TRUE(Contains(session.Output(), text)) << session.Output();
         EXPECT_EQ(FolderContents(folder_->Path()), before) << "no KELVARIN.DAT, no lock, no batch file run";
     }
+}
+
+// "kelvarin --" at a terminal is a login like "kelvarin": "--" ends the options, and an
+// option-like word after it is no option.
+TEST_F(Conventions, AfterTheEndOfTheOptionsTheLoginRuns) {
+    folder_->Write("DAILY.BAT", "echo DAILY.BAT >> \"${0%/*}/runs.log\"\n");
+    PtySession session;
+    LaunchOptions options;
+    options.program = folder_->File("kelvarin");
+    options.args = {"--", "-x"};
+    options.workingDirectory = folder_->Path();
+    ASSERT_TRUE(session.Start(options)) << session.LastError();
+    ASSERT_TRUE(session.WaitForText("KELVARIN.DAT FILE DOESN'T EXIST", kRunMs));
+    session.SendKey(Key::Enter);
+    int exitCode = -1, signal = 0;
+    ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal)) << session.Screen();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(folder_->Read("runs.log"), "DAILY.BAT\n");
+    EXPECT_FALSE(Contains(session.Output(), "unknown option"));
 }
 
 // The version of the build on the batch banner, in the help window's header and from --version.
@@ -225,6 +251,37 @@ TEST_F(Conventions, OneVersionOnTheBannerInTheHelpAndFromVersion) {
     for (const char* program : {"kelvarin", "kel_main"}) {
         Outcome outcome = RunWithoutTerminal(folder_->Path(), program, {"--version"});
         EXPECT_EQ(outcome.out, std::string(program) + " (KELVARIN MANAGER) " + version + "\n");
+    }
+}
+
+std::string UtcDay() {
+    char day[16];
+    std::time_t now = std::time(nullptr);
+    std::strftime(day, sizeof day, "%Y-%m-%d", std::gmtime(&now));
+    return day;
+}
+
+// The manual pages carry the day the build was configured, or SOURCE_DATE_EPOCH's day where a
+// reproducible build sets it: a configure of the sources into a fresh folder, without the tests.
+TEST(Installation, ManualPagesCarryTheBuildsDate) {
+    e2e::TempDir build;
+    for (const char* epoch : {"1700000000", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(epoch ? epoch : "unset");
+        std::string folder = build.File(epoch ? "epoch" : "today");
+        std::string setting = epoch ? "SOURCE_DATE_EPOCH=" + std::string(epoch) : "env -u SOURCE_DATE_EPOCH";
+        std::string configure = setting + " '" + KEL_CMAKE_COMMAND + "' -S '" + KEL_SOURCE_DIR + "' -B '" + folder +
+                                "' -DBUILD_TESTING=OFF >'" + build.File("configure.log") + "' 2>&1";
+        std::string before = UtcDay();
+        ASSERT_EQ(std::system(configure.c_str()), 0) << build.Read("configure.log");
+        std::string after = UtcDay();  // the same day but for a configure over midnight
+        for (const auto& [page, title] : {std::pair{"kelvarin.1", "KELVARIN"}, std::pair{"kel_main.1", "KEL_MAIN"}}) {
+            std::string text = ReadFile(folder + "/man/" + page);
+            auto dated = [&](const std::string& day) {
+                return Contains(text, "\n.TH " + std::string(title) + " 1 \"" + day + "\" ");
+            };
+            EXPECT_TRUE(epoch ? dated("2023-11-14") : dated(before) || dated(after))
+                << page << ": " << text.substr(0, text.find("\n.nh"));
+        }
     }
 }
 

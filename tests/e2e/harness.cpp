@@ -101,6 +101,21 @@ constexpr VTermKey kKeys[] = {
 
 }  // namespace
 
+uint32_t VgaRgb(int pc) {
+    static constexpr uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                          0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                          0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    return kVga[pc & 15];
+}
+
+int CubeIndex(int pc) {
+    // Worked out by hand: xterm's cube levels are 0, 95, 135, 175, 215, 255 (entry 16 + 36 r +
+    // 6 g + b), its greys 8 + 10 n (entry 232 + n). Brown 170,85,0 is 175,95,0, entry 130;
+    // light grey 170,170,170 is the grey 168, entry 248.
+    static constexpr int kCube[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+    return kCube[pc & 15];
+}
+
 std::string BinPath(std::string_view program) {
 #ifdef KEL_BIN_DIR
     return std::string(KEL_BIN_DIR) + "/" + std::string(program);
@@ -246,8 +261,10 @@ bool PtySession::Start(const LaunchOptions& options) {
     std::vector<std::string> env;
     auto removed = [&](std::string_view entry) {
         std::string_view name = entry.substr(0, entry.find('='));
-        // ncurses takes LINES and COLUMNS over the pty's real size.
-        if (name == "LINES" || name == "COLUMNS" || name == "TERM") return true;
+        // ncurses takes LINES and COLUMNS over the pty's real size; the terminal the tests run
+        // in has no say in which colours the program paints with (options.env gives them).
+        if (name == "LINES" || name == "COLUMNS" || name == "TERM" || name == "COLORTERM" || name == "KELVARIN_COLORS")
+            return true;
         for (const auto& u : options.unsetEnv) {
             if (name == u) return true;
         }

@@ -107,6 +107,15 @@ enum class Key {
 // Modifier bits for SendKey, as xterm encodes them in CSI 1;<1+mods> sequences.
 enum Mod : int { NoMod = 0, Shift = 1, Alt = 2, Ctrl = 4 };
 
+// How the programs paint PC colour pc (0-15, blue 1, red 4, brown 6):
+// its VGA colour as 0xRRGGBB, the direct colour of a terminal whose COLORTERM says truecolor;
+uint32_t VgaRgb(int pc);
+// the 256-colour palette's entry nearest to it, on a terminal of 256 colours (xterm-256color,
+// the tests' default terminal);
+int CubeIndex(int pc);
+// the terminal's own colour of that number (red and blue change places), where it has 16.
+constexpr int AnsiIndex(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8); }
+
 struct CellColours {
     int fgIndex = -1;  // palette index 0..255; -1 when the colour is RGB or default
     int bgIndex = -1;

@@ -25,10 +25,12 @@ using e2e::PtySession;
 
 constexpr const char* kEnlargeRequest = "Please enlarge the terminal to at least 80 x 25.";
 
-LaunchOptions Probe(const std::string& locale = "C.UTF-8", const std::string& term = "xterm-256color") {
+LaunchOptions Probe(const std::string& locale = "C.UTF-8", const std::string& term = "xterm-256color",
+                    const std::vector<std::pair<std::string, std::string>>& env = {}) {
     LaunchOptions options;
     options.program = e2e::BinPath("kel_probe");
     options.env = {{"LC_ALL", locale}, {"ESCDELAY", "25"}};
+    options.env.insert(options.env.end(), env.begin(), env.end());
     options.term = term;
     return options;
 }
@@ -42,8 +44,9 @@ bool StartProbe(PtySession& s, const LaunchOptions& options) {
     return s.WaitForRowText(1, "PROBE READY") && s.WaitForRowText(23, "KEY ---- 0") && s.WaitForQuiet(100);
 }
 
-// ANSI palette index of a PC colour number (red and blue change places).
-int AnsiIndex(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8); }
+using e2e::AnsiIndex;
+using e2e::CubeIndex;
+using e2e::VgaRgb;
 
 std::string Hex4(unsigned code) {
     char text[8];
@@ -51,33 +54,88 @@ std::string Hex4(unsigned code) {
     return text;
 }
 
-TEST(Probe, AllGlyphsAndColourPairsRender) {
+TEST(Probe, AllGlyphsRender) {
     PtySession s;
     ASSERT_TRUE(StartProbe(s, Probe())) << "kel_probe is not built";
     for (int code = 0; code < 256; ++code) {
         char32_t expected = code == 0 ? U' ' : platform::kCp437ToUnicode[code];
         EXPECT_EQ(s.CellChar(2 + code / 64, 1 + code % 64), static_cast<uint32_t>(expected)) << "glyph " << code;
     }
-    // Blinking is off in the probe: bit 7 is a bright background, so all 16 backgrounds show.
-    for (int background = 0; background < 16; ++background) {
-        for (int foreground = 0; foreground < 16; ++foreground) {
-            e2e::CellColours colours = s.Colours(6 + background, 1 + foreground);
-            EXPECT_EQ(colours.fgIndex, AnsiIndex(foreground)) << "fg " << foreground << " bg " << background;
-            EXPECT_EQ(colours.bgIndex, AnsiIndex(background)) << "fg " << foreground << " bg " << background;
-            EXPECT_FALSE(colours.blink);
-        }
-    }
     EXPECT_FALSE(s.AltScreen());
     EXPECT_EQ(s.CursorRow(), 23);
     EXPECT_EQ(s.CursorCol(), 1);
     EXPECT_TRUE(s.CursorVisible());
     EXPECT_EQ(s.CursorShape(), 2);  // the PC's underline cursor
-
-    s.SendKey(Key::F6);  // blinking on: bit 7 blinks on a dark background
-    ASSERT_TRUE(s.WaitUntil([&] { return s.Colours(6 + 12, 1 + 3).blink; }, 5000, "bit 7 blinks"));
-    EXPECT_EQ(s.Colours(6 + 12, 1 + 3).bgIndex, AnsiIndex(4));
-    s.SendKey(Key::F5);  // start byte bit 5: the cursor hides
+    s.SendKey(Key::F5);             // start byte bit 5: the cursor hides
     ASSERT_TRUE(s.WaitUntil([&] { return !s.CursorVisible(); }, 5000, "cursor hidden"));
+}
+
+// Every pair of the 16 colours as the terminal shows it, in each way of painting them: the
+// VGA values as direct colour, the 256-colour palette's nearest entries, the terminal's own 16.
+TEST(Probe, EveryColourPairInEachPalette) {
+    enum class Painted { Direct, Cube, Ansi };
+    struct Case {
+        const char* what;
+        const char* term;
+        std::vector<std::pair<std::string, std::string>> env;
+        Painted painted;
+        const char* yellowOnBlue;  // the SGR of PC colours 14 on 1
+    };
+    const Case cases[] = {
+        {"COLORTERM=truecolor",
+         "xterm-256color",
+         {{"COLORTERM", "truecolor"}},
+         Painted::Direct,
+         "38;2;255;255;85;48;2;0;0;170m"},
+        {"COLORTERM=24bit on an eight-colour entry",
+         "xterm",
+         {{"COLORTERM", "24bit"}},
+         Painted::Direct,
+         "38;2;255;255;85;48;2;0;0;170m"},
+        {"xterm-256color", "xterm-256color", {}, Painted::Cube, "38;5;227;48;5;19m"},
+        {"KELVARIN_COLORS=16",
+         "xterm-256color",
+         {{"COLORTERM", "truecolor"}, {"KELVARIN_COLORS", "16"}},
+         Painted::Ansi,
+         "93;44m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtySession s;
+        ASSERT_TRUE(StartProbe(s, Probe("C.UTF-8", c.term, c.env))) << "kel_probe is not built";
+        EXPECT_NE(s.Output().find(c.yellowOnBlue), std::string::npos) << testing::PrintToString(s.Output());
+        // Blinking is off in the probe: bit 7 is a bright background, so all 16 backgrounds show.
+        for (int background = 0; background < 16; ++background) {
+            for (int foreground = 0; foreground < 16; ++foreground) {
+                e2e::CellColours colours = s.Colours(6 + background, 1 + foreground);
+                std::string pair = "fg " + std::to_string(foreground) + " bg " + std::to_string(background);
+                switch (c.painted) {
+                case Painted::Direct:
+                    EXPECT_EQ(colours.fgIndex, -1) << pair;
+                    EXPECT_EQ(colours.fgRgb, VgaRgb(foreground)) << pair;
+                    EXPECT_EQ(colours.bgRgb, VgaRgb(background)) << pair;
+                    break;
+                case Painted::Cube:
+                    EXPECT_EQ(colours.fgIndex, CubeIndex(foreground)) << pair;
+                    EXPECT_EQ(colours.bgIndex, CubeIndex(background)) << pair;
+                    break;
+                case Painted::Ansi:
+                    EXPECT_EQ(colours.fgIndex, AnsiIndex(foreground)) << pair;
+                    EXPECT_EQ(colours.bgIndex, AnsiIndex(background)) << pair;
+                    break;
+                }
+                EXPECT_FALSE(colours.bold) << pair;
+                EXPECT_FALSE(colours.blink) << pair;
+            }
+        }
+        s.SendKey(Key::F6);  // blinking on: bit 7 blinks on a dark background
+        ASSERT_TRUE(s.WaitUntil([&] { return s.Colours(6 + 12, 1 + 3).blink; }, 5000, "bit 7 blinks"));
+        e2e::CellColours blinking = s.Colours(6 + 12, 1 + 3);
+        if (c.painted == Painted::Direct)
+            EXPECT_EQ(blinking.bgRgb, VgaRgb(4));
+        else
+            EXPECT_EQ(blinking.bgIndex, c.painted == Painted::Cube ? CubeIndex(4) : AnsiIndex(4));
+    }
 }
 
 TEST(Probe, EightColourTerminalsBrightenWithBold) {
@@ -92,7 +150,8 @@ TEST(Probe, EightColourTerminalsBrightenWithBold) {
 
 struct TerminalCase {
     const char* term;
-    bool eightColours;                                   // bold for a bright text colour, blink for a bright background
+    // Bold for a bright text colour and blink for a bright background; else the 256-colour palette.
+    bool eightColours;
     std::vector<std::pair<std::string, unsigned>> keys;  // what that terminal sends, and the code
 };
 
@@ -118,8 +177,8 @@ TEST(Probe, EachTerminalTypeGetsItsColoursAndKeys) {
             EXPECT_TRUE(colours.blink);
             EXPECT_FALSE(s.Colours(6 + 1, 1 + 6).blink);
         } else {
-            EXPECT_EQ(colours.fgIndex, AnsiIndex(14));
-            EXPECT_EQ(colours.bgIndex, AnsiIndex(9));
+            EXPECT_EQ(colours.fgIndex, CubeIndex(14));
+            EXPECT_EQ(colours.bgIndex, CubeIndex(9));
             EXPECT_FALSE(colours.blink);
         }
         EXPECT_TRUE(s.MouseReportingOn());

@@ -125,9 +125,9 @@ TEST_F(ReminderTest, SearchShowsTodaysMessagesViewsAndDeletesThem) {
     EXPECT_EQ(session.RowTextTrimmed(24), std::string(56, ' ') + " Monday, March 15, 1993");
     EXPECT_EQ(Columns(session, 24, 57, 24), " Monday, March 15, 1993 ");
     // The default colours: the title in white on brown, the current command in yellow.
-    EXPECT_EQ(session.Colours(2, 33).fgIndex % 8, 7);
-    EXPECT_EQ(session.Colours(2, 33).bgIndex, 3);
-    EXPECT_EQ(session.Colours(1, 2).fgIndex, 11);
+    EXPECT_EQ(session.Colours(2, 33).fgIndex, e2e::CubeIndex(15));
+    EXPECT_EQ(session.Colours(2, 33).bgIndex, e2e::CubeIndex(6));
+    EXPECT_EQ(session.Colours(1, 2).fgIndex, e2e::CubeIndex(14));
 
     EXPECT_EQ(Columns(session, 4, 5, 72), "┌─────────────────────────── Messages Found ───────────────────────────┐");
     EXPECT_EQ(Columns(session, 7, 7, 68), "  Message length: 21           Created:     March 15, 1993     R/W  ");
@@ -316,10 +316,10 @@ TEST_F(ReminderTest, TheHeaderStaysAboveTheViewersOutput) {
     EXPECT_EQ(session.RowTextTrimmed(5), "Loading ...");
     EXPECT_EQ(session.RowTextTrimmed(6), "viewer output: " + Path("03-15-93.APT"));
     // Green labels, yellow values, the cyan loading line.
-    EXPECT_EQ(session.Colours(1, 1).fgIndex, 2);
-    EXPECT_EQ(session.Colours(1, 9).fgIndex % 8, 3);
-    EXPECT_EQ(session.Colours(3, 10).fgIndex % 8, 3);
-    EXPECT_EQ(session.Colours(5, 1).fgIndex, 6);
+    EXPECT_EQ(session.Colours(1, 1).fgIndex, e2e::CubeIndex(2));
+    EXPECT_EQ(session.Colours(1, 9).fgIndex, e2e::CubeIndex(14));
+    EXPECT_EQ(session.Colours(3, 10).fgIndex, e2e::CubeIndex(14));
+    EXPECT_EQ(session.Colours(5, 1).fgIndex, e2e::CubeIndex(3));
 
     session.SendKey(Key::Enter);  // the viewer ends
     ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE THIS FILE? ", kWaitMs));

@@ -158,6 +158,46 @@ TEST_F(TerminalsTest, KeysAndClicksWhileTheEnlargeRequestStandsDoNothing) {
     ExpectExit(session);
 }
 
+// The title bar's white on brown, whatever the terminal's theme makes its own 16 colours:
+// 170,85,0 itself where the terminal takes direct colour, the cube's 175,95,0 where it has
+// 256 colours, and its own yellow (the PC's brown) where it has no more than 16, or is told to.
+TEST_F(TerminalsTest, TheTitleBarIsTheDesignsBrownInEachPalette) {
+    struct Case {
+        const char* term;
+        std::vector<std::pair<std::string, std::string>> env;
+        int bgIndex;  // -1: direct colour
+        int fgIndex;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"xterm-256color", {{"COLORTERM", "truecolor"}}, -1, -1, false},
+        {"xterm-256color", {}, 130, 231, false},
+        {"xterm", {}, 3, 7, true},  // eight colours: bold brightens the white
+        {"xterm-256color", {{"KELVARIN_COLORS", "16"}}, 3, 15, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + (c.env.empty() ? "" : " " + c.env[0].first + "=" + c.env[0].second));
+        SetUp();
+        LaunchOptions options = MainProgram();
+        options.term = c.term;
+        options.env.insert(options.env.end(), c.env.begin(), c.env.end());
+        PtySession session;
+        ASSERT_TRUE(session.Start(options)) << session.LastError();
+        ToTheMenu(session);
+        ASSERT_EQ(Cells(session, 2, 33, 16), "KELVARIN MANAGER");
+        e2e::CellColours title = session.Colours(2, 33);
+        EXPECT_EQ(title.bgIndex, c.bgIndex);
+        EXPECT_EQ(title.fgIndex, c.fgIndex);
+        EXPECT_EQ(title.bold, c.bold);
+        if (c.bgIndex < 0) {
+            EXPECT_EQ(title.bgRgb, 0xAA5500u);
+            EXPECT_EQ(title.fgRgb, 0xFFFFFFu);
+        }
+        session.SendKey(Key::Esc);
+        ExpectExit(session);
+    }
+}
+
 TEST_F(TerminalsTest, AWheelStepOverAListMovesItByOneAndElsewhereNothing) {
     PtySession session;
     ASSERT_TRUE(session.Start(MainProgram())) << session.LastError();
@@ -179,6 +219,15 @@ TEST_F(TerminalsTest, AWheelStepOverAListMovesItByOneAndElsewhereNothing) {
     session.Wheel(10, 40, -1);
     ASSERT_TRUE(session.WaitUntil([&] { return dayChoice() == "    8   "; }, kWaitMs, "day 8 again"));
 
+    // The focus on a button (the wheel gave it to the day list; Tab goes on to the year list,
+    // then OK): a step over a list moves that list all the same.
+    session.SendKey(Key::Tab);
+    session.SendKey(Key::Tab);
+    ASSERT_TRUE(session.WaitUntil([&] { return session.Colours(20, 27).bgIndex != session.Colours(20, 35).bgIndex; },
+                                  kWaitMs, "OK has the focus"));
+    session.Wheel(10, 40, 1);
+    ASSERT_TRUE(session.WaitUntil([&] { return dayChoice() == "    9   "; }, kWaitMs, "day 9 from the button"));
+
     // Not over a list: the menu bar, a button, the main field. Nothing moves, nothing opens.
     std::string before = session.Screen();
     session.Wheel(1, 30, 1);
@@ -198,6 +247,32 @@ TEST_F(TerminalsTest, AWheelStepOverAListMovesItByOneAndElsewhereNothing) {
     ASSERT_TRUE(session.WaitUntil([&] { return Cells(session, 8, 16, 49) == second; }, kWaitMs, "help one line on"));
     session.SendKey(Key::Esc);
     ASSERT_TRUE(session.WaitForNoText("KELVARIN MANAGER MAIN MENU", kWaitMs));
+    session.SendKey(Key::Esc);
+    ExpectExit(session);
+}
+
+// Shift+Tab as terminals send it (ESC [ Z): back to the previous field, here from the month
+// list round to the Help button and on back to OK.
+TEST_F(TerminalsTest, ShiftTabGoesBackWhereTabGoesOn) {
+    PtySession session;
+    ASSERT_TRUE(session.Start(MainProgram())) << session.LastError();
+    ToTheMenu(session);
+    session.SendText("m");
+    ASSERT_TRUE(session.WaitForText(" Make File ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    // The buttons OK, Esc and Help on row 20; the focused one has its own background.
+    auto focused = [&](int column) {
+        int passive = session.Colours(20, 18).bgIndex;  // the frame's blank before OK
+        return session.Colours(20, column).bgIndex != passive;
+    };
+    session.SendBytes("\x1b[Z");
+    ASSERT_TRUE(session.WaitUntil([&] { return focused(53) && !focused(27); }, kWaitMs, "Help focused"));
+    session.SendBytes("\x1b[Z\x1b[Z");
+    ASSERT_TRUE(session.WaitUntil([&] { return focused(27) && !focused(53) && !focused(35); }, kWaitMs, "OK focused"));
+    session.SendKey(Key::Tab);
+    ASSERT_TRUE(session.WaitUntil([&] { return focused(35) && !focused(27); }, kWaitMs, "Esc focused"));
+    session.SendKey(Key::Esc);
+    ASSERT_TRUE(session.WaitForNoText(" Make File ", kWaitMs));
     session.SendKey(Key::Esc);
     ExpectExit(session);
 }

@@ -21,9 +21,6 @@ using e2e::PtySession;
 
 constexpr int kWaitMs = 15000;
 
-// ANSI palette index of a PC colour number (red and blue change places).
-int AnsiIndex(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8); }
-
 std::string Repeat(const std::string& piece, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += piece;
@@ -48,8 +45,8 @@ protected:
     }
     void ExpectColours(int row, int column, int fg, int bg) {
         e2e::CellColours colours = session_.Colours(row, column);
-        EXPECT_EQ(colours.fgIndex, AnsiIndex(fg)) << row << "," << column;
-        EXPECT_EQ(colours.bgIndex, AnsiIndex(bg)) << row << "," << column;
+        EXPECT_EQ(colours.fgIndex, e2e::CubeIndex(fg)) << row << "," << column;
+        EXPECT_EQ(colours.bgIndex, e2e::CubeIndex(bg)) << row << "," << column;
     }
 
     std::unique_ptr<e2e::TempDir> folder_;

@@ -64,6 +64,64 @@ TEST(AttributeSgr, ResetsOnlyWhatHasToGoOff) {
             << std::hex << c.previous << " -> " << int(c.attribute);
 }
 
+// The design's colours whatever the terminal's theme: the 256-colour cube's nearest entry, or
+// the VGA values themselves.
+TEST(AttributeSgr, VgaPaletteAsCubeEntriesOrDirectColour) {
+    struct PaletteCase {
+        uint8_t attribute;
+        bool blinking;
+        Palette palette;
+        const char* sgr;
+        int previous = -1;
+    };
+    const PaletteCase cases[] = {
+        {0x6F, true, Palette::Cube, "\x1b[0;38;5;231;48;5;130m"},  // white on brown, the title bar
+        {0x6F, true, Palette::Direct, "\x1b[0;38;2;255;255;255;48;2;170;85;0m"},
+        {0x17, true, Palette::Cube, "\x1b[0;38;5;248;48;5;19m"},    // light grey on blue: the grey ramp's 168
+        {0x08, true, Palette::Cube, "\x1b[0;38;5;240;48;5;16m"},    // dark grey: the ramp's 88
+        {0x9C, true, Palette::Cube, "\x1b[0;38;5;203;48;5;19;5m"},  // bit 7 blinks while blinking is on
+        {0x9C, false, Palette::Cube, "\x1b[0;38;5;203;48;5;63m"},   // and is a bright background when off
+        {0x9C, false, Palette::Direct, "\x1b[0;38;2;255;85;85;48;2;85;85;255m"},
+        {0x0F, true, Palette::Direct, "\x1b[38;2;255;255;255;48;2;0;0;0m", 0x07},  // no bold, no reset
+        {0x1C, true, Palette::Cube, "\x1b[0;38;5;203;48;5;19m", 0x9C},             // blink goes off
+    };
+    for (const PaletteCase& c : cases) {
+        RenderStyle style = Style(8);  // the database's count does not matter then
+        style.palette = c.palette;
+        EXPECT_EQ(AttributeSgr(c.attribute, c.blinking, style, c.previous), c.sgr) << std::hex << int(c.attribute);
+    }
+}
+
+TEST(Palette, CubeEntryNearestToEachVgaColour) {
+    // Worked out by hand from xterm's cube levels 0, 95, 135, 175, 215, 255 and greys 8 + 10n.
+    const int expected[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+    for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(CubeIndex(pc), expected[pc]) << pc;
+    EXPECT_EQ(VgaColour(6), 0xAA5500u);
+}
+
+TEST(Palette, ChosenFromColortermTheDatabaseAndTheVariable) {
+    struct Case {
+        const char* colorterm;
+        int colours;
+        const char* forced;
+        Palette palette;
+    };
+    const Case cases[] = {
+        {"truecolor", 256, "", Palette::Direct},
+        {"24bit", 8, "", Palette::Direct},  // COLORTERM speaks for the terminal over TERM's entry
+        {"", 256, "", Palette::Cube},
+        {"yes", 88, "", Palette::Terminal},  // neither direct colour nor 256 colours
+        {"", 8, "", Palette::Terminal},
+        {"truecolor", 256, "16", Palette::Terminal},
+        {"", 256, "16", Palette::Terminal},
+        {"", 256, "256", Palette::Cube},  // only 16 forces anything
+        {"TRUECOLOR", 256, "", Palette::Cube},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChoosePalette(c.colorterm, c.colours, c.forced), c.palette)
+            << c.colorterm << " " << c.colours << " " << c.forced;
+}
+
 TEST(ScreenRenderer, FirstUpdatePaintsAllRowsThenOnlyChanges) {
     RenderStyle style = Style(256);
     ScreenRenderer renderer(style);

@@ -120,10 +120,11 @@ TEST_F(MainMenuTest, AppointmentsWithoutMessagesAndHotKeys) {
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_TRUE(ScreenShows(" NO APPOINTMENT MESSAGES "));
 
-    // m opens Make, Esc cancels it, and the menu shows Make highlighted; Tab changes nothing.
+    // m opens Make, Esc cancels it, and the menu shows Make highlighted; Tab and Shift+Tab
+    // change nothing (the menu stays).
     session::screen.mainMenuItem = CommandAppointments;
     session::screen.mainScreenState = MainScreenState::Redraw;
-    Keys({sim::kKeyEnter, sim::KeyCodeOf('m'), sim::kKeyEsc, sim::kKeyTab});
+    Keys({sim::kKeyEnter, sim::KeyCodeOf('m'), sim::kKeyEsc, sim::kKeyTab, sim::kKeyShiftTab});
     EXPECT_TRUE(RunsOutOfInput([] { RunMainMenu(0); }));
     EXPECT_EQ(session::screen.mainMenuItem, CommandMake);
     EXPECT_EQ(pc.CellAt(1, 24).fg, session::settings.colours.menuHotKeyFg);

@@ -147,11 +147,16 @@ TEST_F(LineEditor, EscKeepsTheCallersTextAndTabMovesOn) {
     EXPECT_STREQ(text, "keep");
     EXPECT_EQ(Edit({0x4F00, 0x1E61, 0x0F09}), result::kNextField);
     EXPECT_STREQ(text, "keepa");
+    // Shift+Tab goes back with the text as edited, and as a first key leaves it standing.
+    EXPECT_EQ(Edit({0x4F00, 0x1E62, 0x0F00}), result::kPreviousField);
+    EXPECT_STREQ(text, "keepab");
+    EXPECT_EQ(Edit({0x0F00}), result::kPreviousField);
+    EXPECT_STREQ(text, "keepab");
     EXPECT_EQ(pc.HeapBlocksHeld(), 0);
 
     pc.SetFreeParagraphs(0);
     EXPECT_EQ(EditLine(8, 15, 15, 1, text, width, max), -1);
-    EXPECT_STREQ(text, "keepa");
+    EXPECT_STREQ(text, "keepab");
 }
 
 TEST_F(LineEditor, InsFlipsTheCursorAtTheNextStep) {

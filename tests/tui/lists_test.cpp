@@ -170,6 +170,52 @@ TEST_F(ThirtyRows, AWheelStepIsAClickOnTheArrowOfTheListUnderThePointer) {
     EXPECT_EQ(Run(ScrollBar | OutsideClickExits), result::kCancel);
 }
 
+// Where a button, a field or a menu has the focus, a step over a shown list is a click on its
+// arrow (the dialog's hit test hands it to that list); anywhere else it is dropped.
+TEST_F(ThirtyRows, AWheelStepWhereNoListRunsIsAClickOnTheArrowOfTheListUnderIt) {
+    DrawList(Rect{7, 10, 18, 40}, 0, 0, 30, NumberedRow, ListColours{7, 1, 7, 1, 7, 14, 5}, ScrollBar);
+    ShowPointer();
+    struct Case {
+        int steps, row, column;
+        EventCode event;  // 'x': dropped, the key after it comes
+    } cases[] = {
+        {1, 10, 20, EventClick + 18 * 256 + 41},  // over the rows: the down arrow
+        {-1, 12, 41, EventClick + 7 * 256 + 41},  // over the bar: the up arrow
+        {1, 3, 3, 'x'},                           // beside the list
+        {1, 19, 20, 'x'},
+    };
+    for (const Case& c : cases) {
+        pc.MouseWheel(c.row, c.column, c.steps, pc.Ticks() + 1);
+        pc.PushKeyAt(pc.Ticks() + 5, 0x2D78);
+        EXPECT_EQ(ReadEvent(NoRepeat), c.event) << c.row << "," << c.column;
+        if (c.event != 'x') {
+            EXPECT_EQ(toolkit::state.mouseState.row, ClickRow(c.event));
+            EXPECT_EQ(toolkit::state.mouseState.column, 41);
+            EXPECT_EQ(ReadEvent(NoRepeat), 'x');
+        }
+        EXPECT_EQ(toolkit::state.mouseState.wheel, 0);
+    }
+
+    // Three steps are three clicks; the list then running takes them as its own.
+    pc.MouseWheel(10, 20, 3, pc.Ticks() + 1);
+    EXPECT_EQ(ReadEvent(NoRepeat), EventClick + 18 * 256 + 41);
+    toolkit::state.mouseState.clickKind = 1;  // as the dialog hands it on
+    pc.PushKeyAt(pc.Ticks() + 5, 0x011B);
+    EXPECT_EQ(Run(), result::kCancel);
+    EXPECT_EQ(list.selected, 3);
+
+    // Without a pointer to aim with, and once the list's window is gone, nothing.
+    HidePointer();
+    pc.MouseWheel(10, 20, 1, pc.Ticks() + 1);
+    pc.PushKeyAt(pc.Ticks() + 5, 0x2D78);
+    EXPECT_EQ(ReadEvent(NoRepeat), 'x');
+    ShowPointer();
+    WriteText(7, 41, 7, 0, " ");
+    pc.MouseWheel(10, 20, 1, pc.Ticks() + 1);
+    pc.PushKeyAt(pc.Ticks() + 5, 0x2D78);
+    EXPECT_EQ(ReadEvent(NoRepeat), 'x');
+}
+
 TEST_F(Lists, AShortListInATallWindow) {
     ListRecord list{nullptr, 4, 0, 0};
     pc.PushKeys({0x5000, 0x5000, 0x5000, 0x5000, 0x5000, 0x5000, 0x011B});
@@ -201,8 +247,11 @@ TEST_F(Lists, LeftRightTabAndEscLeaveWithTheirCodes) {
     struct Case {
         uint16_t key;
         int result;
-    } cases[] = {
-        {0x4B00, result::kLeft}, {0x4DE0, result::kRight}, {0x0F09, result::kNextField}, {0x011B, result::kCancel}};
+    } cases[] = {{0x4B00, result::kLeft},
+                 {0x4DE0, result::kRight},
+                 {0x0F09, result::kNextField},
+                 {0x0F00, result::kPreviousField},  // Shift+Tab
+                 {0x011B, result::kCancel}};
     for (const Case& c : cases) {
         pc.PushKey(c.key);
         EXPECT_EQ(RunList(list, NumberedRow, ListColours{7, 1, 15, 4, 0, 14, 5}, Rect{7, 10, 18, 40}, 0), c.result);

@@ -87,6 +87,9 @@ TEST_F(Menus, ClicksHitTheWholeVisibleTextAndLeaveOutsideTheArea) {
     pc.PushKey(0x0F09);
     EXPECT_EQ(RunMenu(kMainMenu, kMainCount, MenuColours{7, 8, 8, 15, 4, 14}, Rect{1, 1, 1, 80}, 0),
               result::kNextField);
+    pc.PushKey(0x0F00);  // Shift+Tab
+    EXPECT_EQ(RunMenu(kMainMenu, kMainCount, MenuColours{7, 8, 8, 15, 4, 14}, Rect{1, 1, 1, 80}, 0),
+              result::kPreviousField);
 }
 
 TEST_F(Menus, UpAndDownInTheColourGridFollowTheColumn) {
@@ -153,6 +156,20 @@ TEST_F(Menus, LabelsAndButtonsInAButtonMenu) {
     EXPECT_EQ(RunButtonMenu(items, 5, MenuColours{7, 1, 8, 15, 0, 14}, 0), -4);
     pc.PushKeys({0x0F09, 0x0F09, 0x0F09, 0x4D00, 0x1C0D});  // back on the choices; Right moves
     EXPECT_EQ(RunButtonMenu(items, 5, MenuColours{7, 1, 8, 15, 0, 14}, 0), 2);
+    // Shift+Tab goes the same way back: Button16, Cancel, the choices.
+    struct Back {
+        std::vector<uint16_t> keys;
+        int result;
+    } backs[] = {
+        {{0x0F00, 0x1C0D}, -4},
+        {{0x0F00, 0x0F00, 0x1C0D}, result::kCancel},
+        {{0x0F00, 0x0F00, 0x0F00, 0x4D00, 0x1C0D}, 2},
+        {{0x0F09, 0x0F09, 0x0F00, 0x1C0D}, result::kCancel},  // Tab twice, back once
+    };
+    for (const Back& back : backs) {
+        for (uint16_t key : back.keys) pc.PushKey(key);
+        EXPECT_EQ(RunButtonMenu(items, 5, MenuColours{7, 1, 8, 15, 0, 14}, 0), back.result) << back.keys.size();
+    }
     // A click anywhere is no way out of a button menu.
     pc.Click(20, 20, 1001);
     pc.PushKeyAt(1010, 0x011B);
