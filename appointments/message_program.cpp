@@ -5,9 +5,9 @@
 
 #include "appointments/scan.h"
 #include "dialogs/editor_viewer_dialog.h"
+#include "frame/screen_frame.h"
 #include "help/help_topics.h"
 #include "help/settings_notices.h"
-#include "frame/screen_frame.h"
 #include "platform/dos_error.h"
 #include "platform/platform.h"
 #include "platform/program_folder.h"
@@ -137,6 +137,12 @@ int AfterEditing(const char* name) {
     const char* path = ProgramFile(backup);
     platform::FindData found;
     if (DirSearch().FindFirst(path, kEveryAttribute, found) != 0) return 1;
+    // A read-only backup is kept as a read-only message is: the file system would let the
+    // folder's owner delete it all the same.
+    if (found.attributes & platform::kAttrReadOnly) {
+        ShowTopicNotice(Topic::FileCantBeDeleted);
+        return 0;
+    }
     if (AskTopic(Topic::DeleteBakFile) != KeyEnter) return 1;
     return DeleteFile(ProgramFile(backup));
 }
