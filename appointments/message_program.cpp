@@ -67,7 +67,8 @@ void DrawHeader(ProgramKind kind, const ProgramChoice& choice, const char* name)
     WriteText(3, 1, kGreen, kBlack, "Options: ");
     WriteText(3, 10, kYellow, kBlack, choice.options);
     // The line feed leaves the cursor on row 6, where the program's own output begins.
-    WriteText(5, 1, kCyan, kBlack, "Loading ...\n");
+    WriteText(5, 1, kCyan, kBlack, "Loading ...");
+    OutputText("\n");
 }
 
 int StartProgram(ProgramKind kind, const ProgramChoice& choice, const char* name) {
