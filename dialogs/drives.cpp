@@ -241,7 +241,7 @@ int ReadDirectoryBlock(DirectoryBlock& record, const char* pattern) {
         if (std::strcmp(found.name, ".") == 0) continue;
         // Room is asked for only by an entry that is kept: a full block still takes the
         // skipped entries (".", files in a directory listing) that come after its last one.
-        // Asking before the filters, as DOS's order of steps would, answers "out of memory"
+        // Asking before the filters would answer "out of memory"
         // (and ends the selector) for a listing that fits, whenever the folder's order puts
         // a file after the directory that filled the block.
         std::size_t length = std::strlen(found.name);
