@@ -363,8 +363,9 @@ TEST_F(ReminderTest, DateLineInTheCountryOrders) {
     }
 }
 
-// Names whose dates compose to another name, beside things named like messages that hold no
-// file: each row is its own file's, and the viewer gets the file that was picked.
+// Names whose dates compose to another name (00-05-93.APT and 1$-05-93.APT to $$-05-93.APT, the
+// read-only 03-00-20.APT to 03-$$-20.APT), beside things named like messages that hold no file:
+// each row is its own file's, and the viewer gets the file that was picked.
 TEST_F(ReminderTest, EachRowIsTheFileItWasFoundBy) {
     for (const char* name : kMarchMessages) fs::remove(folder_->File(name));
     const struct {
@@ -376,7 +377,7 @@ TEST_F(ReminderTest, EachRowIsTheFileItWasFoundBy) {
          fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec},
         {"$$-05-93.APT", 77,
          fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec},
-        {"03-00-27.APT", 11, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+        {"03-00-20.APT", 11, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
         {"1$-05-93.APT", 19,
          fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec},
         {"target", 5, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec},
@@ -385,21 +386,23 @@ TEST_F(ReminderTest, EachRowIsTheFileItWasFoundBy) {
         folder_->Write(f.name, std::string(f.bytes, 'x'));
         fs::permissions(folder_->File(f.name), f.mode);
     }
-    fs::create_symlink("target", folder_->File("03-09-27.APT"));  // a link to a file: a message
-    ASSERT_EQ(mkfifo(folder_->File("03-10-27.APT").c_str(), 0666), 0);
-    fs::create_directory(folder_->File("03-11-27.APT"));
+    fs::create_symlink("target", folder_->File("03-09-20.APT"));  // a link to a file: a message
+    ASSERT_EQ(mkfifo(folder_->File("03-10-20.APT").c_str(), 0666), 0);
+    fs::create_directory(folder_->File("03-11-20.APT"));
     int unixSocket = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(unixSocket, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::string socketPath = folder_->File("03-12-27.APT");
+    std::string socketPath = folder_->File("03-12-20.APT");
     ASSERT_LT(socketPath.size(), sizeof address.sun_path);
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
     ASSERT_EQ(bind(unixSocket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    fs::create_symlink("nothing", folder_->File("03-13-27.APT"));
+    fs::create_symlink("nothing", folder_->File("03-13-20.APT"));
 
+    // On the real date: every name here is belated from April 2020 on, and a run under
+    // libfaketime as another user would leave that user's files in /dev/shm.
     LaunchOptions options = Start();
-    options.fakeTime = "2027-03-15 10:00:00";
+    options.fakeTime.clear();
     if (geteuid() == 0) {
         // Root may write any file: the read-only one is only read-only to another user.
         const struct passwd* nobody = getpwnam("nobody");
@@ -416,8 +419,8 @@ TEST_F(ReminderTest, EachRowIsTheFileItWasFoundBy) {
     ASSERT_TRUE(session.WaitForText(" Messages Found ", kWaitMs));
     ASSERT_TRUE(session.WaitForQuiet());
     EXPECT_EQ(Columns(session, 11, 7, 33), " multimonth  5, 1993        42   ");
-    EXPECT_EQ(Columns(session, 12, 7, 33), "     March  0, 2027        11  R ");
-    EXPECT_EQ(Columns(session, 13, 7, 33), "     March  9, 2027         5    ");
+    EXPECT_EQ(Columns(session, 12, 7, 33), "     March  0, 2020        11  R ");
+    EXPECT_EQ(Columns(session, 13, 7, 33), "     March  9, 2020         5    ");
     EXPECT_EQ(Columns(session, 19, 22, 17), " 3 file(s) found ");
 
     session.SendKey(Key::Enter);
@@ -431,7 +434,7 @@ TEST_F(ReminderTest, EachRowIsTheFileItWasFoundBy) {
     ASSERT_TRUE(session.WaitForQuiet());
     session.SendKey(Key::Enter);
     ASSERT_TRUE(session.WaitForText(" THIS FILE CAN'T BE DELETED ", kWaitMs));
-    EXPECT_NE(Log("viewer").find("[" + Path("03-00-27.APT") + "]"), std::string::npos);
+    EXPECT_NE(Log("viewer").find("[" + Path("03-00-20.APT") + "]"), std::string::npos);
     for (const auto& f : files) EXPECT_TRUE(Exists(f.name)) << f.name;
     session.Kill();
     close(unixSocket);
