@@ -67,7 +67,8 @@ void DrawHeader(ProgramKind kind, const ProgramChoice& choice, const char* name)
     WriteText(3, 1, kGreen, kBlack, "Options: ");
     WriteText(3, 10, kYellow, kBlack, choice.options);
     // The line feed leaves the cursor on row 6, where the program's own output begins.
-    WriteText(5, 1, kCyan, kBlack, "Loading ...\n");
+    WriteText(5, 1, kCyan, kBlack, "Loading ...");
+    OutputText("\n");
 }
 
 int StartProgram(ProgramKind kind, const ProgramChoice& choice, const char* name) {
@@ -138,6 +139,12 @@ int AfterEditing(const char* name) {
     const char* path = ProgramFile(backup);
     platform::FindData found;
     if (DirSearch().FindFirst(path, kEveryAttribute, found) != 0) return 1;
+    // A read-only backup is kept as a read-only message is: the file system would let the
+    // folder's owner delete it all the same.
+    if (found.attributes & platform::kAttrReadOnly) {
+        ShowTopicNotice(Topic::FileCantBeDeleted);
+        return 0;
+    }
     if (AskTopic(Topic::DeleteBakFile) != KeyEnter) return 1;
     return DeleteFile(ProgramFile(backup));
 }

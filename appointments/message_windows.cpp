@@ -250,8 +250,10 @@ int Act(ScanMode mode) {
     } else {
         ListRecord& list = appointments::state.messagesFocus == FocusLeft ? appointments::state.specificDateList
                                                                           : appointments::state.multiDateList;
-        uint8_t attributes = ComposeAppointmentName(EntryAt(list, list.selected));
-        result = RunMessageProgram(appointments::state.nameTemplate, attributes,
+        // The file the record was made from: its name composed from the dates may be another
+        // file's (00-05-93.APT composes to $$-05-93.APT).
+        const AppointmentEntry& entry = EntryAt(list, list.selected);
+        result = RunMessageProgram(entry.name, entry.attributes,
                                    mode == ScanMode::Search ? ProgramKind::Viewer : ProgramKind::Editor);
     }
     if (result == 0) return 0;

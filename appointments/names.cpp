@@ -40,7 +40,10 @@ void MakeSearchPattern() {
 NameClass ParseAppointmentName(const char* name, uint32_t size, uint8_t attributes, AppointmentEntry& entry) {
     // The DOS pattern lets "?" match a missing character, so a reported name may be shorter
     // than twelve; the date positions must still lie inside it.
-    if (std::strlen(name) < kYearAt + 2) return NameClass::Invalid;
+    // A longer one (the host's names are not 8.3) is no message name: the record could not
+    // hold it.
+    size_t length = std::strlen(name);
+    if (length < kYearAt + 2 || length > kAppointmentNameLength) return NameClass::Invalid;
     bool anyField = false;
     AppointmentEntry parsed;
 
@@ -75,6 +78,7 @@ NameClass ParseAppointmentName(const char* name, uint32_t size, uint8_t attribut
 
     parsed.attributes = attributes;
     parsed.size = size;
+    std::memcpy(parsed.name, name, length);
     entry = parsed;
     return anyField ? NameClass::MultiDate : NameClass::SpecificDate;
 }

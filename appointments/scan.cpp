@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <vector>
 
 #include "appointments/appointments_state.h"
@@ -75,18 +74,6 @@ bool IsToday(const AppointmentEntry& entry) {
     return entry.year == today.year && entry.month == today.month && entry.day == today.day;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// True when the name is the one ComposeAppointmentName makes of its record: each date pair
-// two digits or "$$". Only such records can read their details later by the composed name.
-bool ComposesBack(const char* name) {
-    for (int at : {0, 3, 6}) {
-        char a = name[at], b = name[at + 1];
-        if (!((a == '$' && b == '$') || (IsDigit(a) && IsDigit(b)))) return false;
-    }
-    return true;
-}
-
 void TakeDetails(AppointmentEntry& entry, const platform::FindData& found) {
     entry.size = found.size;
     entry.attributes = found.attributes;
@@ -108,7 +95,7 @@ struct Kept {
 // read the directory).
 int FillCatalogue(AppointmentCatalogue& catalogue, const std::vector<AppointmentEntry>& records, long& stored) {
     stored = -1;
-    if (ObtainLargestBlock(catalogue.block) == nullptr) return 1;
+    if (ObtainLargestBlock(catalogue.block, kCatalogueParagraphs) == nullptr) return 1;
     stored = 0;
     catalogue.freeBytes = catalogue.block.size;
     for (const AppointmentEntry& entry : records) {
@@ -166,11 +153,9 @@ void ChooseInitialFocus(ScanMode mode) {
 
 void CompleteRecord(AppointmentEntry& entry) {
     if (entry.attributes != kDetailsPending) return;
-    ComposeAppointmentName(entry);
     platform::FindData found;
     // Gone since the scan: nothing to tell of it.
-    if (DirSearch().ReadDetails(ProgramFile(appointments::state.nameTemplate), found) != 0)
-        found = platform::FindData{};
+    if (DirSearch().ReadDetails(ProgramFile(entry.name), found) != 0) found = platform::FindData{};
     TakeDetails(entry, found);
 }
 
@@ -182,11 +167,15 @@ int ScanAppointments(ScanMode mode) {
 
     // One pass over the directory for both catalogues; each is then filled as if it had had
     // a pass of its own, with the same records, order and limits. A file's size and
-    // attributes are read when its row is first drawn or it is opened.
+    // attributes are read, by the name it was found by, when its row is first drawn or it is
+    // opened.
     Kept specific, multi;
     platform::FindData found;
     for (int rc = DirSearch().FindFirstName(pattern, kEveryAttribute, found); rc == kFindOk;
          rc = DirSearch().FindNext(found)) {
+        // Only a file's data can be a message: a directory, a pipe or a dangling link of that
+        // name would be handed to the viewer, or deleted.
+        if (!found.regularFile) continue;
         AppointmentEntry entry;
         NameClass kind = ParseAppointmentName(found.name, 0, kDetailsPending, entry);
         if (kind == NameClass::Invalid) continue;
@@ -201,11 +190,6 @@ int ScanAppointments(ScanMode mode) {
                 continue;
             }
             if (KeepForSearch(kind, entry) == 0) continue;
-        }
-        if (!ComposesBack(found.name)) {
-            platform::FindData details;
-            if (DirSearch().ReadDetails(ProgramFile(found.name), details) != 0) details = platform::FindData{};
-            TakeDetails(entry, details);
         }
         kept.records.push_back(entry);
     }

@@ -11,7 +11,10 @@
 enum class ScanMode { Search = 0, Appointments = 1 };
 
 constexpr uint16_t kCatalogueEmpty = 0xFFFF;   // last index of an empty catalogue
-constexpr uint16_t kCatalogueCapacity = 8190;  // records in one 65,520-byte block
+constexpr uint16_t kCatalogueCapacity = 8190;  // records in one catalogue
+// The most a catalogue's block takes: exactly 8,190 records.
+constexpr uint16_t kCatalogueParagraphs = (kCatalogueCapacity * sizeof(AppointmentEntry) + 15) / 16;
+static_assert(kCatalogueParagraphs * 16 / sizeof(AppointmentEntry) == kCatalogueCapacity);
 
 struct AppointmentCatalogue {
     MemoryBlock block;
@@ -35,8 +38,7 @@ struct TodaysMessageRecord {
 // The attribute byte of a record whose size and attributes are not read yet (no file has all
 // eight bits); CompleteRecord reads them.
 constexpr uint8_t kDetailsPending = 0xFF;
-// Reads the size and attributes of a record that has them pending, by the record's name.
-// Leaves that name in the name template when it reads.
+// Reads the size and attributes of a record that has them pending, by the record's own name.
 void CompleteRecord(AppointmentEntry& entry);
 
 // 0 nothing found, 1 memory ran out (or a catalogue was full), 2 something found.

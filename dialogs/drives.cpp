@@ -241,6 +241,9 @@ int ReadDirectoryBlock(DirectoryBlock& record, const char* pattern) {
         if (std::strcmp(found.name, ".") == 0) continue;
         // Room is asked for only by an entry that is kept: a full block still takes the
         // skipped entries (".", files in a directory listing) that come after its last one.
+        // Asking before the filters would answer "out of memory" (and end the selector) for a
+        // listing that fits, whenever the folder's order puts a file after the directory that
+        // filled the block.
         std::size_t length = std::strlen(found.name);
         uint32_t needed = record.entrySize + (length >= kNameFieldSize ? static_cast<uint32_t>(length + 1) : 0);
         if (record.block.size < needed) return -1;

@@ -19,6 +19,9 @@ struct FindData {
     uint16_t time = 0;  // DOS packed: bits 0-4 seconds / 2, 5-10 minute, 11-15 hour
     uint16_t date = 0;  // DOS packed: bits 0-4 day, 5-8 month, 9-15 year - 1980
     uint32_t size = 0;
+    // The entry holds a file's data: a regular file, or a link to one. Not a directory, a
+    // volume label, a device, a pipe, a socket or a link to nothing, whatever its name.
+    bool regularFile = false;
     int searchId = -1;  // the platform's handle of the running search
 };
 

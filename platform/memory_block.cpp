@@ -9,16 +9,16 @@ constexpr int kParagraph = 16;
 
 }  // namespace
 
-void* ObtainLargestBlock(MemoryBlock& block) {
+void* ObtainLargestBlock(MemoryBlock& block, uint16_t mostParagraphs) {
     void* address = nullptr;
     uint16_t largest = 0;
     if (MemoryArena().AllocateBlock(kAskForEverything, address, largest) == 0) {
-        // More than a DOS machine could ever have free: give it back and take the most a
-        // catalogue may use.
+        // More than a DOS machine could ever have free: give it back and take the most the
+        // caller may use.
         MemoryArena().FreeBlock(address);
         largest = kAskForEverything;
     }
-    uint16_t paragraphs = largest < kLargestBlockParagraphs ? largest : kLargestBlockParagraphs;
+    uint16_t paragraphs = largest < mostParagraphs ? largest : mostParagraphs;
     address = nullptr;
     if (MemoryArena().AllocateBlock(paragraphs, address, largest) != 0 || address == nullptr) {
         block.address = nullptr;
@@ -33,7 +33,7 @@ void* ObtainLargestBlock(MemoryBlock& block) {
 int ResizeBlock(MemoryBlock& block, uint32_t bytes) {
     if (block.address == nullptr) return 1;
     uint32_t paragraphs = (bytes + kParagraph - 1) / kParagraph;
-    if (paragraphs > kLargestBlockParagraphs) return 1;
+    if (paragraphs > kAskForEverything) return 1;
     uint16_t largest = 0;
     if (MemoryArena().ResizeBlock(block.address, static_cast<uint16_t>(paragraphs), largest) != 0) return 1;
     block.size = paragraphs * kParagraph;

@@ -7,11 +7,11 @@ struct MemoryBlock {
     uint32_t size = 0;        // bytes, a multiple of 16
 };
 
-constexpr uint16_t kLargestBlockParagraphs = 4095;  // 65,520 bytes, the most one block may hold
+constexpr uint16_t kLargestBlockParagraphs = 4095;  // 65,520 bytes, the most a listing's block holds
 
-// Takes the largest free block (at most 4,095 paragraphs); its address, or null when no
+// Takes the largest free block, but at most mostParagraphs; its address, or null when no
 // memory could be had.
-void* ObtainLargestBlock(MemoryBlock& block);
+void* ObtainLargestBlock(MemoryBlock& block, uint16_t mostParagraphs = kLargestBlockParagraphs);
 // Shrinks or grows the block in place to hold `bytes`; 0 on success, non-zero on failure
 // (also when the descriptor holds no block).
 int ResizeBlock(MemoryBlock& block, uint32_t bytes);

@@ -38,9 +38,13 @@ void TextOutput::NewLine() {
     SetPosition(row, left_);
 }
 
-void TextOutput::Output(std::string_view text) {
+void TextOutput::Output(std::string_view text) { Put(text, true); }
+
+void TextOutput::OutputGlyphs(std::string_view text) { Put(text, false); }
+
+void TextOutput::Put(std::string_view text, bool lineFeeds) {
     for (char ch : text) {
-        if (ch == '\n') {
+        if (ch == '\n' && lineFeeds) {
             NewLine();
             continue;
         }

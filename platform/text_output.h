@@ -29,12 +29,16 @@ public:
     // Wrap off: characters past the window's right edge are dropped, the screen never scrolls.
     // Wrap on: output goes on at the next row of the window, scrolling it at its bottom.
     void Output(std::string_view text);
+    // The same, but every byte is a character of its own, '\n' too (the glyph of code 10):
+    // for texts that come from outside, such as file names, and for saved screen cells.
+    void OutputGlyphs(std::string_view text);
     // Blanks the text window in the current colours and puts the position at its top left.
     void ClearWindow();
 
 private:
     uint8_t Attribute() const;
     void NewLine();
+    void Put(std::string_view text, bool lineFeeds);
 
     Video& video_;
     int textColour_ = 7;

@@ -10,11 +10,15 @@ constexpr uint8_t kRightPressBit = 0x08;
 constexpr uint32_t kDoubleClickTicks = 10;
 constexpr uint32_t kFirstRepeatTicks = 10;
 
-// RepeatFast repeats on every pass of the wait loop once the first repeat came. On a machine
-// that waits instead of polling, a pass is a tick: this is the tick of the last fast repeat.
-// (A repeat on every call without waiting would keep the processor busy and run a held
-// scroll arrow to the end of the list in an instant.)
-uint32_t lastFastRepeat = 0;
+// RepeatFast repeats on every pass of the wait loop once the first repeat came. A pass here
+// is one short wait (Clock::WaitOnePass, a tenth of a tick): a repeat on every call without
+// waiting would keep the processor busy while the button is held and show none of the steps.
+// Set by that wait, taken by the repeat it allows.
+bool passWaited = false;
+
+bool RepeatsFast(RepeatMode mode) {
+    return mode != NoRepeat && (mode & 2) == 0 && toolkit::state.mouseState.repeatState == 2;
+}
 }  // namespace
 
 void OpenPointerGuard(uint16_t token) {
@@ -69,8 +73,7 @@ uint32_t RepeatDeadline(RepeatMode mode) {
     const MouseStateRecord& m = toolkit::state.mouseState;
     if (mode == NoRepeat || m.repeatState == 0) return platform::kNoDeadline;
     if (m.repeatState == 1) return m.pressTime + kFirstRepeatTicks + 1;
-    if (mode & 2) return m.pressTime + 2;
-    return lastFastRepeat + 1;
+    return m.pressTime + 2;
 }
 
 // Makes a click of the held left button when its repeat is due.
@@ -85,11 +88,11 @@ void AutoRepeat(RepeatMode mode) {
         m.repeatState = 2;
     } else if (mode & 2) {
         m.pressTime += 1;
-    } else {
-        // RepeatFast leaves pressTime at press + 10, so every pass is due; one a tick here.
-        if (now == lastFastRepeat) return;
+    } else if (!passWaited) {
+        // RepeatFast leaves pressTime at press + 10, so every pass is due: once a pass.
+        return;
     }
-    lastFastRepeat = now;
+    passWaited = false;
     m.clickKind = 1;
 }
 }  // namespace
@@ -159,7 +162,12 @@ EventCode ReadEvent(RepeatMode mode, WheelEvents wheel, bool* helpShown) {
         if (ButtonsDown(1) == 0) m.repeatState = 0;
         AutoRepeat(mode);
         if (m.clickKind == 0) {
-            Ticks().WaitForInput(RepeatDeadline(mode));
+            if (RepeatsFast(mode)) {
+                Ticks().WaitOnePass();
+                passWaited = true;
+            } else {
+                Ticks().WaitForInput(RepeatDeadline(mode));
+            }
             continue;
         }
         if (m.repeatState == 0) m.repeatState = 1;  // a new click arms the auto-repeat

@@ -31,7 +31,10 @@ void OutputSpan(std::string_view text) {
 void WriteSpan(int row, int column, int foreground, int background, std::string_view text) {
     SetColours(foreground, background);
     Text().SetPosition(row, column);
-    OutputSpan(text);
+    // A text put in a place is drawn there whole: a control character in it (a file name's
+    // newline, a saved cell) shows as its glyph and never breaks the line over a frame.
+    PointerGuard guard(TokenText);
+    Text().OutputGlyphs(text);
 }
 
 void OutputText(const char* text) { OutputSpan(text); }

@@ -18,8 +18,9 @@ constexpr int kMarkupMax = 161;
 // Foreground 0-31 (16-31 blinking), background 0-15 (8-15 bright while blinking is off).
 void SetColours(int foreground, int background);
 // Writes at the current text position under the pointer guard; never wraps past the edge
-// while wrapping is off.
+// while wrapping is off. '\n' moves to the start of the next row.
 void OutputText(const char* text);
+// These write at a place: every byte is drawn as its glyph, a control character too.
 void WriteText(int row, int column, int foreground, int background, const char* text);
 void WriteMarkup(int row, int column, int foreground, int background, int hotForeground, const char* text);
 // Blanks the whole row, then writes the text from the column (no markup).

@@ -551,6 +551,7 @@ void HostDirectorySearch::FillDetails(const struct stat& info, bool readOnlyFs, 
     found.attributes = TypeAttributes(info.st_mode, dots, found.name);
     if (!dots && (readOnlyFs || !CallerMayWrite(info))) found.attributes |= kAttrReadOnly;
     found.size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint32_t>(std::min<long long>(info.st_size, 0xFFFFFFFFLL));
+    found.regularFile = S_ISREG(info.st_mode);
     // Files written together share their second; localtime_r is worked once for each.
     if (info.st_mtime != packedSeconds_) {
         packedSeconds_ = info.st_mtime;
@@ -688,6 +689,7 @@ int HostDirectorySearch::Deliver(int id, FindData& found) {
             FillDetails(info, search.readOnlyFs, found);
         } else {
             found.attributes = attrs;
+            found.regularFile = S_ISREG(type);
             found.size = 0;
             found.date = 0;
             found.time = 0;

@@ -215,4 +215,18 @@ void HostClock::WaitForInput(uint32_t deadline) {
     }
 }
 
+void HostClock::WaitOnePass() {
+    constexpr int kPassMs = 5;  // a tenth of a tick, rounded down
+    terminal::WantInput();
+    if (!pump_) {
+        usleep(kPassMs * 1000);
+        return;
+    }
+    if (pump_->Poll() || pump_->KeyWaiting()) {
+        pump_->ShowScreen();
+        return;
+    }
+    pump_->Wait(kPassMs);
+}
+
 }  // namespace platform::host

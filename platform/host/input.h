@@ -85,6 +85,7 @@ public:
     void Beep() override;
     void WaitUntilTick(uint32_t tick) override;
     void WaitForInput(uint32_t deadline) override;
+    void WaitOnePass() override;
 
 private:
     InputPump* pump_;  // nullptr in the launcher: nothing to read or show

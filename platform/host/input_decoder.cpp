@@ -203,17 +203,46 @@ void InputDecoder::AddSequence(std::string_view bytes, uint16_t code) {
 }
 
 void InputDecoder::Feed(std::string_view bytes, std::vector<InputEvent>& out) {
+    for (size_t at = 0; at < bytes.size(); at += kFeedPiece) FeedPiece(bytes.substr(at, kFeedPiece), out);
+}
+
+void InputDecoder::FeedPiece(std::string_view bytes, std::vector<InputEvent>& out) {
     pending_.append(bytes);
     size_t at = 0;
     while (at < pending_.size()) {
-        size_t used = DecodeOne(std::string_view(pending_).substr(at), false, out);
-        if (used == 0) break;
+        if (skipping_) {
+            at = SkipCutSequence(at);
+            continue;
+        }
+        // No item is longer than kLongestSequence: the decoders never look further, so an
+        // unfinished sequence costs the same on every read however long it has gone on.
+        std::string_view rest = std::string_view(pending_).substr(at);
+        size_t used = DecodeOne(rest.substr(0, kLongestSequence + 1), false, out);
+        if (used == 0) {
+            if (rest.size() <= kLongestSequence) break;
+            at += kLongestSequence + 1;
+            skipping_ = true;
+            continue;
+        }
         at += used;
     }
     pending_.erase(0, at);
 }
 
+size_t InputDecoder::SkipCutSequence(size_t at) {
+    for (; at < pending_.size(); ++at) {
+        unsigned char c = static_cast<unsigned char>(pending_[at]);
+        if (c >= 0x20 && c <= 0x3F) continue;  // parameter and intermediate bytes
+        // A final byte ends the sequence with it; anything else (a control, another Esc)
+        // ends it before and is read as itself.
+        skipping_ = false;
+        return c >= 0x40 && c <= 0x7E ? at + 1 : at;
+    }
+    return at;
+}
+
 void InputDecoder::Flush(std::vector<InputEvent>& out) {
+    skipping_ = false;
     size_t at = 0;
     while (at < pending_.size()) at += DecodeOne(std::string_view(pending_).substr(at), true, out);
     pending_.clear();

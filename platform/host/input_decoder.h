@@ -35,9 +35,21 @@ public:
     // No more bytes are coming for the unfinished sequence (the Esc delay has passed):
     // a lone Esc is the Esc key, Esc and a character is Alt and that character.
     void Flush(std::vector<InputEvent>& out);
-    bool Pending() const { return !pending_.empty(); }
+    bool Pending() const { return !pending_.empty() || skipping_; }
+
+    // An escape sequence longer than any a terminal sends as a key or a mouse report (an
+    // unterminated ESC [ < pasted in, with megabytes of digits after it) is cut at this
+    // length; the rest of its parameters is dropped as it comes, up to its final byte.
+    static constexpr size_t kLongestSequence = 64;
+    // Feed takes its bytes in pieces of this size.
+    static constexpr size_t kFeedPiece = 256;
+    // What the decoder holds of an unfinished item after Feed: at most kLongestSequence.
+    size_t HeldBytes() const { return pending_.size(); }
 
 private:
+    void FeedPiece(std::string_view bytes, std::vector<InputEvent>& out);
+    // Drops the parameter bytes of a cut sequence from `at` on; returns where it stopped.
+    size_t SkipCutSequence(size_t at);
     size_t DecodeOne(std::string_view s, bool final, std::vector<InputEvent>& out);
     size_t DecodeEscape(std::string_view s, bool final, std::vector<InputEvent>& out);
     size_t DecodeCsi(std::string_view s, bool final, std::vector<InputEvent>& out);
@@ -50,6 +62,7 @@ private:
     };
     std::vector<Sequence> sequences_;
     std::string pending_;
+    bool skipping_ = false;  // in the rest of a cut sequence
     bool utf8_ = true;
     uint16_t legacyButtons_ = 0;  // buttons down, for the X10 reports that cannot name a release
 };

@@ -23,7 +23,7 @@
 namespace platform::host {
 
 namespace {
-constexpr size_t kBlockBytes = static_cast<size_t>(kLargestBlockParagraphs) * 16;
+constexpr size_t kBlockBytes = static_cast<size_t>(kHostBlockParagraphs) * 16;
 }  // namespace
 
 SystemDate HostCalendar::GetDate() {
@@ -55,9 +55,9 @@ HostMemory::~HostMemory() {
 }
 
 int HostMemory::AllocateBlock(uint16_t paragraphs, void*& block, uint16_t& largest) {
-    largest = kLargestBlockParagraphs;
+    largest = kHostBlockParagraphs;
     block = nullptr;
-    if (paragraphs > kLargestBlockParagraphs) return kNotEnoughMemory;
+    if (paragraphs > kHostBlockParagraphs) return kNotEnoughMemory;
     // Pages nobody touches cost nothing, so the whole segment is taken at once.
     block = std::malloc(kBlockBytes);
     if (!block) {
@@ -69,10 +69,10 @@ int HostMemory::AllocateBlock(uint16_t paragraphs, void*& block, uint16_t& large
 }
 
 int HostMemory::ResizeBlock(void* block, uint16_t paragraphs, uint16_t& largest) {
-    largest = kLargestBlockParagraphs;
+    largest = kHostBlockParagraphs;
     auto it = blocks_.find(block);
     if (it == blocks_.end()) return kBadMemoryBlock;
-    if (paragraphs > kLargestBlockParagraphs) return kNotEnoughMemory;
+    if (paragraphs > kHostBlockParagraphs) return kNotEnoughMemory;
     it->second = paragraphs;
     return 0;
 }

@@ -38,7 +38,9 @@ private:
     std::map<void*, uint16_t> blocks_;
 };
 
-constexpr uint16_t kLargestBlockParagraphs = 4095;
+// The most one block holds: a catalogue of 8,190 records with their names (196,560 bytes)
+// fits, with room to spare.
+constexpr uint16_t kHostBlockParagraphs = 0x4000;
 
 class HostEnvironment : public Environment {
 public:

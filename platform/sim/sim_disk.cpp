@@ -100,6 +100,7 @@ platform::FindData EntryOf(const std::string& name, const SimDisk::Node& node) {
     data.date = node.date;
     data.time = node.time;
     data.size = static_cast<uint32_t>(node.contents.size());
+    data.regularFile = (node.attributes & (kAttrDirectory | kAttrVolume)) == 0;
     return data;
 }
 

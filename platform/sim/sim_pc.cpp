@@ -258,6 +258,15 @@ void SimClock::WaitForInput(uint32_t deadline) {
     }
 }
 
+void SimClock::WaitOnePass() {
+    ++passWaits;
+    if (passTick_ != ticks) {
+        passTick_ = ticks;
+        passesInTick_ = 0;
+    }
+    AdvanceTo(++passesInTick_ >= platform::kPassesPerTick ? ticks + 1 : ticks);
+}
+
 // ---- Environment -----------------------------------------------------------------------
 
 const char* SimEnvironment::GetVariable(const char* name) {

@@ -124,6 +124,8 @@ public:
     void Beep() override { ++beeps; }
     void WaitUntilTick(uint32_t tick) override;
     void WaitForInput(uint32_t deadline) override;
+    // kPassesPerTick passes make a tick: the clock moves on with every tenth.
+    void WaitOnePass() override;
 
     void Connect(SimKeyboard* keyboard, SimMouse* mouse, SimEnvironment* environment) {
         keyboard_ = keyboard;
@@ -156,6 +158,7 @@ public:
     uint32_t ticks = 1000;
     int tickWaits = 0;
     int inputWaits = 0;
+    int passWaits = 0;
     int beeps = 0;
 
 private:
@@ -167,6 +170,8 @@ private:
     std::vector<Scheduled> scheduled_;
     uint64_t nextOrder_ = 0;
     int polls_ = 0;
+    uint32_t passTick_ = 0;  // the tick the passes of passesInTick_ were made in
+    int passesInTick_ = 0;
 };
 
 // ---- Calendar ------------------------------------------------------------------------

@@ -180,18 +180,36 @@ TEST_F(MessageProgramTest, FailedDeletions) {
     pc.ScriptProgram(nullptr);
 }
 
+// Hidden or system, the backup is found and offered for deletion; read-only, it is kept as
+// a read-only message is, without a question.
 TEST_F(MessageProgramTest, TheBackupIsFoundWhateverItsAttributes) {
+    const struct {
+        uint8_t attributes;
+        const char* shown;
+        int result;  // after Ok to what is shown
+        bool kept;
+    } cases[] = {
+        {platform::kAttrHidden, " DO YOU NEED TO DELETE .BAK FILE? ", 1, false},
+        {platform::kAttrSystem | platform::kAttrArchive, " DO YOU NEED TO DELETE .BAK FILE? ", 1, false},
+        {platform::kAttrReadOnly, " THIS FILE CAN'T BE DELETED ", 0, true},
+        {platform::kAttrReadOnly | platform::kAttrHidden, " THIS FILE CAN'T BE DELETED ", 0, true},
+    };
     AddMessage("03-15-93.APT");
-    AddMessage("03-15-93.BAK", platform::kAttrHidden);
-    EXPECT_TRUE(RunsOutOfInput([] { RunMessageProgram("03-15-93.APT", 0, ProgramKind::Editor); }));
-    EXPECT_TRUE(ScreenShows(" DO YOU NEED TO DELETE .BAK FILE? "));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.attributes));
+        if (Exists("03-15-93.BAK")) pc.RemoveFile("C:\\KELVARIN\\03-15-93.BAK");
+        AddMessage("03-15-93.BAK", c.attributes);
+        size_t runs = pc.Runs().size();
+        EXPECT_TRUE(RunsOutOfInput([] { RunMessageProgram("03-15-93.APT", 0, ProgramKind::Editor); }));
+        EXPECT_TRUE(ScreenShows(c.shown));
 
-    Keys({sim::kKeyEnter});  // Ok to the .BAK question
-    EXPECT_EQ(RunMessageProgram("03-15-93.APT", 0, ProgramKind::Editor), 1);
-    EXPECT_FALSE(Exists("03-15-93.BAK"));
-    EXPECT_TRUE(Exists("03-15-93.APT"));
-    ASSERT_EQ(pc.Runs().size(), 2u);
-    EXPECT_EQ(pc.Runs()[1].program, "EDIT.EXE");
+        Keys({sim::kKeyEnter});  // Ok
+        EXPECT_EQ(RunMessageProgram("03-15-93.APT", 0, ProgramKind::Editor), c.result);
+        EXPECT_EQ(Exists("03-15-93.BAK"), c.kept);
+        EXPECT_TRUE(Exists("03-15-93.APT"));
+        ASSERT_EQ(pc.Runs().size(), runs + 2);
+        EXPECT_EQ(pc.Runs()[runs + 1].program, "EDIT.EXE");
+    }
 }
 
 }  // namespace

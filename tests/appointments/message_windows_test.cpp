@@ -214,8 +214,8 @@ TEST_F(MessageWindowsTest, ReadOnlyMessageCannotBeDeleted) {
     EXPECT_TRUE(Exists("03-15-93.APT"));
 }
 
-TEST_F(MessageWindowsTest, EnterOnAListEntryEditsTheComposedNameAndOffersTheBackup) {
-    AddMessage("1$-05-93.APT");  // listed and edited as $$-05-93
+TEST_F(MessageWindowsTest, EnterOnAListEntryEditsItAndOffersTheBackup) {
+    AddMessage("1$-05-93.APT");  // listed as $$-05-93, edited as itself
     AddMessage("03-15-93.APT");
     pc.ScriptProgram([&](const sim::ProgramRun& run, int& exitCode) {
         exitCode = 3;  // not looked at
@@ -234,21 +234,98 @@ TEST_F(MessageWindowsTest, EnterOnAListEntryEditsTheComposedNameAndOffersTheBack
     ASSERT_EQ(pc.Runs().size(), 3u);
     EXPECT_EQ(pc.Runs()[1].program, "EDIT.EXE");
     EXPECT_EQ(pc.Runs()[1].arguments[0], "C:\\KELVARIN\\03-15-93.APT");
-    EXPECT_EQ(pc.Runs()[2].arguments[0], "C:\\KELVARIN\\$$-05-93.APT");
+    EXPECT_EQ(pc.Runs()[2].arguments[0], "C:\\KELVARIN\\1$-05-93.APT");
     EXPECT_FALSE(Exists("03-15-93.BAK"));
     EXPECT_TRUE(Exists("03-15-93.APT"));
     EXPECT_FALSE(ScreenShows(".BAK FILE?"));
     EXPECT_EQ(pc.Text(4, 30, 22), " List of Appointments ");
 }
 
-TEST_F(MessageWindowsTest, ViewingALooselyWrittenNameFindsNoFileToDelete) {
-    AddMessage("$1-05-$$.APT");  // any month, the 5th: not due
-    AddMessage("1$-15-$$.APT");  // due today, composed as $$-15-$$
-    Keys({sim::kKeyEnter, sim::kKeyEnter});
-    EXPECT_TRUE(RunsOutOfInput([&] { Show(ScanMode::Search); }));
-    ASSERT_EQ(pc.Runs().size(), 1u);
-    EXPECT_EQ(pc.Runs()[0].arguments[0], "C:\\KELVARIN\\$$-15-$$.APT");
-    EXPECT_TRUE(ScreenShows(" THE FILE DOESN'T EXIST "));
+// Names whose dates compose back to another name: each row tells of its own file, and each
+// action is on it. 00-05-93.APT and 1$-05-93.APT would compose to $$-05-93.APT, the read-only
+// 03-00-27.APT to 03-$$-27.APT.
+class OwnNamesTest : public MessageWindowsTest {
+protected:
+    void SetUp() override {
+        MessageWindowsTest::SetUp();
+        pc.SetDate(2027, 3, 15);
+        ReadToday();
+        AddMessage("00-05-93.APT", platform::kAttrArchive, std::string(42, 'a'));
+        AddMessage("$$-05-93.APT", platform::kAttrArchive, std::string(77, 'b'));
+        AddMessage("03-00-27.APT", platform::kAttrReadOnly, std::string(11, 'c'));
+        AddMessage("1$-05-93.APT", platform::kAttrArchive, std::string(19, 'd'));
+    }
+    std::string Row(int row, int column) { return pc.Text(row, column, 31); }
+};
+
+TEST_F(OwnNamesTest, RowsShowTheirOwnFilesDetails) {
+    ASSERT_EQ(ScanAppointments(ScanMode::Appointments), 2);
+    appointments::state.messagesFocus = 3;  // both lists drawn passive
+    DrawMessageWindows(ScanMode::Appointments);
+    EXPECT_EQ(Row(7, 8), "multimonth  5, 1993        42  ");
+    EXPECT_EQ(Row(8, 8), "    March  0, 2027        11  R");
+    // Equal keys keep the directory's order.
+    EXPECT_EQ(Row(7, 43), "    ?????  5, 1993        77   ");
+    EXPECT_EQ(Row(8, 43), "    ?????  5, 1993        19   ");
+}
+
+TEST_F(OwnNamesTest, ActionsAreOnTheFileThatWasPicked) {
+    struct Case {
+        ScanMode mode;
+        std::vector<uint16_t> keys;  // from the left list's first row
+        const char* argument;        // the program's file
+        const char* question;        // what the user is told or asked after the run, or nullptr
+        const char* gone;            // deleted by the last Ok, or nullptr
+    } cases[] = {
+        {ScanMode::Search, {sim::kKeyEnter}, "00-05-93.APT", " DO YOU NEED TO DELETE THIS FILE? ", nullptr},
+        {ScanMode::Search, {sim::kKeyEnter, sim::kKeyEnter}, "00-05-93.APT", nullptr, "00-05-93.APT"},
+        {ScanMode::Search, {sim::kKeyDown, sim::kKeyEnter}, "03-00-27.APT", " THIS FILE CAN'T BE DELETED ", nullptr},
+        {ScanMode::Appointments,
+         {sim::kKeyTab, sim::kKeyDown, sim::kKeyEnter},
+         "1$-05-93.APT",
+         " DO YOU NEED TO DELETE .BAK FILE? ",
+         nullptr},
+        {ScanMode::Appointments,
+         {sim::kKeyTab, sim::kKeyDown, sim::kKeyEnter, sim::kKeyEnter},
+         "1$-05-93.APT",
+         nullptr,
+         "1$-05-93.BAK"},
+    };
+    // The editor leaves a backup of what it edited.
+    pc.ScriptProgram([&](const sim::ProgramRun& run, int&) {
+        if (run.program == "EDIT.EXE") pc.AddFile(run.arguments[0].substr(0, run.arguments[0].size() - 3) + "BAK", "");
+        return 0;
+    });
+    const char* const files[] = {"00-05-93.APT", "$$-05-93.APT", "03-00-27.APT", "1$-05-93.APT", "1$-05-93.BAK"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.argument << " after " << c.keys.size() << " keys");
+        appointments::state.messagesFocus = 0;
+        appointments::state.specificDateList.selected = appointments::state.multiDateList.selected = 0;
+        size_t before = pc.Runs().size();
+        for (uint16_t key : c.keys) Keys({key});
+        EXPECT_TRUE(RunsOutOfInput([&] { Show(c.mode); }));
+        ASSERT_EQ(pc.Runs().size(), before + 1);
+        EXPECT_EQ(pc.Runs()[before].arguments[0], std::string(kDirectory) + c.argument);
+        if (c.question) {
+            EXPECT_TRUE(ScreenShows(c.question));
+        }
+        for (const char* name : files) {
+            bool there = c.mode == ScanMode::Appointments || std::string(name) != "1$-05-93.BAK";
+            if (c.gone && std::string(name) == c.gone) there = false;
+            EXPECT_EQ(Exists(name), there) << name;
+        }
+        if (c.gone && !Exists(c.gone)) AddMessage(c.gone, platform::kAttrArchive, std::string(42, 'a'));
+        if (Exists("1$-05-93.BAK")) pc.RemoveFile(std::string(kDirectory) + "1$-05-93.BAK");
+    }
+}
+
+// A folder of that name is not a message.
+TEST_F(MessageWindowsTest, OnlyFilesAreMessages) {
+    pc.AddDirectory("C:\\KELVARIN\\03-14-93.APT");
+    AddMessage("03-13-93.APT");
+    ASSERT_EQ(ScanAppointments(ScanMode::Appointments), 2);
+    ASSERT_EQ(appointments::state.specificDateCatalogue.Count(), 1);
+    EXPECT_STREQ(appointments::state.specificDateCatalogue.Records()[0].name, "03-13-93.APT");
 }
 
 TEST_F(MessageWindowsTest, NoMemoryAfterTheRunClosesTheWindows) {

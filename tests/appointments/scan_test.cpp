@@ -76,9 +76,9 @@ TEST_F(ScanTest, SearchModeKeepsWhatIsDueToday) {
     EXPECT_EQ(appointments::state.specificDateList.lastIndex, 1);
     EXPECT_EQ(appointments::state.multiDateList.lastIndex, 3);
     EXPECT_EQ(appointments::state.messagesFocus, 0);
-    // Each block was shrunk to what it holds.
-    EXPECT_EQ(appointments::state.specificDateCatalogue.block.size, 16u);
-    EXPECT_EQ(appointments::state.multiDateCatalogue.block.size, 32u);
+    // Each block was shrunk to what it holds: two and four records of 24 bytes.
+    EXPECT_EQ(appointments::state.specificDateCatalogue.block.size, 48u);
+    EXPECT_EQ(appointments::state.multiDateCatalogue.block.size, 96u);
     EXPECT_EQ(pc.BlocksHeld(), 2);
 }
 
@@ -175,7 +175,7 @@ TEST_F(ScanTest, OneCatalogueHoldsAtMost8190Records) {
     for (int i = 0; i < 8190; ++i) AddMessage(SpecificName(i));
     ASSERT_EQ(ScanAppointments(ScanMode::Appointments), 2);
     EXPECT_EQ(appointments::state.specificDateCatalogue.Count(), 8190);
-    EXPECT_EQ(appointments::state.specificDateCatalogue.block.size, 65520u);
+    EXPECT_EQ(appointments::state.specificDateCatalogue.block.size, 8190u * sizeof(AppointmentEntry));
     for (int i = 1; i < appointments::state.specificDateCatalogue.Count(); ++i) {
         ASSERT_LE(DateKey(appointments::state.specificDateCatalogue.Records()[i - 1]),
                   DateKey(appointments::state.specificDateCatalogue.Records()[i]));
@@ -205,8 +205,8 @@ TEST_F(ScanTest, MemoryThatCannotBeHad) {
         int result;
     } cases[] = {
         {0, 1},  // no block for the first pass
-        {1, 1},  // both belated records fill the first block; nothing is left for the second
-        {2, 2},  // the first block is shrunk to one paragraph and the second pass gets the other
+        {3, 1},  // both belated records (48 bytes) fill the first block; nothing is left
+        {5, 2},  // the first block is shrunk to three paragraphs and the second pass gets two
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.freeParagraphs);
@@ -214,10 +214,10 @@ TEST_F(ScanTest, MemoryThatCannotBeHad) {
         pc.SetFreeParagraphs(c.freeParagraphs);
         EXPECT_EQ(ScanAppointments(ScanMode::Search), c.result);
     }
-    // A third belated record no longer fits one paragraph: the catalogue is full.
+    // A third belated record no longer fits three paragraphs: the catalogue is full.
     AddMessage("03-12-93.APT");
     ReleaseCatalogues();
-    pc.SetFreeParagraphs(1);
+    pc.SetFreeParagraphs(3);
     EXPECT_EQ(ScanAppointments(ScanMode::Search), 1);
     EXPECT_EQ(appointments::state.specificDateCatalogue.Count(), 2);
 }

@@ -224,6 +224,9 @@ TEST_F(Drives, ListingsThatFitExactlyAndOneMore) {
     }
 }
 
+// A listing that fits is read whole, whatever is skipped after the entry that filled its
+// block: room is asked for by the entries kept, not before the filters, which would report a
+// full block for a listing with room to spare.
 TEST_F(Drives, SkippedEntriesAfterAFullDirectoryListing) {
     sim::Pc fresh;
     fresh.Install();

@@ -82,6 +82,20 @@ TEST_F(Selector, OpensOnTheCurrentDirectoryWithDisksFocusedWithoutAMouse) {
     EXPECT_EQ(pc.CriticalHandler(), nullptr);  // the vector found is put back
 }
 
+// Names on the host may hold any byte: a control character is drawn as its glyph in its
+// cell, as ESC and BEL are, and the row and the frame beside it stay whole.
+TEST_F(Selector, ControlCharactersInANameAreGlyphs) {
+    pc.AddFile("C:\\KELVARIN\\NEW\nL\x1b\rE.TXT", "x");
+    Keys({sim::kKeyEsc});
+    EXPECT_EQ(Select(), -2);
+    const Snapshot& shot = Shot(0);
+    EXPECT_EQ(ListRows(shot, 33, 43),
+              (std::vector<std::string>{
+                  " kel_main.exe         2 15.03.93 12:00  A", " kelvarin.exe         2 15.03.93 12:00  A",
+                  " new\nl\x1b\re.txt         1 15.03.93 12:00  A", " readme.txt           5 15.03.93 12:00  A"}));
+    for (int row = 11; row <= 19; ++row) EXPECT_EQ(shot.Text(row, 32, 1), shot.Text(11, 32, 1)) << row;
+}
+
 TEST_F(Selector, OpensOnTheSearchFieldWithAMouse) {
     UseMouse();
     Keys({sim::kKeyEsc});

@@ -1,8 +1,16 @@
 // The reminder on a real terminal: kel_main from the build in a fresh folder with message
 // files, a recording viewer and editor, on 15 March 1993.
+#include <grp.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -352,6 +360,82 @@ TEST_F(ReminderTest, DateLineInTheCountryOrders) {
         session.SendKey(Key::Enter);
         Quit(session);
     }
+}
+
+// Names whose dates compose to another name (00-05-93.APT and 1$-05-93.APT to $$-05-93.APT, the
+// read-only 03-00-20.APT to 03-$$-20.APT), beside things named like messages that hold no file:
+// each row is its own file's, and the viewer gets the file that was picked.
+TEST_F(ReminderTest, EachRowIsTheFileItWasFoundBy) {
+    for (const char* name : kMarchMessages) fs::remove(folder_->File(name));
+    const struct {
+        const char* name;
+        int bytes;
+        fs::perms mode;
+    } files[] = {
+        {"00-05-93.APT", 42,
+         fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec},
+        {"$$-05-93.APT", 77,
+         fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec},
+        {"03-00-20.APT", 11, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+        {"1$-05-93.APT", 19,
+         fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec},
+        {"target", 5, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec},
+    };
+    for (const auto& f : files) {
+        folder_->Write(f.name, std::string(f.bytes, 'x'));
+        fs::permissions(folder_->File(f.name), f.mode);
+    }
+    fs::create_symlink("target", folder_->File("03-09-20.APT"));  // a link to a file: a message
+    ASSERT_EQ(mkfifo(folder_->File("03-10-20.APT").c_str(), 0666), 0);
+    fs::create_directory(folder_->File("03-11-20.APT"));
+    int unixSocket = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(unixSocket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string socketPath = folder_->File("03-12-20.APT");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(bind(unixSocket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fs::create_symlink("nothing", folder_->File("03-13-20.APT"));
+
+    // A day when every name here is belated.
+    LaunchOptions options = Start();
+    options.fakeTime = "2021-01-04 10:00:00";
+    if (geteuid() == 0) {
+        // Root may write any file: the read-only one is only read-only to another user.
+        const struct passwd* nobody = getpwnam("nobody");
+        const struct group* nogroup = getgrnam("nogroup");
+        if (!nobody || !nogroup) GTEST_SKIP() << "no user nobody";
+        options.uid = static_cast<int>(nobody->pw_uid);
+        options.gid = static_cast<int>(nogroup->gr_gid);
+        for (const char* path : {"", "viewer", "editor"}) fs::permissions(folder_->File(path), fs::perms::all);
+        fs::permissions(folder_->File("KELVARIN.DAT"),
+                        fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+    }
+    PtySession session;
+    ASSERT_TRUE(session.Start(options)) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(" Messages Found ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    EXPECT_EQ(Columns(session, 11, 7, 33), " multimonth  5, 1993        42   ");
+    EXPECT_EQ(Columns(session, 12, 7, 33), "     March  0, 2020        11  R ");
+    EXPECT_EQ(Columns(session, 13, 7, 33), "     March  9, 2020         5    ");
+    EXPECT_EQ(Columns(session, 19, 22, 17), " 3 file(s) found ");
+
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE THIS FILE? ", kWaitMs));
+    EXPECT_EQ(Log("viewer").substr(0, Path("00-05-93.APT").size() + 2), "[" + Path("00-05-93.APT") + "]");
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendKey(Key::Esc);  // keep it
+    ASSERT_TRUE(session.WaitForNoText(" DO YOU NEED TO DELETE THIS FILE? ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendKey(Key::Down);
+    ASSERT_TRUE(session.WaitForQuiet());
+    session.SendKey(Key::Enter);
+    ASSERT_TRUE(session.WaitForText(" THIS FILE CAN'T BE DELETED ", kWaitMs));
+    EXPECT_NE(Log("viewer").find("[" + Path("03-00-20.APT") + "]"), std::string::npos);
+    for (const auto& f : files) EXPECT_TRUE(Exists(f.name)) << f.name;
+    session.Kill();
+    close(unixSocket);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Any bytes a terminal could send, in pieces of any size: every event is a BIOS key code or a
-// mouse report on the 80 x 25 screen, and the pieces decode as the whole does.
+// mouse report on the 80 x 25 screen, the pieces decode as the whole does, and no more than one
+// sequence's worth of bytes is ever held.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -61,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pieces.SetUtf8(utf8);
     AddDatabaseKeys(pieces);
     std::vector<InputEvent> events;
-    for (size_t at = 0; at < bytes.size(); at += piece) pieces.Feed(bytes.substr(at, piece), events);
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+        pieces.Feed(bytes.substr(at, piece), events);
+        FUZZ_CHECK(pieces.HeldBytes() <= InputDecoder::kLongestSequence);
+    }
     pieces.Flush(events);
     FUZZ_CHECK(!pieces.Pending());
 

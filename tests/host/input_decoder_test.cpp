@@ -145,6 +145,46 @@ TEST(InputDecoder, AnUnfinishedSequenceWaitsForTheEscDelay) {
     EXPECT_EQ(events, std::vector<InputEvent>{KeyEvent(0x0081)});
 }
 
+// A sequence that never ends (a paste of ESC [ < and its digits, read 512 bytes at a time as
+// the input pump reads) is cut: the decoder holds one sequence's worth of it, whatever the
+// length, and the keys after it come through.
+TEST(InputDecoder, AnEndlessSequenceIsCutAndTheKeysAfterItCome) {
+    const struct {
+        const char* start;
+        const char* repeated;
+        const char* after;
+        std::vector<InputEvent> events;
+    } cases[] = {
+        {"\x1b[<", "1;", "M\x1b[A", {KeyEvent(0x48E0)}},               // its final byte ends it
+        {"\x1b[<", "0", "\rx", {KeyEvent(0x1C0D), KeyEvent(0x2D78)}},  // a control ends it and is a key
+        {"\x1b[", "1;", "~\x1b[B", {KeyEvent(0x50E0)}},
+        {"\x1b[", "?", "\x1b[C", {KeyEvent(0x4DE0)}},  // another sequence ends it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start + std::string(c.repeated));
+        InputDecoder decoder;
+        std::vector<InputEvent> events;
+        decoder.Feed(c.start, events);
+        std::string block;
+        while (block.size() < 512) block += c.repeated;
+        for (int read = 0; read < 4096; ++read) {  // 2 MB
+            decoder.Feed(block.substr(0, 512), events);
+            ASSERT_LE(decoder.HeldBytes(), InputDecoder::kLongestSequence);
+        }
+        decoder.Feed(c.after, events);
+        EXPECT_EQ(events, c.events);
+        EXPECT_FALSE(decoder.Pending());
+    }
+    // Cut and then flushed by the Esc delay: what is typed next is typed.
+    InputDecoder decoder;
+    std::vector<InputEvent> events;
+    decoder.Feed("\x1b[<" + std::string(1000, '5'), events);
+    EXPECT_TRUE(decoder.Pending());
+    decoder.Flush(events);
+    decoder.Feed("5", events);
+    EXPECT_EQ(events, std::vector<InputEvent>{KeyEvent(0x0635)});
+}
+
 TEST(InputDecoder, TerminalDatabaseSequencesComeFirst) {
     InputDecoder decoder;
     decoder.AddSequence("\x1b[[A", 0x3B00);

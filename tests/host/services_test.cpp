@@ -607,17 +607,18 @@ TEST_F(ScratchFolder, LocateFindsWhatRunWouldStart) {
     EXPECT_EQ(programs.Locate(Dos("plain").c_str()), 8);
 }
 
-TEST(HostMemory, BlocksUpToOneSegment) {
+// A catalogue's block holds 8,190 records with their names: more than one DOS segment.
+TEST(HostMemory, BlocksUpTo256KiB) {
     HostMemory memory;
     void* block = nullptr;
     uint16_t largest = 0;
-    EXPECT_EQ(memory.AllocateBlock(4096, block, largest), 8);
-    EXPECT_EQ(largest, 4095);
+    EXPECT_EQ(memory.AllocateBlock(0x4001, block, largest), 8);
+    EXPECT_EQ(largest, 0x4000);
     ASSERT_EQ(memory.AllocateBlock(100, block, largest), 0);
     std::memset(block, 0xAA, 100 * 16);
-    EXPECT_EQ(memory.ResizeBlock(block, 4095, largest), 0);
-    std::memset(block, 0x55, 4095 * 16);  // in place, the whole segment
-    EXPECT_EQ(memory.ResizeBlock(block, 5000, largest), 8);
+    EXPECT_EQ(memory.ResizeBlock(block, 0x4000, largest), 0);
+    std::memset(block, 0x55, 0x4000 * 16);  // in place, the whole block
+    EXPECT_EQ(memory.ResizeBlock(block, 0x4001, largest), 8);
     EXPECT_EQ(memory.FreeBlock(block), 0);
     EXPECT_EQ(memory.FreeBlock(block), 9);
 }

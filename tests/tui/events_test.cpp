@@ -1,3 +1,4 @@
+#include <map>
 #include <vector>
 
 #include "tests/tui/toolkit_fixture.h"
@@ -132,24 +133,34 @@ TEST_F(Events, RightClicksOpenHelpAndOtherButtonsGiveNothing) {
     EXPECT_EQ(helpOpened, 1);
 }
 
+// The clicks of a left button held for 15 ticks, counted by the tick they came in.
 TEST_F(Events, AHeldLeftButtonRepeatsInBothModes) {
     struct Case {
         RepeatMode mode;
-        std::vector<uint32_t> ticks;
+        std::map<uint32_t, int> clicks;  // tick (from the press at 1000) -> clicks
     } cases[] = {
-        {NoRepeat, {1000}},
-        {RepeatPerTick, {1000, 1011, 1012, 1013, 1014}},
-        // Every pass of the wait loop; waiting, a pass is a tick.
-        {RepeatFast, {1000, 1011, 1012, 1013, 1014}},
+        {NoRepeat, {{1000, 1}}},
+        {RepeatPerTick, {{1000, 1}, {1011, 1}, {1012, 1}, {1013, 1}, {1014, 1}}},
+        // After the first repeat, every pass of the wait loop once a tick more has passed:
+        // kPassesPerTick a tick, with a wait before each.
+        {RepeatFast, {{1000, 1}, {1011, 1}, {1012, 10}, {1013, 10}, {1014, 10}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
         uint32_t start = pc.Ticks() + 100;
         pc.MousePress(3, 7, 0, start);
         pc.MouseRelease(3, 7, 0, start + 15);
         pc.PushKeyAt(start + 20, 0x1E78);
-        std::vector<Timed> expected;
-        for (uint32_t tick : c.ticks) expected.push_back({0x4307, start + tick - 1000});
-        EXPECT_EQ(EventsUntilKey(pc, c.mode), expected) << int(c.mode);
+        int passesBefore = pc.ClockService().passWaits;
+        std::map<uint32_t, int> clicks;
+        for (const Timed& event : EventsUntilKey(pc, c.mode)) {
+            EXPECT_EQ(event.event, 0x4307);
+            ++clicks[event.tick - start + 1000];
+        }
+        EXPECT_EQ(clicks, c.clicks);
+        // The fast repeats wait a pass each, ten a tick from 1011 to the release; the other
+        // modes wait for their ticks.
+        EXPECT_EQ(pc.ClockService().passWaits - passesBefore, c.mode == RepeatFast ? 40 : 0);
     }
 }
 

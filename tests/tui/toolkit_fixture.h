@@ -14,7 +14,8 @@
 #include "tui/screen_writing.h"
 #include "tui/toolkit_state.h"
 
-// Forwards to the simulated clock and calls a probe each time the program waits for input,
+// Forwards to the simulated clock and calls a probe each time the program waits for input or
+// makes a pass of its wait loop,
 // so a test sees the screen as the user would at that moment.
 class ProbingClock : public platform::Clock {
 public:
@@ -26,6 +27,10 @@ public:
     void WaitForInput(uint32_t deadline) override {
         if (probe) probe();
         inner_.WaitForInput(deadline);
+    }
+    void WaitOnePass() override {
+        if (probe) probe();
+        inner_.WaitOnePass();
     }
     std::function<void()> probe;
 
