@@ -247,7 +247,9 @@ void ExpectSame(const TerminalInfo& file, const TerminalInfo& ncurses) {
     EXPECT_EQ(file.cursorShapeReset, ncurses.cursorShapeReset);
     EXPECT_EQ(file.hideCursor, ncurses.hideCursor);
     EXPECT_EQ(file.showCursor, ncurses.showCursor);
+    EXPECT_EQ(file.enterAlternateScreen, ncurses.enterAlternateScreen);
     EXPECT_EQ(file.leaveAlternateScreen, ncurses.leaveAlternateScreen);
+    EXPECT_EQ(file.keypadOff, ncurses.keypadOff);
     EXPECT_EQ(file.lineDrawingOn, ncurses.lineDrawingOn);
     EXPECT_EQ(file.lineDrawingOff, ncurses.lineDrawingOff);
     EXPECT_EQ(file.acsc, ncurses.acsc);
