@@ -20,7 +20,7 @@ using e2e::PtySession;
 const char* const kToday = "1993-03-15 10:00:00";
 const char* const kMissingSettings = "KELVARIN.DAT FILE DOESN'T EXIST";
 const char* const kNothingToday = "NO APPOINTMENTS TO VIEW FOR TODAY";
-const char* const kEnlargeRequest = "Please enlarge the terminal to at least 80 x 25.";
+const char* const kEnlargeRequest = "Please enlarge the terminal to at least 80 x 24.";
 constexpr int kWaitMs = 10000;
 
 // The cells' characters from a column on, "?" for any beyond ASCII.
@@ -99,40 +99,67 @@ TEST_F(TerminalsTest, FramesAreLinesInTheCLocaleUnderEveryTerminalType) {
     }
 }
 
-TEST_F(TerminalsTest, ALargerTerminalShowsOnlyTheScreenAndQuitLeavesItCleanAtTheTop) {
-    LaunchOptions options = MainProgram();
-    options.rows = 40;
-    options.cols = 120;
-    // The shell's old text all over the terminal, then the program.
-    options.program = "/bin/sh";
-    options.args = {"-c", "seq -s ' ' 1 3000 | fold -w 120 | head -n 39; exec ./kel_main"};
-    PtySession session;
-    ASSERT_TRUE(session.Start(options)) << session.LastError();
-    ASSERT_TRUE(session.WaitForText(kMissingSettings, kWaitMs));
-    ASSERT_TRUE(session.WaitForQuiet());
-    auto expectBlankOutside = [&] {
-        for (int row = 1; row <= 40; ++row) {
-            std::string text = session.RowText(row);
-            size_t from = row <= 25 ? 80 : 0;
-            EXPECT_EQ(text.substr(text.size() - (120 - from)), std::string(120 - from, ' ')) << "row " << row << "\n"
-                                                                                             << session.Screen();
-        }
-        EXPECT_TRUE(session.Colours(30, 100).bgDefault);
-        EXPECT_TRUE(session.Colours(10, 100).bgDefault);
+// The shell's old text all over a 120 x 40 terminal, then the program. Where the terminal has
+// an alternate screen, the program runs there and Quit gives the shell's screen back as it
+// was; without one (the Linux console's entry) Quit leaves the display clean, at the top.
+TEST_F(TerminalsTest, ALargerTerminalShowsOnlyTheScreenAndQuitGivesTheShellItsScreen) {
+    struct Case {
+        const char* term;
+        bool alternate;
     };
-    expectBlankOutside();
-    ToTheMenu(session);
-    expectBlankOutside();
+    for (Case c : {Case{"xterm-256color", true}, Case{"linux", false}}) {
+        SCOPED_TRACE(c.term);
+        SetUp();
+        LaunchOptions options = MainProgram();
+        options.term = c.term;
+        options.rows = 40;
+        options.cols = 120;
+        options.program = "/bin/sh";
+        options.args = {"-c", "seq -s ' ' 1 3000 | fold -w 120 | head -n 39; exec ./kel_main"};
+        PtySession session;
+        ASSERT_TRUE(session.Start(options)) << session.LastError();
+        ASSERT_TRUE(session.WaitForText(kMissingSettings, kWaitMs));
+        ASSERT_TRUE(session.WaitForQuiet());
+        auto expectBlankOutside = [&] {
+            for (int row = 1; row <= 40; ++row) {
+                std::string text = session.RowText(row);
+                size_t from = row <= 25 ? 80 : 0;
+                EXPECT_EQ(text.substr(text.size() - (120 - from)), std::string(120 - from, ' '))
+                    << "row " << row << "\n"
+                    << session.Screen();
+            }
+            EXPECT_TRUE(session.Colours(30, 100).bgDefault);
+            EXPECT_TRUE(session.Colours(10, 100).bgDefault);
+        };
+        EXPECT_EQ(session.AltScreen(), c.alternate);
+        expectBlankOutside();
+        ToTheMenu(session);
+        expectBlankOutside();
 
-    session.SendKey(Key::Esc);  // Quit
-    ExpectExit(session);
-    EXPECT_EQ(session.CursorRow(), 1);
-    EXPECT_EQ(session.CursorCol(), 1);
-    for (int row = 1; row <= 40; ++row) EXPECT_EQ(session.RowTextTrimmed(row), "") << row;
-    // The terminal's own colours, not the PC's black: no block on a light terminal.
-    for (auto [row, column] : {std::pair{1, 1}, {13, 40}, {25, 80}, {30, 100}}) {
-        e2e::CellColours colours = session.Colours(row, column);
-        EXPECT_TRUE(colours.bgDefault && colours.fgDefault) << row << "," << column;
+        session.SendKey(Key::Esc);  // Quit
+        ExpectExit(session);
+        EXPECT_FALSE(session.AltScreen());
+        if (c.alternate) {
+            // The shell's 39 lines (fold cuts at 120 columns), and its cursor on the row below.
+            std::string numbers;
+            for (int n = 1; n <= 3000; ++n) numbers += (n > 1 ? " " : "") + std::to_string(n);
+            for (int row = 1; row <= 39; ++row) {
+                std::string line = numbers.substr(static_cast<size_t>(row - 1) * 120, 120);
+                EXPECT_EQ(session.RowTextTrimmed(row), line.substr(0, line.find_last_not_of(' ') + 1)) << row;
+            }
+            EXPECT_EQ(session.RowTextTrimmed(40), "");
+            EXPECT_EQ(session.CursorRow(), 40);
+            EXPECT_EQ(session.CursorCol(), 1);
+            continue;
+        }
+        EXPECT_EQ(session.CursorRow(), 1);
+        EXPECT_EQ(session.CursorCol(), 1);
+        for (int row = 1; row <= 40; ++row) EXPECT_EQ(session.RowTextTrimmed(row), "") << row;
+        // The terminal's own colours, not the PC's black: no block on a light terminal.
+        for (auto [row, column] : {std::pair{1, 1}, {13, 40}, {25, 80}, {30, 100}}) {
+            e2e::CellColours colours = session.Colours(row, column);
+            EXPECT_TRUE(colours.bgDefault && colours.fgDefault) << row << "," << column;
+        }
     }
 }
 
