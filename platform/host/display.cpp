@@ -30,13 +30,22 @@ bool EmptyRow(const CellScreen& screen, int row) {
 
 Layout ChooseLayout(const CellScreen& screen, int ownRows, int rows, int columns) {
     Layout layout;
-    layout.view.shownRows = ownRows;
-    layout.view.terminalRows = rows;
-    // Beside the 24 rows of the whole screen: the rows in use and the cursor's below them.
-    layout.rowsNeeded = ownRows + 1 < kScreenRows - 1 ? ownRows + 1 : kScreenRows - 1;
+    int inUse = kScreenRows;
+    while (inUse > 0 && EmptyRow(screen, inUse - 1)) --inUse;
+    uint16_t shape = screen.CursorShape();
+    int cursorRows = (shape & kCursorHiddenBit) ? 0 : screen.CursorRow() + 1;
+    // The whole screen fits 24 rows, one left out; fewer rows in use need only those, and the
+    // cursor's (below a login's banner, where the shell goes on).
+    layout.rowsNeeded = inUse == kScreenRows ? kScreenRows - 1 : (inUse > cursorRows ? inUse : cursorRows);
+    if (layout.rowsNeeded > kScreenRows - 1) layout.rowsNeeded = kScreenRows - 1;
+    if (layout.rowsNeeded < 1) layout.rowsNeeded = 1;
     layout.tooSmall = columns < kScreenColumns || rows < layout.rowsNeeded;
-    if (!layout.tooSmall && rows < kScreenRows && !EmptyRow(screen, kScreenRows - 1))
+    layout.view.terminalRows = rows;
+    layout.view.shownRows = ownRows < rows ? ownRows : rows;
+    if (!layout.tooSmall && rows < kScreenRows && inUse == kScreenRows) {
         layout.view.droppedRow = kTitleRow;
+        layout.view.shownRows = ownRows;
+    }
     return layout;
 }
 
@@ -76,6 +85,7 @@ bool Display::TooSmall() {
             AppendRequest(request, layout.rowsNeeded, columns_);
             terminal::Write(request);
             requestShown_ = true;
+            requestRows_ = layout.rowsNeeded;
         }
     }
     return tooSmall_;
@@ -116,8 +126,10 @@ std::string_view Display::Output() {
     Layout layout = ChooseLayout(screen_, ownRows_, rows_, columns_);
     tooSmall_ = layout.tooSmall;
     if (tooSmall_) {
-        if (!requestShown_ || repaint) AppendRequest(out, layout.rowsNeeded, columns_);
+        if (!requestShown_ || repaint || requestRows_ != layout.rowsNeeded)
+            AppendRequest(out, layout.rowsNeeded, columns_);
         requestShown_ = true;
+        requestRows_ = layout.rowsNeeded;
         redraw_ = true;  // once it fits again, every row anew
         return out;
     }

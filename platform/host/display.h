@@ -71,9 +71,9 @@ bool EmptyRow(const CellScreen& screen, int row);
 
 // What a terminal of rows x columns shows of the screen, whose rows from ownRows (0-based)
 // down are the terminal's own. The whole screen needs 80 x 24: on 24 rows the title row (row 2,
-// under the menu bar) is left out, or row 25 when nothing is on it (the viewer's header before
-// a program keeps its row 2). A screen of fewer rows, with the terminal's own below (a login's
-// banner), needs those rows and one for the cursor below them.
+// under the menu bar) is left out. A screen with blank rows at its foot (a login's banner, the
+// viewer's header before a program) needs only the rows above them and the cursor's, and is
+// shown as it is.
 struct Layout {
     RowView view;
     int rowsNeeded = kScreenRows - 1;
@@ -110,6 +110,7 @@ private:
     int rows_ = kScreenRows, columns_ = kScreenColumns;
     bool tooSmall_ = false;
     bool requestShown_ = false;  // the enlarge request stands for the terminal's present size
+    int requestRows_ = 0;        // and names this many rows
     bool redraw_ = true;         // what the terminal shows is unknown: every row is written next
     // The screen's rows from this one (0-based) down are the terminal's own since an erase, in
     // its own colours (a light terminal gets no black block under the banner or at the end).
