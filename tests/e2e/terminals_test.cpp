@@ -163,6 +163,67 @@ TEST_F(TerminalsTest, ALargerTerminalShowsOnlyTheScreenAndQuitGivesTheShellItsSc
     }
 }
 
+// 80 x 24, the size most terminals open at: the screen without its title row. Terminal row 1
+// is the menu bar, rows 2-24 are the screen's rows 3-25, and clicks land where they are seen.
+TEST_F(TerminalsTest, At80x24TheScreenGoesWithoutItsTitleRowAndClicksHitWhatTheyShow) {
+    LaunchOptions options = MainProgram();
+    options.rows = 24;
+    PtySession session;
+    ASSERT_TRUE(session.Start(options)) << session.LastError();
+    ToTheMenu(session);
+    EXPECT_EQ(session.RowText(1).substr(0, 8), " Search ");
+    EXPECT_FALSE(session.ScreenContains("KELVARIN MANAGER")) << session.Screen();
+    EXPECT_EQ(session.CellChar(2, 1), 0x2591u);  // the main field's shade, screen row 3
+    EXPECT_NE(session.RowText(23).find("Monday, March 15, 1993"), std::string::npos);
+    EXPECT_NE(session.RowTextTrimmed(24), "");  // the status row
+
+    // Make's dialog: its top frame on screen row 4.
+    session.SendText("m");
+    ASSERT_TRUE(session.WaitForText(" Make File ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    EXPECT_EQ(session.CellChar(3, 16), 0x250Cu) << session.Screen();  // ┌
+    session.SendKey(Key::Esc);
+    ASSERT_TRUE(session.WaitForNoText(" Make File ", kWaitMs));
+
+    // The help window; its exit text on screen row 22 is clicked on terminal row 21.
+    session.SendKey(Key::F1);
+    ASSERT_TRUE(session.WaitForText("KELVARIN MANAGER MAIN MENU", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    EXPECT_NE(session.RowText(21).find("< Esc - exit >"), std::string::npos) << session.Screen();
+    session.Click(21, 44);
+    ASSERT_TRUE(session.WaitForNoText("KELVARIN MANAGER MAIN MENU", kWaitMs));
+    session.SendKey(Key::Esc);
+    ExpectExit(session);
+}
+
+// Ctrl+Z under a shell's job control shows the shell's screen; fg (once the test has looked)
+// brings the program back on its own screen, drawn again.
+TEST_F(TerminalsTest, CtrlZShowsTheShellAndFgBringsTheProgramBack) {
+    LaunchOptions options = MainProgram();
+    options.program = "/bin/bash";
+    options.args = {"--norc", "-c",
+                    "set -m; echo SHELL TEXT; ./kel_main; echo \"stopped $?\"; read line; fg; echo \"ended $?\""};
+    PtySession session;
+    ASSERT_TRUE(session.Start(options)) << session.LastError();
+    ToTheMenu(session);
+    ASSERT_TRUE(session.AltScreen());
+    EXPECT_FALSE(session.ScreenContains("SHELL TEXT"));
+    session.SendCtrl('z');
+    ASSERT_TRUE(session.WaitForText("stopped 148", kWaitMs));
+    EXPECT_FALSE(session.AltScreen());
+    EXPECT_EQ(session.RowTextTrimmed(1), "SHELL TEXT");
+    EXPECT_FALSE(session.ScreenContains(" Search ")) << session.Screen();
+    session.SendKey(Key::Enter);  // the shell reads its line and goes on with fg
+    ASSERT_TRUE(session.WaitForText(" Search ", kWaitMs));
+    ASSERT_TRUE(session.WaitForRowText(2, "KELVARIN MANAGER", kWaitMs));
+    EXPECT_TRUE(session.AltScreen());
+    session.SendKey(Key::Esc);
+    ASSERT_TRUE(session.WaitForText("ended 0", kWaitMs));
+    EXPECT_FALSE(session.AltScreen());
+    EXPECT_EQ(session.RowTextTrimmed(1), "SHELL TEXT");
+    ExpectExit(session);
+}
+
 TEST_F(TerminalsTest, KeysAndClicksWhileTheEnlargeRequestStandsDoNothing) {
     PtySession session;
     ASSERT_TRUE(session.Start(MainProgram())) << session.LastError();
