@@ -362,9 +362,15 @@ std::string LeaveSequence(const TerminalInfo& info, bool mouse) {
 }
 
 std::string NormalScreenInPlace(const TerminalInfo& info) {
-    const std::string& rmcup = info.leaveAlternateScreen;
-    for (const char* mode : {"\x1b[?1049l", "\x1b[?1047l", "\x1b[?47l"})
-        if (rmcup.find(mode) != std::string::npos) return "\x1b[?1047l";
+    // ?1049 is ?1047 with the cursor saved and put back; ?47 the oldest form, kept as it is.
+    struct Switch {
+        const char* inRmcup;
+        const char* alone;
+    };
+    constexpr Switch kSwitches[] = {
+        {"\x1b[?1049l", "\x1b[?1047l"}, {"\x1b[?1047l", "\x1b[?1047l"}, {"\x1b[?47l", "\x1b[?47l"}};
+    for (const Switch& mode : kSwitches)
+        if (info.leaveAlternateScreen.find(mode.inRmcup) != std::string::npos) return mode.alone;
     return {};
 }
 

@@ -58,8 +58,8 @@ std::string LeaveSequence(const TerminalInfo& info, bool mouse);
 // Back to the normal screen from an alternate one that someone else left on, with the cursor
 // where it is and nothing erased: rmcup itself may erase the screen ("\E[2J\E[?47l\E8") or put
 // back a cursor that was never saved (xterm's ?1049l goes to the top row then). Where rmcup
-// switches xterm's alternate screen, its plain switch ?1047 (which does neither on the normal
-// screen); empty for any other.
+// switches xterm's alternate screen, the plain switch of that mode (?1047 for ?1049), which
+// does neither on the normal screen; empty for any other.
 std::string NormalScreenInPlace(const TerminalInfo& info);
 
 }  // namespace platform::host::terminal
