@@ -184,7 +184,9 @@ void DrawBatchScreen() {
     const ColourScheme& colours = session::settings.colours;
     OpenTextBlock(1, 1, colours.batchFrameFg, colours.batchBackground, kBannerLines, WindowFlags::Explode);
     WriteText(11, 2, colours.batchMessageFg, colours.batchBackground, BatchMessage(session::startup.batchResult));
-    ClearArea(kRowBelowBanner, 1, platform::kScreenRows, platform::kScreenColumns, 0);
+    // Blanks on black as the clear of rows 13..25 to background 0 leaves them; on a terminal
+    // every row below the banner, in its own colours.
+    Screen().ClearDisplayFrom(kRowBelowBanner - 1);
 }
 
 void InstallExitHook(ExitHook hook) {
@@ -241,8 +243,14 @@ int KelMain(int argc, char** argv) {
     // The previous mode is not put back at exit.
     EnsureColourTextMode();
     // An interactive run owns the display: nothing of what was there before stays beside
-    // or below its screen. A batch run's banner goes over the top rows alone.
-    if (!batchRun) Screen().ClearDisplay();
+    // or below its screen, and where the terminal can, the shell's screen comes back at the
+    // end. The first call of a login starts the banner on a clean display, whatever the
+    // terminal showed before; the later calls' banners go over the top rows alone, above what
+    // the batch file wrote until they clear it.
+    if (!batchRun)
+        Screen().TakeDisplay();
+    else if (argv[2][0] == 'S')
+        Screen().ClearDisplay();
     session::screen.snapshot.textColour = Text().TextColour();
     session::screen.snapshot.cursorShape = HideCursor();
     session::screen.snapshot.previousHandler = CriticalErrorVector().Install(CriticalErrorHandler);

@@ -42,6 +42,16 @@ public:
     // screen; on a terminal all of it, beyond the 80 x 25 cells of a larger one too, in the
     // terminal's own colours. The cells become blanks on black.
     virtual void ClearDisplay() = 0;
+    // Clears the rows from row (0-based) down, the cursor staying where it is: on the PC rows
+    // row..24; on a terminal every row from there to its last, below the 25 of a larger one
+    // too, in the terminal's own colours. The cells become blanks on black.
+    virtual void ClearDisplayFrom(int row) {
+        for (int r = row < 0 ? 0 : row; r < kScreenRows; ++r) FillCells(r, 0, kScreenColumns, Cell{});
+    }
+    // The program takes the display for itself until it ends: a terminal with an alternate
+    // screen shows the program there and gives back the screen it had before whenever the
+    // program is suspended or ends; elsewhere (the PC too) this is ClearDisplay.
+    virtual void TakeDisplay() { ClearDisplay(); }
 };
 
 // The in-memory cell array that both the host and the simulated PC keep; the host renders it.

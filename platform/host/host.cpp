@@ -106,21 +106,23 @@ void PollConsoleShift() {
 }
 
 // The login terminal as the launcher found it. A batch file can leave it in raw mode, on the
-// alternate screen, with mouse reporting on or the cursor hidden, and a main program killed
-// outright (SIGKILL, or a crash its handlers could not reach) leaves its own modes behind:
-// either way the next program, and in the end the login shell, gets it back as it was. A main
-// program that ended normally put the terminal back itself, and its screen stays.
+// alternate screen, with mouse reporting on, the cursor hidden or the keypad in its
+// application mode, and a main program killed outright (SIGKILL, or a crash its handlers could
+// not reach) leaves its own modes behind: either way the next program, and in the end the
+// login shell, gets it back as it was. A main program that ended normally put the terminal
+// back itself, and its screen stays. The cursor stays where the batch file's output left it:
+// what comes next (the shell's prompt, a start error) goes below that output.
 struct LoginTerminal {
     int fd = -1;
     struct termios modes {};
-    std::string leave;           // mouse reporting off, plain colours, the cursor shown
-    std::string leaveAlternate;  // the normal screen
+    // The normal screen, mouse reporting off, plain colours, the cursor shown, the keypad's
+    // normal mode.
+    std::string leave;
 };
 LoginTerminal* login = nullptr;
 
 void RestoreLoginTerminal(bool batchFile, bool signalled) {
     if (!login || !(batchFile || signalled)) return;
-    if (batchFile) (void)!write(login->fd, login->leaveAlternate.data(), login->leaveAlternate.size());
     (void)!write(login->fd, login->leave.data(), login->leave.size());
     tcsetattr(login->fd, TCSADRAIN, &login->modes);
     // What the terminal still sends for the dead program (mouse reports) is nobody's input.
@@ -235,8 +237,8 @@ void StartLauncher(int argc, char** argv) {
         login->fd = fd;
         if (tcgetattr(fd, &login->modes) == 0) {
             TerminalInfo info = ReadTerminalInfo(fd);
-            login->leave = terminal::LeaveSequence(info, info.mouse);
-            login->leaveAlternate = info.leaveAlternateScreen;
+            login->leave =
+                terminal::NormalScreenInPlace(info) + terminal::LeaveSequence(info, info.mouse) + info.keypadOff;
         } else {
             delete login;
             login = nullptr;

@@ -139,7 +139,9 @@ bool InputPump::Poll() {
         if (hidden) {
             if (event.isMouse) mouse_.Track(event.conditions);
         } else if (event.isMouse) {
-            delivered |= mouse_.Deliver(event.conditions, event.x, event.y);
+            // The row as the screen has it: a terminal of 24 rows leaves one out.
+            uint16_t y = display_ ? static_cast<uint16_t>(display_->ScreenRow(event.y / 8) * 8) : event.y;
+            delivered |= mouse_.Deliver(event.conditions, event.x, y);
         } else {
             keyboard_.PushKey(event.key);
             delivered = true;

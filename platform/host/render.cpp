@@ -225,13 +225,13 @@ void ScreenRenderer::MoveTo(std::string& out, int row, int column) {
 
 // A few unchanged cells between the terminal's cursor and the next changed one are cheaper
 // written again than jumped over: only when they need no colour or character-set change and
-// their bytes are fewer than the cursor move's.
-bool ScreenRenderer::WriteGap(std::string& out, int row, int column) {
+// their bytes are fewer than the cursor move's. row is the terminal's row of screenRow.
+bool ScreenRenderer::WriteGap(std::string& out, int screenRow, int row, int column) {
     if (row != row_ || column_ < 0 || column_ >= column) return false;
     size_t budget = 4 + Digits(row + 1) + Digits(column + 1);  // ESC [ row ; column H
     std::string gap;
     for (int c = column_; c < column; ++c) {
-        const Cell& shown = shown_[row][c];
+        const Cell& shown = shown_[screenRow][c];
         const Glyph& glyph = style_.glyphs[shown.character];
         if (shown.attribute != attribute_ || glyph.lineDrawing != lineDrawing_) return false;
         gap += glyph.Bytes();
@@ -242,7 +242,19 @@ bool ScreenRenderer::WriteGap(std::string& out, int row, int column) {
     return true;
 }
 
-void ScreenRenderer::Update(const CellScreen& screen, std::string& out) {
+void ScreenRenderer::EraseFrom(int fromRow, const RowView& view, std::string& out) {
+    if (fromRow <= 0) {
+        out += "\x1b[0m\x1b[H\x1b[2J";
+        row_ = column_ = 0;
+    } else {
+        MoveTo(out, view.TerminalRow(fromRow), 0);
+        out += "\x1b[0m\x1b[J";  // from the cursor to the end, in the terminal's own colours
+    }
+    attribute_ = -1;
+    for (int row = fromRow < 0 ? 0 : fromRow; row < kScreenRows; ++row) rowKnown_[row] = false;
+}
+
+void ScreenRenderer::Update(const CellScreen& screen, std::string& out, const RowView& view) {
     if (screen.Blinking() != shownBlinking_) valid_ = false;  // every bit-7 cell changes its look
     if (!valid_) {
         out.reserve(out.size() + kWholeScreenBytes);  // every cell again: not grown and copied on the way
@@ -251,20 +263,27 @@ void ScreenRenderer::Update(const CellScreen& screen, std::string& out) {
         cursorVisible_ = -1;
         cursorShape_ = -1;
         lineDrawing_ = false;
+        for (bool& known : rowKnown_) known = false;
         out += style_.enableLineDrawing;
         if (!style_.lineDrawingOff.empty()) out += style_.lineDrawingOff;
     }
     bool blinking = screen.Blinking();
-    for (int row = 0; row < kScreenRows; ++row) {
-        const Cell* cells = screen.Row(row);
+    for (int screenRow = 0; screenRow < kScreenRows; ++screenRow) {
+        if (!view.Shows(screenRow)) {
+            rowKnown_[screenRow] = false;
+            continue;
+        }
+        const Cell* cells = screen.Row(screenRow);
+        bool known = rowKnown_[screenRow];
         // Most rows of a flush are as shown: one comparison of the row passes them by.
-        if (valid_ && std::memcmp(cells, shown_[row], sizeof shown_[row]) == 0) continue;
+        if (known && std::memcmp(cells, shown_[screenRow], sizeof shown_[screenRow]) == 0) continue;
+        int row = view.TerminalRow(screenRow);
         for (int column = 0; column < kScreenColumns; ++column) {
             Cell cell = cells[column];
-            Cell& shown = shown_[row][column];
-            if (valid_ && cell.character == shown.character && cell.attribute == shown.attribute) continue;
+            Cell& shown = shown_[screenRow][column];
+            if (known && cell.character == shown.character && cell.attribute == shown.attribute) continue;
             // Most changed cells follow the one written before them: no move to weigh.
-            if ((row != row_ || column != column_) && !WriteGap(out, row, column)) MoveTo(out, row, column);
+            if ((row != row_ || column != column_) && !WriteGap(out, screenRow, row, column)) MoveTo(out, row, column);
             if (cell.attribute != attribute_) {
                 out += AttributeSgr(cell.attribute, blinking, style_, attribute_);
                 attribute_ = cell.attribute;
@@ -282,6 +301,7 @@ void ScreenRenderer::Update(const CellScreen& screen, std::string& out) {
             // After the last column the terminal waits to wrap; its cursor is not trusted then.
             if (++column_ >= kScreenColumns) row_ = column_ = -1;
         }
+        rowKnown_[screenRow] = true;
     }
     valid_ = true;
     shownBlinking_ = blinking;
@@ -291,9 +311,12 @@ void ScreenRenderer::Update(const CellScreen& screen, std::string& out) {
     }
 
     uint16_t shape = screen.CursorShape();
-    int row = screen.CursorRow();
+    int screenRow = screen.CursorRow();
     int column = screen.CursorColumn();
-    bool onScreen = row >= 0 && row < kScreenRows && column >= 0 && column < kScreenColumns;
+    int row = view.TerminalRow(screenRow);
+    // On a row of the terminal's own too (the banner leaves it below itself), not on one left out.
+    bool onScreen = screenRow >= 0 && screenRow < kScreenRows && screenRow != view.droppedRow &&
+                    row < view.terminalRows && column >= 0 && column < kScreenColumns;
     int visible = onScreen && !(shape & kCursorHiddenBit);
     if (onScreen) MoveTo(out, row, column);
     if (visible && style_.cursorShapes) {

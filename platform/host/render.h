@@ -74,27 +74,46 @@ void SetNarrowGlyphs(RenderStyle& style, const std::string& acsc, std::string (*
 // attribute besides the colours has to go off.
 std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& style, int previous = -1);
 
+// Which of the screen's rows the terminal shows, and on which of its own rows (all 0-based).
+struct RowView {
+    // The screen's rows from this one down are the terminal's own: erased in its own colours
+    // and blank on the screen since, they are not written.
+    int shownRows = kScreenRows;
+    // A screen row left out; the rows below it go one terminal row up. -1: none.
+    int droppedRow = -1;
+    int terminalRows = kScreenRows;
+
+    int TerminalRow(int screenRow) const {
+        return droppedRow >= 0 && screenRow > droppedRow ? screenRow - 1 : screenRow;
+    }
+    bool Shows(int screenRow) const { return screenRow < shownRows && screenRow != droppedRow; }
+};
+
 class ScreenRenderer {
 public:
     explicit ScreenRenderer(const RenderStyle& style) : style_(style) {}
     // Appends to out the bytes that make the terminal show the screen's cells and cursor.
-    void Update(const CellScreen& screen, std::string& out);
+    void Update(const CellScreen& screen, std::string& out, const RowView& view = {});
     // What the terminal shows is unknown (a child ran, the window was resized): the next
-    // Update writes all 25 rows again.
+    // Update writes all the rows it shows again.
     void Invalidate() { valid_ = false; }
+    // Erases the terminal from the screen row fromRow down (0: all of it, the cursor home) in
+    // its own colours; those rows are unknown to the next Update.
+    void EraseFrom(int fromRow, const RowView& view, std::string& out);
     const RenderStyle& Style() const { return style_; }
 
 private:
     void MoveTo(std::string& out, int row, int column);
-    bool WriteGap(std::string& out, int row, int column);
+    bool WriteGap(std::string& out, int screenRow, int row, int column);
 
     const RenderStyle& style_;
     Cell shown_[kScreenRows][kScreenColumns];
     bool valid_ = false;
+    bool rowKnown_[kScreenRows] = {};  // shown_ holds what the terminal shows of that row
     bool shownBlinking_ = true;
     int attribute_ = -1;          // the terminal's current SGR as an attribute byte; -1 unknown
     bool lineDrawing_ = false;    // the alternate character set is selected
-    int row_ = -1, column_ = -1;  // the terminal's cursor; -1 unknown
+    int row_ = -1, column_ = -1;  // the terminal's cursor, in its own rows; -1 unknown
     int cursorVisible_ = -1;
     int cursorShape_ = -1;  // DECSCUSR value last sent
 };

@@ -29,13 +29,19 @@ struct termios raw {};
 bool haveModes = false;
 bool programMode = false;
 
-// What the signal handlers need, laid out before any signal can come: the leave string
-// with mouse reporting switched off, and without (mouse reporting never went on).
-char leaveString[256];
-size_t leaveLength = 0;
-char leavePlainString[256];
-size_t leavePlainLength = 0;
+// What the signal handlers need, laid out before any signal can come: the leave strings with
+// mouse reporting switched off or not (it never went on), each without and with the switch
+// back to the normal screen, and the switch to the alternate screen.
+struct Bytes {
+    char data[320];
+    size_t length = 0;
+    std::string_view View() const { return {data, length}; }
+};
+Bytes leaveStrings[2][2];  // [mouse][alternate]
+Bytes enterAlternate;
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+// The program runs on the alternate screen (an interactive run, where the terminal has one).
+volatile sig_atomic_t alternate = 0;
 volatile sig_atomic_t restored = 0;
 volatile sig_atomic_t handedOver = 0;
 volatile sig_atomic_t resized = 0;
@@ -78,21 +84,26 @@ void WriteTwo(std::string_view first, std::string_view second) {
     }
 }
 
-void WriteLeave() {
-    if (mouse)
-        WriteRaw(leaveString, leaveLength);
-    else
-        WriteRaw(leavePlainString, leavePlainLength);
+// normalScreen: back on the normal screen too (for the shell), not only for a child program,
+// which runs on the program's screen under the viewer's header.
+const Bytes& Leave(bool normalScreen = true) { return leaveStrings[mouse ? 1 : 0][normalScreen && alternate ? 1 : 0]; }
+
+void WriteLeave(bool normalScreen = true) {
+    const Bytes& leave = Leave(normalScreen);
+    WriteRaw(leave.data, leave.length);
 }
 
+// Mouse reporting on again, and the alternate screen, which the child program or the shell
+// may have left.
 void WriteEnter() {
+    if (alternate) WriteRaw(enterAlternate.data, enterAlternate.length);
     if (mouse) WriteRaw(kMouseOn, sizeof kMouseOn - 1);
 }
 
-void Append(char* buffer, size_t& length, size_t size, const std::string& text) {
-    if (length + text.size() >= size) return;
-    std::memcpy(buffer + length, text.data(), text.size());
-    length += text.size();
+void Append(Bytes& bytes, const std::string& text) {
+    if (bytes.length + text.size() > sizeof bytes.data) return;
+    std::memcpy(bytes.data + bytes.length, text.data(), text.size());
+    bytes.length += text.size();
 }
 
 // Async-signal-safe: write, tcsetattr and tcflush only. leaveWritten: the caller has put the
@@ -183,8 +194,12 @@ void EnterProgramMode() {
     raw.c_cc[VMIN] = 0;  // reads never wait: the pump sleeps in poll()
     raw.c_cc[VTIME] = 0;
 
-    Append(leaveString, leaveLength, sizeof leaveString, LeaveSequence(info, true));
-    Append(leavePlainString, leavePlainLength, sizeof leavePlainString, LeaveSequence(info, false));
+    for (int withMouse = 0; withMouse < 2; ++withMouse) {
+        std::string leave = LeaveSequence(info, withMouse != 0);
+        Append(leaveStrings[withMouse][0], leave);
+        Append(leaveStrings[withMouse][1], leave + info.leaveAlternateScreen);
+    }
+    Append(enterAlternate, info.enterAlternateScreen);
 
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
@@ -201,12 +216,23 @@ void WantInput() {
     if (!programMode || mouse || !info.mouse || restored || handedOver) return;
     // On before it is written: a signal in between then switches it off again.
     mouse = 1;
-    WriteEnter();
+    WriteRaw(kMouseOn, sizeof kMouseOn - 1);
+}
+
+bool EnterAlternateScreen() {
+    if (!programMode || alternate || restored || handedOver) return alternate != 0;
+    // Both or neither: a screen the program could not leave would keep the shell's from it.
+    if (info.enterAlternateScreen.empty() || info.leaveAlternateScreen.empty() || enterAlternate.length == 0 ||
+        leaveStrings[0][1].length == 0 || leaveStrings[1][1].length == 0)
+        return false;
+    alternate = 1;  // on before it is written, as the mouse
+    WriteRaw(enterAlternate.data, enterAlternate.length);
+    return true;
 }
 
 void HandOver() {
     if (!programMode || restored || handedOver) return;
-    WriteLeave();
+    WriteLeave(false);
     tcsetattr(fd, TCSADRAIN, &original);
     handedOver = 1;
 }
@@ -264,8 +290,7 @@ void Restore(std::string_view lastFrame) {
     if (leaveWritten) {
         // One write for both: every write to a terminal is a round through its line
         // discipline and a wake-up of its reader.
-        WriteTwo(lastFrame, mouse ? std::string_view(leaveString, leaveLength)
-                                  : std::string_view(leavePlainString, leavePlainLength));
+        WriteTwo(lastFrame, Leave().View());
         // Without mouse reporting no report can be on its way; keys typed ahead are thrown
         // away all the same.
         if (mouse) DrainAnswers();
@@ -334,6 +359,19 @@ std::string LeaveSequence(const TerminalInfo& info, bool mouse) {
     if (info.cursorShapes) leave += info.cursorShapeReset;
     leave += info.showCursor;
     return leave;
+}
+
+std::string NormalScreenInPlace(const TerminalInfo& info) {
+    // ?1049 is ?1047 with the cursor saved and put back; ?47 the oldest form, kept as it is.
+    struct Switch {
+        const char* inRmcup;
+        const char* alone;
+    };
+    constexpr Switch kSwitches[] = {
+        {"\x1b[?1049l", "\x1b[?1047l"}, {"\x1b[?1047l", "\x1b[?1047l"}, {"\x1b[?47l", "\x1b[?47l"}};
+    for (const Switch& mode : kSwitches)
+        if (info.leaveAlternateScreen.find(mode.inRmcup) != std::string::npos) return mode.alone;
+    return {};
 }
 
 }  // namespace platform::host::terminal

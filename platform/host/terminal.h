@@ -22,8 +22,13 @@ void EnterProgramMode();
 // The program looks for input (a key, a wait for one, the buttons): mouse reporting goes on
 // where the terminal has it, once.
 void WantInput();
+// The alternate screen, where the terminal has one (smcup and rmcup): from now on every way
+// out (exit, a fatal signal, Ctrl+Z) gives the normal screen back, and the program's own way
+// back in (TakeBack, the end of a suspension) switches to it again. False without one.
+bool EnterAlternateScreen();
 // Hands the terminal to a child program: the modes it had before the program, mouse
-// reporting off, the cursor visible. The screen stays as drawn.
+// reporting off, the cursor visible. The screen stays as drawn, the alternate one too: the
+// child starts under the viewer's header.
 void HandOver();
 void TakeBack();
 // Back as it was, for good (idempotent): normal exit, Terminate, Abort. lastFrame, the
@@ -50,5 +55,11 @@ void Write(std::string_view bytes);
 // What puts the terminal's screen state back after the program: mouse reporting off (when
 // mouse says it was turned on), plain characters and colours, the cursor's own shape, shown.
 std::string LeaveSequence(const TerminalInfo& info, bool mouse);
+// Back to the normal screen from an alternate one that someone else left on, with the cursor
+// where it is and nothing erased: rmcup itself may erase the screen ("\E[2J\E[?47l\E8") or put
+// back a cursor that was never saved (xterm's ?1049l goes to the top row then). Where rmcup
+// switches xterm's alternate screen, the plain switch of that mode (?1047 for ?1049), which
+// does neither on the normal screen; empty for any other.
+std::string NormalScreenInPlace(const TerminalInfo& info);
 
 }  // namespace platform::host::terminal

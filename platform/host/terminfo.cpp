@@ -51,7 +51,11 @@ TerminalInfo Describe(std::string name, const Capabilities* source) {
     if (!info.known) {
         // No entry: the xterm forms, which the decoder knows anyway, and eight colours.
         info.mouse = xtermFamily;
-        if (xtermFamily) info.leaveAlternateScreen = "\x1b[?1049l";
+        if (xtermFamily) {
+            info.enterAlternateScreen = "\x1b[?1049h";
+            info.leaveAlternateScreen = "\x1b[?1049l";
+            info.keypadOff = "\x1b[?1l\x1b>";
+        }
         return info;
     }
     int colours = source->Number("colors");
@@ -68,7 +72,9 @@ TerminalInfo Describe(std::string name, const Capabilities* source) {
         info.hideCursor = civis;
         info.showCursor = cnorm;
     }
+    info.enterAlternateScreen = source->String("smcup");
     info.leaveAlternateScreen = source->String("rmcup");
+    info.keypadOff = source->String("rmkx");
     info.lineDrawingOn = source->String("smacs");
     info.lineDrawingOff = source->String("rmacs");
     info.acsc = source->String("acsc");

@@ -17,7 +17,9 @@ struct TerminalInfo {
     std::string cursorShapeReset;  // Se, or CSI 0 SP q
     std::string hideCursor = "\x1b[?25l";
     std::string showCursor = "\x1b[?25h";
-    std::string leaveAlternateScreen;  // rmcup; empty when the terminal has no alternate screen
+    // smcup and rmcup; either empty when the terminal has no alternate screen.
+    std::string enterAlternateScreen, leaveAlternateScreen;
+    std::string keypadOff;  // rmkx: the keypad and the cursor keys back in their normal mode
     std::string lineDrawingOn, lineDrawingOff, acsc;
     // enacs: where smacs only shifts to G1 (Ctrl+N), this designates the line-drawing set
     // into G1 first; without it G1 may hold plain letters and every frame shows as "lqqk".

@@ -417,6 +417,91 @@ TEST_F(BootTest, ABatchFileCannotLeaveTheTerminalChanged) {
     EXPECT_FALSE(session.MouseReportingOn());
 }
 
+// What comes after a batch file (here the launcher's start error, as well the shell's prompt)
+// goes below its output, with the cursor and the keypad's keys as the shell wants them.
+TEST_F(BootTest, AfterABatchFileTheCursorStaysBelowItsOutputAndTheKeysAreNormal) {
+    folder_->Write("DAILY.BAT",
+                   "echo one; echo two; echo three; printf '\\033[?1h\\033='; rm -f \"${0%/*}/kel_main\"\n");
+    PtySession session;
+    ASSERT_TRUE(session.Start(Login())) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
+    session.SendKey(Key::Enter);
+    int exitCode = -1, signal = 0;
+    ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(session.RowTextTrimmed(13), "one") << session.Screen();
+    EXPECT_EQ(session.RowTextTrimmed(15), "three");
+    EXPECT_EQ(session.RowTextTrimmed(19), "Can't find the KEL_MAIN.EXE.");
+    EXPECT_NE(session.RowText(11).find("DAILY.BAT (runs once a day)"), std::string::npos);
+    EXPECT_GT(session.CursorRow(), 19);
+    EXPECT_EQ(session.KeyBytes(Key::Up), "\x1b[A");  // not ESC O A
+    EXPECT_FALSE(session.AltScreen());
+}
+
+// The first banner of a login over a 120 x 40 terminal full of the shell's text: nothing of it
+// stays beside or below the banner, and every row below it has the terminal's own colours.
+TEST_F(BootTest, ALoginLeavesNothingOfAnOldScreenBesideOrBelowItsBanner) {
+    LaunchOptions options = Login();
+    options.rows = 40;
+    options.cols = 120;
+    options.args = {"-c", "seq -s ' ' 1 3000 | fold -w 120 | head -n 39; exec \"$0\"", options.program};
+    options.program = "/bin/sh";
+    PtySession session;
+    ASSERT_TRUE(session.Start(options)) << session.LastError();
+    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
+    session.SendKey(Key::Enter);
+    int exitCode = -1, signal = 0;
+    ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(session.RowText(11).substr(0, session.RowText(11).size() - 40), "│" + std::string(kAllDone) + "║");
+    for (int row = 1; row <= 40; ++row) {
+        std::string text = session.RowText(row);
+        std::string beside = row <= 12 ? text.substr(text.size() - 40) : text;
+        EXPECT_EQ(beside.find_first_not_of(' '), std::string::npos) << "row " << row << "\n" << session.Screen();
+    }
+    for (auto [row, column] : {std::pair{5, 100}, {13, 1}, {25, 80}, {40, 120}}) {
+        e2e::CellColours colours = session.Colours(row, column);
+        EXPECT_TRUE(colours.bgDefault && colours.fgDefault) << row << "," << column;
+    }
+    ExpectTerminalBack(session);
+}
+
+// A login's banner needs 80 x 13: drawn whole from 13 rows on (24 rows keep its row 2), and
+// below that the request to enlarge the terminal, on a line of its own.
+TEST_F(BootTest, ALoginsBannerNeedsThirteenRowsAndASmallerTerminalIsAskedToGrow) {
+    {
+        PtySession first;
+        ASSERT_TRUE(first.Start(Login())) << first.LastError();
+        ASSERT_TRUE(first.WaitForText(kMissingSettings, kRunMs));
+        first.SendKey(Key::Enter);
+        int exitCode = -1, signal = 0;
+        ASSERT_TRUE(first.WaitForExit(kRunMs, exitCode, signal));
+    }
+    struct Case {
+        int rows;
+        bool banner;
+    };
+    for (Case c : {Case{24, true}, Case{20, true}, Case{13, true}, Case{12, false}}) {
+        SCOPED_TRACE(c.rows);
+        LaunchOptions options = Login("1993-03-17 09:00:00");  // a later login the same day
+        options.rows = c.rows;
+        PtySession session;
+        ASSERT_TRUE(session.Start(options)) << session.LastError();
+        int exitCode = -1, signal = 0;
+        ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+        EXPECT_EQ(exitCode, 0);
+        if (c.banner) {
+            EXPECT_NE(session.RowText(2).find("KELVARIN MANAGER"), std::string::npos) << session.Screen();
+            EXPECT_EQ(session.RowText(11), "│" + std::string(kSecondCall) + "║");
+            ExpectTerminalBack(session);
+        } else {
+            EXPECT_EQ(session.RowTextTrimmed(1), "Please enlarge the terminal to at least 80 x 13.")
+                << session.Screen();
+            ExpectTerminalBack(session, 2);
+        }
+    }
+}
+
 TEST_F(BootTest, ALoginWithoutATerminalStartsNothing) {
     // setsid: a new session with no controlling terminal, as a graphical login has.
     std::string command = "cd '" + folder_->Path() + "' && timeout 10 setsid -w ./kelvarin </dev/null >out.txt 2>&1";

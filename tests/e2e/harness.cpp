@@ -452,19 +452,37 @@ void PtySession::SendBytes(std::string_view bytes) { WriteToProgram(bytes); }
 
 void PtySession::SendText(std::string_view utf8) { WriteToProgram(utf8); }
 
+namespace {
+void EncodeKey(VTerm* vt, Key key, int mods) {
+    auto mod = static_cast<VTermModifier>(mods);
+    int index = static_cast<int>(key);
+    if (key >= Key::F1) {
+        vterm_keyboard_key(vt, VTermKey(VTERM_KEY_FUNCTION(index - int(Key::F1) + 1)), mod);
+    } else {
+        vterm_keyboard_key(vt, kKeys[index], mod);
+    }
+}
+}  // namespace
+
 void PtySession::SendKey(Key key, int mods) {
     {
         std::lock_guard lock(mutex_);
         if (!term_) return;
-        auto mod = static_cast<VTermModifier>(mods);
-        int index = static_cast<int>(key);
-        if (key >= Key::F1) {
-            vterm_keyboard_key(term_->vt, VTermKey(VTERM_KEY_FUNCTION(index - int(Key::F1) + 1)), mod);
-        } else {
-            vterm_keyboard_key(term_->vt, kKeys[index], mod);
-        }
+        EncodeKey(term_->vt, key, mods);
     }
     FlushAnswers();
+}
+
+std::string PtySession::KeyBytes(Key key, int mods) {
+    std::lock_guard lock(mutex_);
+    if (!term_) return {};
+    std::string waiting;
+    waiting.swap(term_->pending);  // answers on their way stay on their way
+    EncodeKey(term_->vt, key, mods);
+    std::string bytes;
+    bytes.swap(term_->pending);
+    term_->pending = std::move(waiting);
+    return bytes;
 }
 
 void PtySession::SendCtrl(char letter) {

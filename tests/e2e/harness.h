@@ -144,6 +144,8 @@ public:
     void SendBytes(std::string_view bytes);
     void SendText(std::string_view utf8);
     void SendKey(Key key, int mods = NoMod);
+    // What SendKey would send now, in the terminal's present cursor-key and keypad modes.
+    std::string KeyBytes(Key key, int mods = NoMod);
     void SendCtrl(char letter);  // Ctrl+A is 01h
     void SendAlt(char c);        // Esc prefix, as xterm's metaSendsEscape
     // SGR 1006 mouse reports (CSI < b;col;row M / m). Sent whatever mode the program set;

@@ -23,7 +23,7 @@ using e2e::Key;
 using e2e::LaunchOptions;
 using e2e::PtySession;
 
-constexpr const char* kEnlargeRequest = "Please enlarge the terminal to at least 80 x 25.";
+constexpr const char* kEnlargeRequest = "Please enlarge the terminal to at least 80 x 24.";
 
 LaunchOptions Probe(const std::string& locale = "C.UTF-8", const std::string& term = "xterm-256color",
                     const std::vector<std::pair<std::string, std::string>>& env = {}) {

@@ -302,39 +302,45 @@ TEST_F(ReminderTest, ViewerNotSetAsksForItsName) {
     session.Kill();
 }
 
+// Whole on 24 rows too: the main screen there goes without its title row, the header keeps row 2.
 TEST_F(ReminderTest, TheHeaderStaysAboveTheViewersOutput) {
-    // A viewer that writes a line and waits for the user.
-    folder_->Write("viewer", "#!/bin/sh\necho \"viewer output: $1\"\nread answer\n");
-    PtySession session;
-    ASSERT_TRUE(session.Start(Start())) << session.LastError();
-    ASSERT_TRUE(session.WaitForText(" Messages Found ", kWaitMs));
-    ASSERT_TRUE(session.WaitForQuiet());
-    session.SendKey(Key::Enter);
-    ASSERT_TRUE(session.WaitForText("viewer output: ", kWaitMs));
-    ASSERT_TRUE(session.WaitForQuiet());
+    for (int rows : {25, 24}) {
+        SCOPED_TRACE(rows);
+        // A viewer that writes a line and waits for the user.
+        folder_->Write("viewer", "#!/bin/sh\necho \"viewer output: $1\"\nread answer\n");
+        LaunchOptions options = Start();
+        options.rows = rows;
+        PtySession session;
+        ASSERT_TRUE(session.Start(options)) << session.LastError();
+        ASSERT_TRUE(session.WaitForText(" Messages Found ", kWaitMs));
+        ASSERT_TRUE(session.WaitForQuiet());
+        session.SendKey(Key::Enter);
+        ASSERT_TRUE(session.WaitForText("viewer output: ", kWaitMs));
+        ASSERT_TRUE(session.WaitForQuiet());
 
-    std::string dosFolder = "C:" + folder_->Path();
-    for (char& c : dosFolder) {
-        if (c == '/') c = '\\';
+        std::string dosFolder = "C:" + folder_->Path();
+        for (char& c : dosFolder) {
+            if (c == '/') c = '\\';
+        }
+        EXPECT_EQ(session.RowTextTrimmed(1), "Viewer: " + Path("viewer"));
+        EXPECT_EQ(session.RowTextTrimmed(2), "File:   " + dosFolder + "\\03-15-93.APT");
+        EXPECT_EQ(session.RowTextTrimmed(3), "Options: -x 'two words' ;$(id)");
+        EXPECT_EQ(session.RowTextTrimmed(4), "");
+        EXPECT_EQ(session.RowTextTrimmed(5), "Loading ...");
+        EXPECT_EQ(session.RowTextTrimmed(6), "viewer output: " + Path("03-15-93.APT"));
+        // Green labels, yellow values, the cyan loading line.
+        EXPECT_EQ(session.Colours(1, 1).fgIndex, e2e::CubeIndex(2));
+        EXPECT_EQ(session.Colours(1, 9).fgIndex, e2e::CubeIndex(14));
+        EXPECT_EQ(session.Colours(3, 10).fgIndex, e2e::CubeIndex(14));
+        EXPECT_EQ(session.Colours(5, 1).fgIndex, e2e::CubeIndex(3));
+
+        session.SendKey(Key::Enter);  // the viewer ends
+        ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE THIS FILE? ", kWaitMs));
+        ASSERT_TRUE(session.WaitForQuiet());
+        session.SendKey(Key::Esc);
+        ASSERT_TRUE(session.WaitForText(" Messages Found ", kWaitMs));
+        session.Kill();
     }
-    EXPECT_EQ(session.RowTextTrimmed(1), "Viewer: " + Path("viewer"));
-    EXPECT_EQ(session.RowTextTrimmed(2), "File:   " + dosFolder + "\\03-15-93.APT");
-    EXPECT_EQ(session.RowTextTrimmed(3), "Options: -x 'two words' ;$(id)");
-    EXPECT_EQ(session.RowTextTrimmed(4), "");
-    EXPECT_EQ(session.RowTextTrimmed(5), "Loading ...");
-    EXPECT_EQ(session.RowTextTrimmed(6), "viewer output: " + Path("03-15-93.APT"));
-    // Green labels, yellow values, the cyan loading line.
-    EXPECT_EQ(session.Colours(1, 1).fgIndex, e2e::CubeIndex(2));
-    EXPECT_EQ(session.Colours(1, 9).fgIndex, e2e::CubeIndex(14));
-    EXPECT_EQ(session.Colours(3, 10).fgIndex, e2e::CubeIndex(14));
-    EXPECT_EQ(session.Colours(5, 1).fgIndex, e2e::CubeIndex(3));
-
-    session.SendKey(Key::Enter);  // the viewer ends
-    ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE THIS FILE? ", kWaitMs));
-    ASSERT_TRUE(session.WaitForQuiet());
-    session.SendKey(Key::Esc);
-    ASSERT_TRUE(session.WaitForText(" Messages Found ", kWaitMs));
-    session.Kill();
 }
 
 TEST_F(ReminderTest, DateLineInTheCountryOrders) {

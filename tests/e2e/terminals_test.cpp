@@ -20,7 +20,7 @@ using e2e::PtySession;
 const char* const kToday = "1993-03-15 10:00:00";
 const char* const kMissingSettings = "KELVARIN.DAT FILE DOESN'T EXIST";
 const char* const kNothingToday = "NO APPOINTMENTS TO VIEW FOR TODAY";
-const char* const kEnlargeRequest = "Please enlarge the terminal to at least 80 x 25.";
+const char* const kEnlargeRequest = "Please enlarge the terminal to at least 80 x 24.";
 constexpr int kWaitMs = 10000;
 
 // The cells' characters from a column on, "?" for any beyond ASCII.
@@ -98,41 +98,129 @@ TEST_F(TerminalsTest, FramesAreLinesInTheCLocaleUnderEveryTerminalType) {
     }
 }
 
-TEST_F(TerminalsTest, ALargerTerminalShowsOnlyTheScreenAndQuitLeavesItCleanAtTheTop) {
+// The shell's old text all over a 120 x 40 terminal, then the program. Where the terminal has
+// an alternate screen, the program runs there and Quit gives the shell's screen back as it
+// was; without one (the Linux console's entry) Quit leaves the display clean, at the top.
+TEST_F(TerminalsTest, ALargerTerminalShowsOnlyTheScreenAndQuitGivesTheShellItsScreen) {
+    struct Case {
+        const char* term;
+        bool alternate;
+    };
+    for (Case c : {Case{"xterm-256color", true}, Case{"linux", false}}) {
+        SCOPED_TRACE(c.term);
+        SetUp();
+        LaunchOptions options = MainProgram();
+        options.term = c.term;
+        options.rows = 40;
+        options.cols = 120;
+        options.program = "/bin/sh";
+        options.args = {"-c", "seq -s ' ' 1 3000 | fold -w 120 | head -n 39; exec ./kel_main"};
+        PtySession session;
+        ASSERT_TRUE(session.Start(options)) << session.LastError();
+        ASSERT_TRUE(session.WaitForText(kMissingSettings, kWaitMs));
+        ASSERT_TRUE(session.WaitForQuiet());
+        auto expectBlankOutside = [&] {
+            for (int row = 1; row <= 40; ++row) {
+                std::string text = session.RowText(row);
+                size_t from = row <= 25 ? 80 : 0;
+                EXPECT_EQ(text.substr(text.size() - (120 - from)), std::string(120 - from, ' '))
+                    << "row " << row << "\n"
+                    << session.Screen();
+            }
+            EXPECT_TRUE(session.Colours(30, 100).bgDefault);
+            EXPECT_TRUE(session.Colours(10, 100).bgDefault);
+        };
+        EXPECT_EQ(session.AltScreen(), c.alternate);
+        expectBlankOutside();
+        ToTheMenu(session);
+        expectBlankOutside();
+
+        session.SendKey(Key::Esc);  // Quit
+        ExpectExit(session);
+        EXPECT_FALSE(session.AltScreen());
+        if (c.alternate) {
+            // The shell's 39 lines (fold cuts at 120 columns), and its cursor on the row below.
+            std::string numbers;
+            for (int n = 1; n <= 3000; ++n) numbers += (n > 1 ? " " : "") + std::to_string(n);
+            for (int row = 1; row <= 39; ++row) {
+                std::string line = numbers.substr(static_cast<size_t>(row - 1) * 120, 120);
+                EXPECT_EQ(session.RowTextTrimmed(row), line.substr(0, line.find_last_not_of(' ') + 1)) << row;
+            }
+            EXPECT_EQ(session.RowTextTrimmed(40), "");
+            EXPECT_EQ(session.CursorRow(), 40);
+            EXPECT_EQ(session.CursorCol(), 1);
+            continue;
+        }
+        EXPECT_EQ(session.CursorRow(), 1);
+        EXPECT_EQ(session.CursorCol(), 1);
+        for (int row = 1; row <= 40; ++row) EXPECT_EQ(session.RowTextTrimmed(row), "") << row;
+        // The terminal's own colours, not the PC's black: no block on a light terminal.
+        for (auto [row, column] : {std::pair{1, 1}, {13, 40}, {25, 80}, {30, 100}}) {
+            e2e::CellColours colours = session.Colours(row, column);
+            EXPECT_TRUE(colours.bgDefault && colours.fgDefault) << row << "," << column;
+        }
+    }
+}
+
+// 80 x 24, the size most terminals open at: the screen without its title row. Terminal row 1
+// is the menu bar, rows 2-24 are the screen's rows 3-25, and clicks land where they are seen.
+TEST_F(TerminalsTest, At80x24TheScreenGoesWithoutItsTitleRowAndClicksHitWhatTheyShow) {
     LaunchOptions options = MainProgram();
-    options.rows = 40;
-    options.cols = 120;
-    // The shell's old text all over the terminal, then the program.
-    options.program = "/bin/sh";
-    options.args = {"-c", "seq -s ' ' 1 3000 | fold -w 120 | head -n 39; exec ./kel_main"};
+    options.rows = 24;
     PtySession session;
     ASSERT_TRUE(session.Start(options)) << session.LastError();
-    ASSERT_TRUE(session.WaitForText(kMissingSettings, kWaitMs));
-    ASSERT_TRUE(session.WaitForQuiet());
-    auto expectBlankOutside = [&] {
-        for (int row = 1; row <= 40; ++row) {
-            std::string text = session.RowText(row);
-            size_t from = row <= 25 ? 80 : 0;
-            EXPECT_EQ(text.substr(text.size() - (120 - from)), std::string(120 - from, ' ')) << "row " << row << "\n"
-                                                                                             << session.Screen();
-        }
-        EXPECT_TRUE(session.Colours(30, 100).bgDefault);
-        EXPECT_TRUE(session.Colours(10, 100).bgDefault);
-    };
-    expectBlankOutside();
     ToTheMenu(session);
-    expectBlankOutside();
+    EXPECT_EQ(session.RowText(1).substr(0, 8), " Search ");
+    EXPECT_FALSE(session.ScreenContains("KELVARIN MANAGER")) << session.Screen();
+    EXPECT_EQ(session.CellChar(2, 1), 0x2591u);  // the main field's shade, screen row 3
+    EXPECT_NE(session.RowText(23).find("Monday, March 15, 1993"), std::string::npos);
+    EXPECT_NE(session.RowTextTrimmed(24), "");  // the status row
 
-    session.SendKey(Key::Esc);  // Quit
+    // Make's dialog: its top frame on screen row 4.
+    session.SendText("m");
+    ASSERT_TRUE(session.WaitForText(" Make File ", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    EXPECT_EQ(session.CellChar(3, 16), 0x250Cu) << session.Screen();  // ┌
+    session.SendKey(Key::Esc);
+    ASSERT_TRUE(session.WaitForNoText(" Make File ", kWaitMs));
+
+    // The help window; its exit text on screen row 22 is clicked on terminal row 21.
+    session.SendKey(Key::F1);
+    ASSERT_TRUE(session.WaitForText("KELVARIN MANAGER MAIN MENU", kWaitMs));
+    ASSERT_TRUE(session.WaitForQuiet());
+    EXPECT_NE(session.RowText(21).find("< Esc - exit >"), std::string::npos) << session.Screen();
+    session.Click(21, 44);
+    ASSERT_TRUE(session.WaitForNoText("KELVARIN MANAGER MAIN MENU", kWaitMs));
+    session.SendKey(Key::Esc);
     ExpectExit(session);
-    EXPECT_EQ(session.CursorRow(), 1);
-    EXPECT_EQ(session.CursorCol(), 1);
-    for (int row = 1; row <= 40; ++row) EXPECT_EQ(session.RowTextTrimmed(row), "") << row;
-    // The terminal's own colours, not the PC's black: no block on a light terminal.
-    for (auto [row, column] : {std::pair{1, 1}, {13, 40}, {25, 80}, {30, 100}}) {
-        e2e::CellColours colours = session.Colours(row, column);
-        EXPECT_TRUE(colours.bgDefault && colours.fgDefault) << row << "," << column;
-    }
+}
+
+// Ctrl+Z under a shell's job control shows the shell's screen; fg (once the test has looked)
+// brings the program back on its own screen, drawn again.
+TEST_F(TerminalsTest, CtrlZShowsTheShellAndFgBringsTheProgramBack) {
+    LaunchOptions options = MainProgram();
+    options.program = "/bin/bash";
+    options.args = {"--norc", "-c",
+                    "set -m; echo SHELL TEXT; ./kel_main; echo \"stopped $?\"; read line; fg; echo \"ended $?\""};
+    PtySession session;
+    ASSERT_TRUE(session.Start(options)) << session.LastError();
+    ToTheMenu(session);
+    ASSERT_TRUE(session.AltScreen());
+    EXPECT_FALSE(session.ScreenContains("SHELL TEXT"));
+    session.SendCtrl('z');
+    ASSERT_TRUE(session.WaitForText("stopped 148", kWaitMs));
+    EXPECT_FALSE(session.AltScreen());
+    EXPECT_EQ(session.RowTextTrimmed(1), "SHELL TEXT");
+    EXPECT_FALSE(session.ScreenContains(" Search ")) << session.Screen();
+    session.SendKey(Key::Enter);  // the shell reads its line and goes on with fg
+    ASSERT_TRUE(session.WaitForText(" Search ", kWaitMs));
+    ASSERT_TRUE(session.WaitForRowText(2, "KELVARIN MANAGER", kWaitMs));
+    EXPECT_TRUE(session.AltScreen());
+    session.SendKey(Key::Esc);
+    ASSERT_TRUE(session.WaitForText("ended 0", kWaitMs));
+    EXPECT_FALSE(session.AltScreen());
+    EXPECT_EQ(session.RowTextTrimmed(1), "SHELL TEXT");
+    ExpectExit(session);
 }
 
 TEST_F(TerminalsTest, KeysAndClicksWhileTheEnlargeRequestStandsDoNothing) {
