@@ -18,6 +18,10 @@ public:
     virtual ~CriticalErrors() = default;
     // Installs the handler and returns the one before (nullptr: the system's own, which fails).
     virtual CriticalErrorHandler Install(CriticalErrorHandler handler) = 0;
+    // Puts a device failure that a call met earlier (while another handler answered Fail for
+    // it) to the installed handler, as the failing call would have: Retry or Fail. Abort ends
+    // the program there as it does in a call; without a handler the answer is Fail.
+    virtual int Ask(uint16_t deviceError, uint16_t errorCode, uint16_t deviceAttributes) = 0;
 };
 
 }  // namespace platform

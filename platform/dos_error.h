@@ -29,6 +29,10 @@ enum DosErrorCode : int {
     kNoSpace = 28,
     kFailedOnCriticalError = 83,  // extended error: the critical-error dialog was answered Fail
     kIncorrectVersion = 86,       // the program's own: a settings file of another version
+    // The program's own: a new file cannot be what the old one is (its owner, group or mode),
+    // or the folder takes no new file while the old one may be written; the caller writes the
+    // old file in place instead.
+    kWriteInPlace = 99,
 };
 
 }  // namespace platform

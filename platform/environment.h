@@ -20,7 +20,8 @@ public:
     // Ends the program with the exit code. The host restores the terminal first.
     [[noreturn]] virtual void Terminate(int exitCode) = 0;
     virtual bool HasTerminal() = 0;
-    // Takes the exclusive run lock beside the programs for the rest of the run: 0 taken, 1 held elsewhere.
+    // Takes the exclusive run lock beside the programs for the rest of the run: 0 taken (or no
+    // lock to be had there: the run goes on without one), 1 held elsewhere.
     virtual int AcquireRunLock() = 0;
     // Ctrl+C: the user asks the program to end. The handler runs on the program's own thread
     // when it next looks for input or waits (never inside the signal), so it may do anything

@@ -14,6 +14,7 @@ public:
     virtual int Open(const char* path, OpenMode mode, int& handle) = 0;  // existing file, no truncation
     virtual int Create(const char* path, int& handle) = 0;               // create or truncate; normal attributes
     virtual int Read(int handle, void* buffer, int count, int& done) = 0;
+    // A write of no bytes ends the file at the handle's position, as DOS cuts it.
     virtual int Write(int handle, const void* buffer, int count, int& done) = 0;
     virtual int Commit(int handle) = 0;  // flush to the disk
     virtual int Close(int handle) = 0;
@@ -22,16 +23,19 @@ public:
     virtual int Rename(const char* from, const char* to) = 0;
 
     // Updating a file in place of another (the settings): the new record is written to a
-    // temporary file beside the old one and renamed over it.
+    // temporary file beside the old one and renamed over it, or, where a new file cannot be
+    // what the old one is, written over the old one in place.
     //
-    // A new file of a unique name in the folder of `beside`, open for writing: never a name
-    // that exists, never through a link. It takes the permissions of the file at `beside` (and,
-    // for root, its owner), which it is meant to replace. Its path goes to path (size bytes).
-    // While this program holds the folder's lock (LockFolder), the temporary files that
-    // programs killed during a save left beside `beside` are removed first.
+    // A new file of a unique name beside the file at `beside` (beside the file a link there
+    // names), open for writing: never a name that exists, never through a link. It is given
+    // the mode, group and owner of the file it is meant to replace; kWriteInPlace, and nothing
+    // made, when it cannot have them all, or when the folder takes no new file while the old
+    // one may be written. Its path goes to path (size bytes). While this program holds the
+    // folder's lock (LockFolder), the temporary files that programs killed during a save left
+    // there are removed first.
     virtual int CreateTemporary(const char* beside, char* path, int size, int& handle) = 0;
-    // The exclusive lock on updates in the folder of path, for one read-merge-write: waits a
-    // short while for another program's update to end. 0 and a handle that Close gives up,
+    // The exclusive lock on updates in the folder of path, for one read-merge-write: waits for
+    // another program's update to end, up to ten seconds. 0 and a handle that Close gives up,
     // or an error number: the lock cannot be had, and the caller goes on without it.
     virtual int LockFolder(const char* path, int& handle) = 0;
 

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -27,56 +28,109 @@ void NameBesideProgram(const char* name83, char* out) {
 char settingsPath[kProgramPathSize];
 char tempPath[kProgramPathSize];
 
-// The record as this run loaded it (the defaults when no file could be used): a save writes
-// what this run changed since then over what is on disk now, so that a run that has been
-// open for a while does not undo what another run (a login) saved meanwhile.
-SettingsRecord loadedSettings;
+// This run's record as it was at its load (the defaults when no file could be used) or at its
+// last save: a save writes what this run changed since then over what is on disk now, so
+// that a run that has been open for a while undoes nothing that another run (a login) saved
+// meanwhile, neither before this run's first save nor between two of its saves.
+SettingsRecord baseline;
 
 struct SettingsField {
     size_t offset, size;
 };
-constexpr SettingsField kChangeableFields[] = {
-    {offsetof(SettingsRecord, dailyDate), 2},
-    {offsetof(SettingsRecord, weeklyDate), 2},
-    {offsetof(SettingsRecord, monthlyDate), 2},
-    {offsetof(SettingsRecord, weekdayDate), 2},
-    {offsetof(SettingsRecord, lastSearchDate), 2},
-    {offsetof(SettingsRecord, colours), sizeof(ColourScheme)},
-    {offsetof(SettingsRecord, editorName), sizeof SettingsRecord::editorName},
-    {offsetof(SettingsRecord, editorOptions), sizeof SettingsRecord::editorOptions},
-    {offsetof(SettingsRecord, viewerName), sizeof SettingsRecord::viewerName},
-    {offsetof(SettingsRecord, viewerOptions), sizeof SettingsRecord::viewerOptions},
-};
+constexpr size_t kColourBytes = sizeof(ColourScheme);
+// Each merged on its own: the five dates, every colour byte (two runs that change two colours
+// keep both), and the programs' names and options, which change whole.
+constexpr auto kChangeableFields = [] {
+    std::array<SettingsField, 5 + kColourBytes + 4> fields{};
+    size_t n = 0;
+    for (size_t date : {offsetof(SettingsRecord, dailyDate), offsetof(SettingsRecord, weeklyDate),
+                        offsetof(SettingsRecord, monthlyDate), offsetof(SettingsRecord, weekdayDate),
+                        offsetof(SettingsRecord, lastSearchDate)})
+        fields[n++] = {date, 2};
+    for (size_t i = 0; i < kColourBytes; ++i) fields[n++] = {offsetof(SettingsRecord, colours) + i, 1};
+    fields[n++] = {offsetof(SettingsRecord, editorName), sizeof SettingsRecord::editorName};
+    fields[n++] = {offsetof(SettingsRecord, editorOptions), sizeof SettingsRecord::editorOptions};
+    fields[n++] = {offsetof(SettingsRecord, viewerName), sizeof SettingsRecord::viewerName};
+    fields[n++] = {offsetof(SettingsRecord, viewerOptions), sizeof SettingsRecord::viewerOptions};
+    return fields;
+}();
 
-// Whether this run changed the field since its load.
-bool ChangedSinceLoad(const SettingsField& field) {
-    const uint8_t* mine = reinterpret_cast<const uint8_t*>(&session::settings);
-    const uint8_t* loaded = reinterpret_cast<const uint8_t*>(&loadedSettings);
-    return std::memcmp(mine + field.offset, loaded + field.offset, field.size) != 0;
+const uint8_t* BytesOf(const SettingsRecord& record) { return reinterpret_cast<const uint8_t*>(&record); }
+
+// Whether this run changed the field since its load or last save.
+bool ChangedByThisRun(const SettingsField& field) {
+    return std::memcmp(BytesOf(session::settings) + field.offset, BytesOf(baseline) + field.offset, field.size) != 0;
 }
 
-// The file as it is now, opened in mode; false when it is missing, unreadable, short, of
-// another version or with a bad checksum. exact: it is these 476 bytes and no more.
-bool ReadCurrentFile(platform::OpenMode mode, SettingsRecord& onDisk, bool& exact) {
+bool ChangedByThisRun() {
+    for (const SettingsField& field : kChangeableFields)
+        if (ChangedByThisRun(field)) return true;
+    return false;
+}
+
+// The file as it was read: missing or unreadable (size -1), or its first 477 bytes.
+struct FileSnapshot {
+    int size = -1;
+    uint8_t bytes[kSettingsFileSize + 1] = {};
+
+    // One whole record of this version with a good checksum; exact: and no more bytes.
+    bool Valid() const {
+        SettingsRecord record;
+        std::memcpy(&record, bytes, kSettingsFileSize);
+        return size >= kSettingsFileSize && record.version == kSettingsVersion &&
+               record.checksum == SettingsChecksum(record);
+    }
+    bool Exact() const { return size == kSettingsFileSize; }
+    bool operator==(const FileSnapshot& other) const {
+        return size == other.size && (size < 0 || std::memcmp(bytes, other.bytes, static_cast<size_t>(size)) == 0);
+    }
+};
+
+// The file as it is now, opened in mode.
+FileSnapshot ReadCurrentFile(platform::OpenMode mode) {
+    platform::Files& files = FileSystem();
+    FileSnapshot snapshot;
+    int handle = -1;
+    if (files.Open(settingsPath, mode, handle) != 0) return snapshot;
+    int done = 0;
+    int error = files.Read(handle, snapshot.bytes, sizeof snapshot.bytes, done);
+    files.Close(handle);
+    if (error == 0) snapshot.size = done;
+    return snapshot;
+}
+
+// What another save changes on disk between this save's read and its rename is never lost:
+// the save reads again and merges again, a few times at most (the lock makes that rare: a
+// save goes on without it only when the lock cannot be had at all, or after a long wait).
+constexpr int kChangedMeanwhile = -1;
+constexpr int kMostMerges = 4;
+
+// Writes the record over the settings file where it lies: flushed, and cut to the record's
+// length (a write of nothing ends the file there). A crash midway may leave a torn record,
+// which the checksum tells at the next load. 0 or the error.
+int WriteInPlace(const SettingsRecord& record) {
     platform::Files& files = FileSystem();
     int handle = -1;
-    if (files.Open(settingsPath, mode, handle) != 0) return false;
-    uint8_t buffer[kSettingsFileSize + 1];
+    int error = files.Open(settingsPath, platform::OpenMode::Write, handle);
+    if (error != 0) return AsSettingsError(error);
     int done = 0;
-    int error = files.Read(handle, buffer, sizeof buffer, done);
-    files.Close(handle);
-    if (error != 0 || done < kSettingsFileSize) return false;
-    std::memcpy(&onDisk, buffer, kSettingsFileSize);
-    exact = done == kSettingsFileSize;
-    return onDisk.version == kSettingsVersion && onDisk.checksum == SettingsChecksum(onDisk);
+    int writeError = files.Write(handle, &record, kSettingsFileSize, done);
+    if (writeError != 0 || done != kSettingsFileSize) error = platform::kBadFile;
+    if (error == 0) error = AsSettingsError(files.Write(handle, &record, 0, done));
+    if (error == 0) error = AsSettingsError(files.Commit(handle));
+    int closeError = files.Close(handle);
+    return error == 0 ? AsSettingsError(closeError) : error;
 }
 
 // Writes the record to a new temporary file, flushed, and renames it over the settings
-// file, so that the file on disk is always one whole record, old or new; 0 or the error.
-int ReplaceSettingsFile(const SettingsRecord& record) {
+// file, so that the file on disk is always one whole record, old or new; where a new file
+// cannot be what the old one is, the old one is written in place. kChangedMeanwhile when
+// the file is no longer what was read (and force is not set); 0 or the error.
+int ReplaceSettingsFile(const SettingsRecord& record, const FileSnapshot& read, bool force) {
     platform::Files& files = FileSystem();
     int handle = -1;
     int error = files.CreateTemporary(settingsPath, tempPath, sizeof tempPath, handle);
+    if (error == platform::kWriteInPlace) return WriteInPlace(record);
     if (error != 0) return AsSettingsError(error);
     int done = 0;
     int writeError = files.Write(handle, &record, kSettingsFileSize, done);
@@ -84,6 +138,7 @@ int ReplaceSettingsFile(const SettingsRecord& record) {
     if (error == 0) error = AsSettingsError(files.Commit(handle));
     int closeError = files.Close(handle);
     if (error == 0) error = AsSettingsError(closeError);
+    if (error == 0 && !force && !(ReadCurrentFile(platform::OpenMode::Read) == read)) error = kChangedMeanwhile;
     if (error == 0) error = AsSettingsError(files.Rename(tempPath, settingsPath));
     if (error != 0) files.Delete(tempPath);
     return error;
@@ -95,10 +150,7 @@ int ReplaceSettingsFile(const SettingsRecord& record) {
 int SaveUnderLock() {
     platform::Files& files = FileSystem();
     // A read-only KELVARIN.DAT must stay as it is, though a rename could replace it: ask
-    // for write access to the old file first (it is neither truncated nor changed). A folder
-    // that is not writable cannot hold the new file, so that save is refused with 13 even
-    // when KELVARIN.DAT itself is writable: writing over it in place would give up the one
-    // whole record, old or new, that the rename keeps.
+    // for write access to the old file first (it is neither truncated nor changed).
     int handle = -1;
     int error = files.Open(settingsPath, platform::OpenMode::Write, handle);
     if (error == 0) {
@@ -107,17 +159,21 @@ int SaveUnderLock() {
         return AsSettingsError(error);
     }
 
-    SettingsRecord onDisk;
-    bool exact = false;
-    if (!ReadCurrentFile(platform::OpenMode::Read, onDisk, exact)) return ReplaceSettingsFile(session::settings);
-    SettingsRecord merged = onDisk;
-    uint8_t* out = reinterpret_cast<uint8_t*>(&merged);
-    const uint8_t* mine = reinterpret_cast<const uint8_t*>(&session::settings);
-    for (const SettingsField& field : kChangeableFields)
-        if (ChangedSinceLoad(field)) std::memcpy(out + field.offset, mine + field.offset, field.size);
-    merged.checksum = SettingsChecksum(merged);
-    if (exact && std::memcmp(&merged, &onDisk, kSettingsFileSize) == 0) return 0;  // nothing to save
-    return ReplaceSettingsFile(merged);
+    for (int merge = 1;; ++merge) {
+        FileSnapshot onDisk = ReadCurrentFile(platform::OpenMode::Read);
+        SettingsRecord record = session::settings;
+        if (onDisk.Valid()) {
+            std::memcpy(&record, onDisk.bytes, kSettingsFileSize);
+            uint8_t* out = reinterpret_cast<uint8_t*>(&record);
+            for (const SettingsField& field : kChangeableFields)
+                if (ChangedByThisRun(field))
+                    std::memcpy(out + field.offset, BytesOf(session::settings) + field.offset, field.size);
+            record.checksum = SettingsChecksum(record);
+            if (onDisk.Exact() && std::memcmp(&record, onDisk.bytes, kSettingsFileSize) == 0) return 0;
+        }
+        error = ReplaceSettingsFile(record, onDisk, merge == kMostMerges);
+        if (error != kChangedMeanwhile) return error;
+    }
 }
 
 // Nothing of this run's record to save, and the file on disk one whole valid record: true
@@ -126,11 +182,37 @@ int SaveUnderLock() {
 // write access that a read-only file refuses and reads the record. Anything else is the whole
 // save's to decide, under the lock.
 bool NothingToSave() {
-    for (const SettingsField& field : kChangeableFields)
-        if (ChangedSinceLoad(field)) return false;
-    SettingsRecord onDisk;
-    bool exact = false;
-    return ReadCurrentFile(platform::OpenMode::ReadWrite, onDisk, exact) && exact;
+    if (ChangedByThisRun()) return false;
+    FileSnapshot onDisk = ReadCurrentFile(platform::OpenMode::ReadWrite);
+    return onDisk.Valid() && onDisk.Exact();
+}
+
+// One save, the lock taken and given up; 0 or the error.
+int SaveOnce() {
+    if (NothingToSave()) return 0;
+    platform::Files& files = FileSystem();
+    // Without the lock (a folder without a lock file to be had, a file system without locks,
+    // or another save that does not end) the save goes on: the merge still keeps what the
+    // other run wrote before this read, and a change it writes before this rename.
+    int lock = -1;
+    bool locked = files.LockFolder(settingsPath, lock) == 0;
+    int error = SaveUnderLock();
+    if (locked) files.Close(lock);
+    if (error == 0) baseline = session::settings;
+    return error;
+}
+
+// A device failure that a save met: the save answers Fail for it at once and puts the one
+// question to the user after it has given up the lock.
+struct DeviceFailure {
+    bool met = false;
+    uint16_t deviceError = 0, errorCode = 0, deviceAttributes = 0;
+};
+DeviceFailure deferredFailure;
+
+int DeferDeviceFailure(uint16_t deviceError, uint16_t errorCode, uint16_t deviceAttributes) {
+    if (!deferredFailure.met) deferredFailure = DeviceFailure{true, deviceError, errorCode, deviceAttributes};
+    return platform::kAnswerFail;
 }
 
 }  // namespace
@@ -145,7 +227,7 @@ uint8_t SettingsChecksum(const SettingsRecord& record) {
 int LoadSettings() {
     NameBesideProgram(kSettingsFileName, settingsPath);
     platform::Files& files = FileSystem();
-    loadedSettings = session::settings;
+    baseline = session::settings;
     int handle = -1;
     int error = files.Open(settingsPath, platform::OpenMode::Read, handle);
     if (error != 0) return AsSettingsError(error);
@@ -159,7 +241,7 @@ int LoadSettings() {
     } else {
         // A bad checksum does not undo the load: the values read stay in use.
         std::memcpy(&session::settings, buffer, kSettingsFileSize);
-        loadedSettings = session::settings;
+        baseline = session::settings;
         RefreshWorkingColours();
         if (SettingsChecksum(session::settings) != buffer[1]) error = platform::kBadFile;
     }
@@ -170,14 +252,19 @@ int LoadSettings() {
 int SaveSettings() {
     NameBesideProgram(kSettingsFileName, settingsPath);
     session::settings.checksum = SettingsChecksum(session::settings);
-    if (NothingToSave()) return 0;
-    platform::Files& files = FileSystem();
-    // Without the lock (a folder that cannot be read, or another save that does not end) the
-    // save goes on: the merge still keeps what the other run wrote before this read.
-    int lock = -1;
-    bool locked = files.LockFolder(settingsPath, lock) == 0;
-    int error = SaveUnderLock();
-    if (locked) files.Close(lock);
-    // The caller shows the notice once the lock is given up: the notice waits for the user.
-    return error;
+    platform::CriticalErrors* critical = platform::Current().criticalErrors;
+    if (!critical) return SaveOnce();
+    // Whatever the save does inside (the lock, the temporary file, the rename, the leftovers),
+    // a failing device asks the user once, and never while the lock is held: the save is one
+    // call to the user, and Retry repeats all of it, merging again.
+    for (;;) {
+        deferredFailure = DeviceFailure{};
+        platform::CriticalErrorHandler previous = critical->Install(DeferDeviceFailure);
+        int error = SaveOnce();
+        critical->Install(previous);
+        if (!deferredFailure.met) return error;
+        if (critical->Ask(deferredFailure.deviceError, deferredFailure.errorCode, deferredFailure.deviceAttributes) !=
+            platform::kAnswerRetry)
+            return error;
+    }
 }

@@ -15,10 +15,13 @@
 // the file cannot be used. The caller shows the notice (ReportSettingsError).
 [[nodiscard]] int LoadSettings();
 // Writes session::settings (with a fresh checksum); 0 or the SettingsError. Under the folder's lock,
-// what this run changed since its load (the batch dates, the last search, the colours, the
-// programs and their options) goes over the file as it is now, the rest stays as another run
-// left it; a file that is no valid record gets this run's whole record; nothing is written
-// when the file already holds what would be written.
+// what this run changed since its load or its last save (the batch dates, the last search,
+// each colour byte, the programs and their options) goes over the file as it is now, the rest
+// stays as another run left it; a file that is no valid record gets this run's whole record;
+// nothing is written when the file already holds what would be written. The file keeps its
+// mode, group and owner: it is replaced by a new one where that can have them, else written
+// in place. A failing device asks the installed critical-error handler once a save, after
+// the lock has been given up; Retry saves again from the start.
 [[nodiscard]] int SaveSettings();
 
 // Sum of record bytes 2..475 modulo 256.

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -42,13 +41,26 @@ int ErrnoOf(const std::string& host) {
     return error == ENOENT ? Missing(host) : error;
 }
 
+// Whether a link may be followed to write where it points: it belongs to this user or to the
+// owner of the folder it lies in (the rule the kernel's protected links apply in sticky folders
+// that everyone may write, here in every folder).
+bool MayFollowForWriting(const std::string& link, const struct stat& info) {
+    if (info.st_uid == geteuid()) return true;
+    size_t slash = link.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : link.substr(0, slash));
+    struct stat owner;
+    return stat(folder.c_str(), &owner) == 0 && owner.st_uid == info.st_uid;
+}
+
 // Follows the symbolic links that path is, in turn (a relative one from the link's own
-// folder), to the file they name; 0 or the errno value.
-int FollowLinks(std::string& path) {
+// folder), to the file they name; 0 or the errno value. For writing, a link that
+// MayFollowForWriting refuses is EACCES.
+int FollowLinks(std::string& path, bool forWriting) {
     constexpr int kMaxLinks = 40;  // as the kernel's own limit
     for (int links = 0; links < kMaxLinks; ++links) {
         struct stat info;
         if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+        if (forWriting && !MayFollowForWriting(path, info)) return EACCES;
         char target[PATH_MAX];
         ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
         if (length < 0) return errno;
@@ -114,15 +126,23 @@ int CriticalCode(int error) {
 
 int HostCriticalErrors::FailedDeviceError(int error) { return 19 + CriticalCode(error); }
 
-int HostCriticalErrors::Ask(int error, bool writing) {
+int HostCriticalErrors::AskAbout(int error, bool writing) {
     int critical = CriticalCode(error);
     if (critical < 0) return 0;
     uint16_t code = static_cast<uint16_t>(critical);
     uint16_t area = error == EIO ? 3 : 0;  // a general failure is met in the data area
-    if (!handler_) return kAnswerFail;
     // AH: bit 0 a write, bits 1-2 the disk area, bits 3-4 Fail and Retry allowed; AL: drive C.
     uint16_t deviceError = static_cast<uint16_t>(((writing ? 1 : 0) | area << 1 | 0x18) << 8 | 2);
-    int answer = handler_(deviceError, code, 0);
+    return Answer(deviceError, code, 0);
+}
+
+int HostCriticalErrors::Ask(uint16_t deviceError, uint16_t errorCode, uint16_t deviceAttributes) {
+    return Answer(deviceError, errorCode, deviceAttributes);
+}
+
+int HostCriticalErrors::Answer(uint16_t deviceError, uint16_t errorCode, uint16_t deviceAttributes) {
+    if (!handler_) return kAnswerFail;
+    int answer = handler_(deviceError, errorCode, deviceAttributes);
     if (answer == kAnswerAbort) {
         abortProgram_();
         return kAnswerFail;
@@ -133,16 +153,25 @@ int HostCriticalErrors::Ask(int error, bool writing) {
 int HostFiles::OpenPath(const char* path, int flags, int& handle) {
     std::string host;
     if (!ToHost(path, host)) return kPathNotFound;
-    int result = critical_.Guard((flags & O_ACCMODE) != O_RDONLY, [&] {
+    bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    int result = critical_.Guard(writing, [&] {
+        // A file opened for writing is the one its trusted links name, opened without
+        // following any further link (one put there meanwhile).
+        std::string file = host;
+        if (writing) {
+            if (int error = FollowLinks(file, true)) return error;
+            flags |= O_NOFOLLOW;
+        }
         // Looked at first, so that no device is opened at all; the descriptor is checked
         // again, since the name may have changed in between.
         struct stat info;
-        if (stat(host.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return EACCES;
-        int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+        if (stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return EACCES;
+        int fd = open(file.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
         if (fd < 0) {
             // A FIFO without a reader, or a socket, refuses a non-blocking open so.
             if (errno == ENXIO || errno == EWOULDBLOCK) return EACCES;
-            return ErrnoOf(host);
+            if (errno == ELOOP && writing) return EACCES;  // a link put there after the look
+            return ErrnoOf(file);
         }
         if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             close(fd);
@@ -186,6 +215,11 @@ int HostFiles::Write(int handle, const void* buffer, int count, int& done) {
     done = 0;
     if (!handles_.count(handle)) return 9;
     return critical_.Guard(true, [&] {
+        if (count == 0) {
+            off_t position = lseek(handle, 0, SEEK_CUR);
+            if (position < 0) return errno;
+            return ftruncate(handle, position) == 0 ? 0 : (errno == EINVAL || errno == EBADF ? EACCES : errno);
+        }
         while (done < count) {
             ssize_t put = write(handle, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
             if (put < 0) {
@@ -301,7 +335,7 @@ int HostFiles::Rename(const char* from, const char* to) {
     if (temporary && !StillOurTemporary(hostFrom)) return kFileNotFound;
     int result = critical_.Guard(true, [&] {
         std::string target = hostTo;
-        if (int error = FollowLinks(target)) return error;
+        if (int error = FollowLinks(target, true)) return error;
         return rename(hostFrom.c_str(), target.c_str()) == 0 ? 0 : ErrnoOf(hostFrom);
     });
     if (result == 0 && temporary) temporaries_.erase(Absolute(hostFrom));
@@ -323,14 +357,40 @@ void HostFiles::RemoveLeftoverTemporaries(const std::string& folder, const std::
     closedir(dir);
 }
 
+namespace {
+
+// Gives the new file fd what the old one is: its group where this user may (a member of the
+// group may give it), its owner where root does, and its permission bits after them (a change
+// of owner or group clears the set-id bits). True when the file now has all three.
+bool TakeOver(int fd, const struct stat& old) {
+    if (geteuid() == 0) {
+        (void)!fchown(fd, old.st_uid, old.st_gid);
+    } else {
+        (void)!fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    fchmod(fd, old.st_mode & 07777);
+    struct stat info;
+    return fstat(fd, &info) == 0 && info.st_uid == old.st_uid && info.st_gid == old.st_gid &&
+           (info.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+}  // namespace
+
 int HostFiles::CreateTemporary(const char* beside, char* path, int size, int& handle) {
     std::string host;
     if (!ToHost(beside, host) || host.back() == '/') return kPathNotFound;
-    std::string folder = FolderOf(host);
-    std::string prefix = TemporaryPrefix(host);
+    // Beside the file the rename will replace, on its file system: the link's target.
+    std::string target = host;
+    if (int error = FollowLinks(target, true)) return DosErrorOfErrno(error);
+    std::string folder = FolderOf(target);
+    std::string prefix = TemporaryPrefix(target);
+    std::string lockedHere = FolderOf(host);
     for (const auto& [lock, lockedFolder] : folderLocks_)
-        if (lockedFolder == folder) RemoveLeftoverTemporaries(folder, prefix);
+        if (lockedFolder == lockedHere) RemoveLeftoverTemporaries(folder, prefix);
 
+    struct stat old;
+    bool replaces = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    bool keepsNothing = false;  // the new file could not be what the old one is
     std::string made;
     int result = critical_.Guard(true, [&] {
         constexpr int kTries = 100;
@@ -341,17 +401,14 @@ int HostFiles::CreateTemporary(const char* beside, char* path, int size, int& ha
                 if (errno == EEXIST) continue;
                 return ErrnoOf(made);
             }
-            // The old file's permissions (through its links, as the rename replaces the file
-            // they name), set on the descriptor; best effort: a file that keeps other
-            // permissions is still a whole record.
-            std::string target = host;
-            struct stat old;
-            mode_t mode = 0666 & ~CurrentUmask();
-            if (FollowLinks(target) == 0 && stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-                if (geteuid() == 0) (void)!fchown(fd, old.st_uid, old.st_gid);
-                mode = old.st_mode & 07777;
+            if (!replaces) {
+                fchmod(fd, 0666 & ~CurrentUmask());
+            } else if (!TakeOver(fd, old)) {
+                close(fd);
+                unlink(made.c_str());
+                keepsNothing = true;
+                return 0;
             }
-            fchmod(fd, mode);
             struct stat info;
             if (fstat(fd, &info) != 0) {
                 int error = errno;
@@ -365,6 +422,12 @@ int HostFiles::CreateTemporary(const char* beside, char* path, int size, int& ha
         }
         return EEXIST;
     });
+    // Another user's file, or a group this user is not in; or a folder this user may not
+    // write in while the file itself may be written: a new file would take the file from the
+    // users who could save it (or could not be made at all), so the old one is written over.
+    if (result == 0 && keepsNothing) return kWriteInPlace;
+    if (result == kAccessDenied && replaces && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0)
+        return kWriteInPlace;
     if (result != 0) return result;
     handles_.insert(handle);
     std::string dos = HostToDos(made, CurrentHostDirectory());
@@ -377,20 +440,82 @@ int HostFiles::CreateTemporary(const char* beside, char* path, int size, int& ha
     return 0;
 }
 
+namespace {
+
+// What each class of users needs of the lock file: read and write for a class that may write
+// the folder or KELVARIN.DAT (it takes the exclusive lock), reading for the others.
+mode_t LockFileMode(const std::string& folder) {
+    mode_t writers = S_IWUSR;
+    struct stat info;
+    if (stat(folder.c_str(), &info) == 0) writers |= info.st_mode & (S_IWGRP | S_IWOTH);
+    if (stat((folder + "/KELVARIN.DAT").c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        writers |= info.st_mode & (S_IWGRP | S_IWOTH);
+    return S_IRUSR | S_IRGRP | S_IROTH | writers;
+}
+
+}  // namespace
+
+int OpenLockFile(const std::string& folder, bool& writable) {
+    std::string path = (folder == "/" ? "" : folder) + "/KELVARIN.LCK";
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    writable = true;
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR)) {
+        writable = false;
+        fd = open(path.c_str(), O_RDONLY | kFlags);
+    }
+    if (fd < 0) return -1;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    // Made now with 0600 less the umask, or made so by an earlier run under a narrow umask.
+    mode_t wanted = LockFileMode(folder);
+    if (info.st_uid == geteuid() && (info.st_mode & wanted) != wanted) fchmod(fd, (info.st_mode & 07777) | wanted);
+    return fd;
+}
+
+int LockByte(int fd, bool writable, off_t byte) {
+    struct flock lock {};
+    lock.l_type = writable ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    // A lock of the open file, not of the process: two opens in one program exclude each
+    // other, and closing another descriptor of the file never drops it.
+    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (errno != EINVAL) return errno;
+    // A kernel without such locks: the process's own record lock.
+    lock = {};
+    lock.l_type = writable ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    return fcntl(fd, F_SETLK, &lock) == 0 ? 0 : errno;
+}
+
 int HostFiles::LockFolder(const char* path, int& handle) {
     std::string host;
     if (!ToHost(path, host)) return kPathNotFound;
     std::string folder = FolderOf(host);
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : DosErrorOfErrno(errno);
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
+    bool writable = false;
+    int fd = OpenLockFile(folder, writable);
+    if (fd < 0) return DosErrorOfErrno(errno);
+    // A save holds the lock for one read, merge and write, and shows nothing meanwhile: ten
+    // seconds is a save on a slow network file system, or a stopped one.
     constexpr int kPollMicroseconds = 10000;
-    constexpr int kPolls = 200;
+    constexpr int kPolls = 1000;
     for (int poll = 0;; ++poll) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) break;
-        int error = errno;
-        if ((error != EWOULDBLOCK && error != EINTR) || poll >= kPolls) {
+        int error = LockByte(fd, writable, kSaveLockByte);
+        if (error == 0) break;
+        bool held = error == EAGAIN || error == EACCES || error == EINTR;
+        if (!held || poll >= kPolls) {
             close(fd);
-            return error == EWOULDBLOCK ? kDosAccessDenied : DosErrorOfErrno(error);
+            return held ? kDosAccessDenied : DosErrorOfErrno(error);
         }
         usleep(kPollMicroseconds);
     }

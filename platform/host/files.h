@@ -30,6 +30,7 @@ class HostCriticalErrors : public CriticalErrors {
 public:
     explicit HostCriticalErrors(void (*abortProgram)()) : abortProgram_(abortProgram) {}
     CriticalErrorHandler Install(CriticalErrorHandler handler) override;
+    int Ask(uint16_t deviceError, uint16_t errorCode, uint16_t deviceAttributes) override;
     // Runs call (which returns an errno value, 0 for success) until it succeeds, fails with
     // an ordinary error, or the handler answers Fail; returns the classic error number.
     template <typename Call>
@@ -37,7 +38,7 @@ public:
         for (;;) {
             int error = call();
             if (error == 0) return 0;
-            int answer = Ask(error, writing);
+            int answer = AskAbout(error, writing);
             if (answer == kAnswerRetry) continue;
             if (answer == kAnswerFail) {
                 lastError_ = kFailedOnCriticalError;
@@ -55,7 +56,9 @@ private:
     // The DOS error of a device failure after Fail: 19 + the critical-error code.
     static int FailedDeviceError(int error);
     // 0 when the error is not the device's or nobody listens; otherwise the answer.
-    int Ask(int error, bool writing);
+    int AskAbout(int error, bool writing);
+    // The handler's answer, Abort carried out.
+    int Answer(uint16_t deviceError, uint16_t errorCode, uint16_t deviceAttributes);
     CriticalErrorHandler handler_ = nullptr;
     void (*abortProgram_)();
     int lastError_ = 0;
@@ -64,6 +67,10 @@ private:
 class HostFiles : public Files {
 public:
     explicit HostFiles(HostCriticalErrors& critical) : critical_(critical) {}
+    // Opening for writing (and Create) follows a symbolic link only when it belongs to this
+    // user or to the owner of the folder it lies in, as the kernel's protected links have it:
+    // anyone may put a link into a folder that several users write, and a link of theirs must
+    // not make this user's save write where it points. Any other link is "access denied" (13).
     int Open(const char* path, OpenMode mode, int& handle) override;
     int Create(const char* path, int& handle) override;
     int Read(int handle, void* buffer, int count, int& done) override;
@@ -74,21 +81,23 @@ public:
     // denied" (13), as an unreadable file is, and the open itself never waits (a FIFO
     // without a writer would hold the program for ever).
     int Delete(const char* path) override;
-    // A `to` that is a symbolic link keeps the link: the file it points to is replaced (on
-    // another file system that is error 17, as DOS answers a rename across drives, and
-    // nothing is written). A `from` that CreateTemporary made is renamed only while its name
-    // still holds that very file (2 otherwise); Delete removes such a name on the same terms.
+    // A `to` that is a symbolic link keeps the link: the file it points to is replaced (a link
+    // the rule above refuses is 13; on another file system it is error 17, as DOS answers a
+    // rename across drives, and nothing is written). A `from` that CreateTemporary made is
+    // renamed only while its name still holds that very file (2 otherwise); Delete removes
+    // such a name on the same terms.
     int Rename(const char* from, const char* to) override;
-    // The name is ".<beside's name>.XXXXXX" (six random letters and digits), hidden; the file
-    // is made with mode 0600 and then given the old file's permission bits (a new file: 0666
-    // less the umask), so that nobody else can open it before it has its final mode. A
-    // leftover is removed only when it is a regular file of this user.
+    // The name is ".<the target's name>.XXXXXX" (six random letters and digits), hidden, beside
+    // the file that `beside` names through its links; the file is made with mode 0600 and
+    // then given the old file's group (fchown, which a member of the group may do), owner
+    // (root only) and permission bits (a new file: 0666 less the umask), so that nobody else
+    // can open it before it has its final mode. A leftover is removed only when it is a
+    // regular file of this user.
     int CreateTemporary(const char* beside, char* path, int size, int& handle) override;
-    // flock on the folder itself, opened read-only: the launcher holds KELVARIN.LCK for the
-    // whole login while the main program runs as its child, so that file cannot serve the
-    // saves; the folder needs no file of its own and locks across users (reading it is all
-    // flock asks). The wait is at most two seconds, polled, so that no signal is needed to
-    // end it.
+    // A record lock (fcntl) on one byte of the folder's KELVARIN.LCK (OpenLockFile), the
+    // byte after the launcher's run lock: the launcher holds its byte for the whole login
+    // while the main program runs as its child, and the two never meet. Polled, so that no
+    // signal is needed to end the wait.
     int LockFolder(const char* path, int& handle) override;
     // O_APPEND | O_NOFOLLOW | O_CLOEXEC, and O_NONBLOCK for the open alone; no fsync and no
     // critical-error dialog: a login never waits for its log. The trim reads at most the last
@@ -173,6 +182,23 @@ private:
     HostCriticalErrors& critical_;
     uint8_t singleFloppy_ = 0;
 };
+
+// KELVARIN.LCK, the one file that the run lock and the save lock share: each is a record lock
+// on a byte of its own, which works wherever fcntl locks do, NFS included (where flock is
+// emulated by them and a folder cannot be locked at all).
+constexpr off_t kRunLockByte = 0;
+constexpr off_t kSaveLockByte = 1;
+// Opens the folder's KELVARIN.LCK, made when missing: for reading and writing where this user
+// may (an exclusive record lock needs it), else for reading only; never through a link, never
+// waiting on a FIFO, only a regular file. A lock file of this user is given the mode that every
+// user of the folder needs to take the lock whatever the umask (read and write for each class
+// that may write the folder or KELVARIN.DAT, reading for the others). The descriptor, or -1.
+int OpenLockFile(const std::string& folder, bool& writable);
+// The record lock on one byte of the lock file, exclusive when it is open for writing, else
+// shared (which still keeps every exclusive holder out, and is kept out by one). 0, or the
+// errno value: EAGAIN or EACCES while another program holds it, ENOLCK where the file system
+// has no locks.
+int LockByte(int fd, bool writable, off_t byte);
 
 // The current directory of the process ("/" when it cannot be read).
 std::string CurrentHostDirectory();

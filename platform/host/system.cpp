@@ -4,7 +4,6 @@
 #include <langinfo.h>
 #include <limits.h>
 #include <malloc.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -129,23 +128,18 @@ int HostEnvironment::AcquireRunLock() {
     std::string host;
     DosToHost(programPath_, host);  // the folder's real path, whatever its names hold
     size_t slash = host.rfind('/');
-    std::string path = (slash == std::string::npos ? std::string(".") : host.substr(0, slash)) + "/KELVARIN.LCK";
-    // Read access is all flock needs, so that the lock file another user made (0644) still
-    // locks; never through a link (it would make the file it names), never a FIFO's wait.
-    int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    std::string folder = slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : host.substr(0, slash));
     // A lock that cannot be had for another reason than another launcher holding it (a
     // folder the user cannot write to and no lock file yet, a link, a FIFO or a directory of
-    // that name) lets the login go on without it: a login must not be locked out.
+    // that name, a file system without locks) lets the login go on without it: a login must
+    // not be locked out.
+    bool writable = false;
+    int fd = OpenLockFile(folder, writable);
     if (fd < 0) return 0;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    int error = LockByte(fd, writable, kRunLockByte);
+    if (error != 0) {
         close(fd);
-        return 0;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int error = errno;
-        close(fd);
-        return error == EWOULDBLOCK ? 1 : 0;
+        return error == EAGAIN || error == EACCES ? 1 : 0;
     }
     lockFd_ = fd;  // held until the process ends
     return 0;

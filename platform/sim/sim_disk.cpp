@@ -222,7 +222,22 @@ uint16_t SimDisk::Now() const {
 
 // ---- Critical errors -------------------------------------------------------------------
 
+int SimCritical::Ask(uint16_t deviceError, uint16_t errorCode, uint16_t deviceAttributes) {
+    ++raised;
+    int answer = handler ? handler(deviceError, errorCode, deviceAttributes) : 0;
+    asks.push_back(CriticalAsk{deviceError, errorCode, deviceAttributes, answer});
+    if (answer == platform::kAnswerAbort) throw ProgramEnded{kAbortExitCode, true};
+    return answer == platform::kAnswerRetry ? platform::kAnswerRetry : platform::kAnswerFail;
+}
+
 int SimDisk::Guard(int drive, FsCall call, bool writing) {
+    for (size_t i = 0; i < interludes.size(); ++i) {
+        if (interludes[i].call != call && interludes[i].call != FsCall::Any) continue;
+        std::function<void()> action = std::move(interludes[i].action);
+        interludes.erase(interludes.begin() + static_cast<std::ptrdiff_t>(i));
+        action();
+        break;
+    }
     for (int retries = 0;; ++retries) {
         auto& armed = critical_->armed;
         armed.erase(std::remove_if(armed.begin(), armed.end(), [](const CriticalFault& f) { return f.count <= 0; }),
@@ -441,6 +456,11 @@ int SimDisk::CreateTemporary(const char* beside, char* path, int size, int& hand
     if (int error = Guard(resolved.drive, FsCall::Create, true)) return error;
     Node* parent = FindParent(resolved);
     if (!parent) return Fail(platform::kPathNotFound);
+    if (newFilesRefused) {
+        Node* old = Find(resolved);
+        bool writable = old && !old->IsDirectory() && !(old->attributes & kAttrReadOnly);
+        return Fail(writable ? platform::kWriteInPlace : platform::kAccessDenied);
+    }
     std::string name = resolved.names.back();
     std::string prefix = name.substr(0, name.find('.')) + ".$";
     auto isTemporary = [&](const NodePtr& child) {

@@ -192,6 +192,13 @@ public:
     // program holding it (every LockFolder then fails).
     int FolderLocksTaken() const { return disk_.folderLocksTaken; }
     void HoldFolderLockElsewhere(bool held) { disk_.folderLockHeldElsewhere = held; }
+    // The folders take no new file (another user's folder): a save writes its file in place.
+    void RefuseNewFiles(bool refused) { disk_.newFilesRefused = refused; }
+    // Runs action once, just before the next file-system call of that kind: what another
+    // program does in the middle of this one's work.
+    void BeforeNextCall(FsCall call, std::function<void()> action) {
+        disk_.interludes.push_back(SimDisk::Interlude{call, std::move(action)});
+    }
 
     // ---- Critical errors --------------------------------------------------------------
     // The next `count` calls of `call` (Any: every file-system call) on `drive` (0: any drive)

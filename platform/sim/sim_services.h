@@ -198,6 +198,8 @@ public:
         handler = installed;
         return previous;
     }
+    // As a failing call asks: the question is kept among the asks, Abort ends the program.
+    int Ask(uint16_t deviceError, uint16_t errorCode, uint16_t deviceAttributes) override;
     platform::CriticalErrorHandler handler = nullptr;
     std::vector<CriticalFault> armed;
     std::vector<CriticalAsk> asks;
@@ -226,7 +228,9 @@ public:
     int Rename(const char* from, const char* to) override;
     // The temporary is "<name>.$nn" (nn 00..99, the first name free) beside `beside`, as a
     // DOS program makes its own; with the folder's lock held, those of earlier runs are
-    // removed first. The lock fails with 5 while folderLockHeldElsewhere is set.
+    // removed first. The lock fails with 5 while folderLockHeldElsewhere is set. While
+    // newFilesRefused is set the folder takes no new file, as another user's folder would:
+    // kWriteInPlace when the file at `beside` exists and may be written, 13 otherwise.
     int CreateTemporary(const char* beside, char* path, int size, int& handle) override;
     int LockFolder(const char* path, int& handle) override;
     // A directory, the volume label or a read-only file under the name is refused (13).
@@ -302,6 +306,13 @@ public:
     int maxOpenFiles = 15;
     bool folderLockHeldElsewhere = false;
     int folderLocksTaken = 0;
+    bool newFilesRefused = false;
+    // Run once, just before the next call of its kind (what another program does meanwhile).
+    struct Interlude {
+        FsCall call;
+        std::function<void()> action;
+    };
+    std::vector<Interlude> interludes;
 
 private:
     struct OpenFile {

@@ -112,12 +112,20 @@ TEST_F(Colours, ButtonHotLetters) {
 }
 
 TEST_F(Colours, NextWindowTwiceSavesTwiceAndKeepsTheEntry) {
-    Keys({sim::kKeyDown, sim::kKeyDown, sim::kKeyEnter});  // the entry on row 9 chosen
+    Keys({sim::kKeyDown, sim::kKeyDown, sim::kKeyEnter});  // the entry on row 9 chosen and stepped
     Keys({sim::kKeyTab, sim::kKeyEnter, sim::kKeyTab, sim::kKeyEnter});
     Keys({sim::kKeyEsc});
     int saves = pc.FolderLocksTaken();
+    size_t writtenAtShot = 0;
+    pc.BeforeNextCall(sim::FsCall::Rename, [&] { writtenAtShot = keyboard.shots.size(); });
     EXPECT_EQ(Open(), 1);
-    EXPECT_EQ(pc.FolderLocksTaken() - saves, 3);  // two page switches and OK
+    // The first page switch wrote the stepped colour; the second switch and OK saved again
+    // and found nothing new to write.
+    EXPECT_EQ(pc.FolderLocksTaken() - saves, 1);
+    EXPECT_GT(writtenAtShot, 0u);
+    EXPECT_LT(writtenAtShot, keyboard.shots.size() - 1);
+    SettingsRecord onDisk = OnDisk();
+    EXPECT_EQ(std::memcmp(&onDisk.colours, &session::settings.colours, sizeof(ColourScheme)), 0);
     const Snapshot& pageOne = Shot(5);
     EXPECT_EQ(pageOne.Text(7, 43, 18), "help window Field ");
     const Snapshot& back = keyboard.shots.back();

@@ -334,6 +334,8 @@ bool PtySession::Start(const LaunchOptions& options) {
         return false;
     }
     const char* dir = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
+    // Made before the fork: the child makes no allocation.
+    std::vector<gid_t> supplementary(options.groups.begin(), options.groups.end());
     pid_ = fork();
     if (pid_ < 0) {
         lastError_ = std::string("fork: ") + std::strerror(errno);
@@ -345,7 +347,8 @@ bool PtySession::Start(const LaunchOptions& options) {
     if (pid_ == 0) {
         BecomePtyChild(slave);
         int err = 0;
-        if (options.gid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.gid)) != 0)) {
+        if (options.gid >= 0 && (setgroups(supplementary.size(), supplementary.data()) != 0 ||
+                                 setgid(static_cast<gid_t>(options.gid)) != 0)) {
             err = errno;
         } else if (options.uid >= 0 && setuid(static_cast<uid_t>(options.uid)) != 0) {
             err = errno;

@@ -69,9 +69,10 @@ struct LaunchOptions {
     // real date.
     std::string fakeTime;
     std::string term = "xterm-256color";
-    // Set (by a test running as root): the program runs as this user and group, with no
-    // supplementary groups.
+    // Set (by a test running as root): the program runs as this user and group, with the
+    // supplementary groups listed (none by default).
     int uid = -1, gid = -1;
+    std::vector<int> groups;
 };
 
 // Named keys, sent as xterm sends them (cursor keys follow the program's cursor-key mode).

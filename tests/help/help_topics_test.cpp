@@ -36,7 +36,7 @@ const TopicRule kTopics[] = {
     {Topic::TodaysMessagesMenu, " TODAY'S MESSAGES MENU ", 38},
     {Topic::NotEnoughMemoryToRun, " NOT ENOUGH MEMORY TO RUN THE PROGRAM ", 10},
     {Topic::NotEnoughMemory, " NOT ENOUGH MEMORY ", 10},
-    {Topic::CannotSaveParameters, " CANNOT SAVE PARAMETERS. PERMISSION DENIED. ", 12},
+    {Topic::CannotSaveParameters, " CANNOT SAVE PARAMETERS. PERMISSION DENIED. ", 21},
     {Topic::TooManyOpenFiles, " TOO MANY OPEN FILES ", 8},
     {Topic::ErrorInKelvarinDat, " ERROR IN KELVARIN.DAT FILE ", 3},
     {Topic::IncorrectVersion, " INCORRECT VERSION IN KELVARIN.DAT ", 7},

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "help/help_topics.h"
 #include "help/settings_notices.h"
@@ -325,6 +326,7 @@ TEST_F(SettingsFileTest, ASaveWritesOnlyWhatThisRunChangedOverTheFileAsItIsNow) 
         {"weekday date", [](SettingsRecord& r) { r.weekdayDate = 0x9274; }},
         {"last search", [](SettingsRecord& r) { r.lastSearchDate = 0x9275; }},
         {"a colour", [](SettingsRecord& r) { r.colours.titleBg = 2; }},
+        {"another colour", [](SettingsRecord& r) { r.colours.helpExitFg = 3; }},
         {"editor", [](SettingsRecord& r) { std::strcpy(r.editorName, "EDIT"); }},
         {"editor options", [](SettingsRecord& r) { std::strcpy(r.editorOptions, "/B"); }},
         {"viewer", [](SettingsRecord& r) { std::strcpy(r.viewerName, "LESS"); }},
@@ -435,6 +437,177 @@ TEST_F(SettingsFileTest, ASaveGoesOnWithoutTheLockAndRemovesLeftoversOnlyWithIt)
     EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(session::settings));
     EXPECT_FALSE(pc->FileExists(kLeftover));
     EXPECT_EQ(pc->OpenHandles(), 0);
+}
+
+// A run that stays open saves more than once (each settings screen, each viewer start): what
+// it saved is its base from then on, so that a later save of it writes only what it changed
+// since, and never puts back a value over a newer one that another run saved in between.
+TEST_F(SettingsFileTest, ARunThatSavesAgainNeverPutsBackWhatItSavedBefore) {
+    using Change = void (*)(SettingsRecord&, int);
+    const struct {
+        const char* name;
+        Change change;  // to a value of its own for each run (1, 2, 3)
+    } fields[] = {
+        {"daily date", [](SettingsRecord& r, int v) { r.dailyDate = static_cast<uint16_t>(0x9270 + v); }},
+        {"weekday date", [](SettingsRecord& r, int v) { r.weekdayDate = static_cast<uint16_t>(0x9270 + v); }},
+        {"last search", [](SettingsRecord& r, int v) { r.lastSearchDate = static_cast<uint16_t>(0x9270 + v); }},
+        {"a colour", [](SettingsRecord& r, int v) { r.colours.titleBg = static_cast<uint8_t>(v); }},
+        {"another colour", [](SettingsRecord& r, int v) { r.colours.menuHotKeyFg = static_cast<uint8_t>(v); }},
+        {"viewer", [](SettingsRecord& r, int v) { r.viewerName[0] = static_cast<char>('0' + v); }},
+        {"editor options", [](SettingsRecord& r, int v) { r.editorOptions[0] = static_cast<char>('0' + v); }},
+    };
+    for (const auto& mine : fields) {
+        for (const auto& theirs : fields) {
+            SCOPED_TRACE(std::string("this run: ") + mine.name + ", then the other: " + theirs.name);
+            SetUp();
+            pc->AddFile(kDatPath, GoodFile(SettingsRecord{}));
+            ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
+            mine.change(session::settings, 1);
+            ASSERT_EQ(NoticeOf(SaveSettings), nullptr);
+            // The other run saves its change over what this one wrote.
+            SettingsRecord other = SettingsRecord{};
+            mine.change(other, 1);
+            theirs.change(other, 2);
+            pc->AddFile(kDatPath, GoodFile(other));
+            // This run saves again with nothing new: the other's change stays.
+            EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+            EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(other));
+            // And a new change of its own goes over it.
+            mine.change(session::settings, 3);
+            EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+            SettingsRecord expected = other;
+            mine.change(expected, 3);
+            EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(expected));
+        }
+    }
+}
+
+// Without the lock another save may write between this one's read and its rename: the save
+// reads again before it renames, and merges again when the file has changed.
+TEST_F(SettingsFileTest, AChangeSavedWhileThisSaveWritesIsKeptEvenWithoutTheLock) {
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "with the lock" : "without the lock");
+        SetUp();
+        pc->AddFile(kDatPath, GoodFile(SettingsRecord{}));
+        ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
+        pc->HoldFolderLockElsewhere(!locked);
+        session::settings.weeklyDate = 0x9271;
+        SettingsRecord other;
+        other.dailyDate = 0x9271;
+        pc->BeforeNextCall(sim::FsCall::Commit, [&] { pc->AddFile(kDatPath, GoodFile(other)); });
+        EXPECT_EQ(NoticeOf(SaveSettings), nullptr);
+        SettingsRecord expected = other;
+        expected.weeklyDate = 0x9271;
+        EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(expected));
+        EXPECT_FALSE(pc->FileExists(kTempPath));
+        EXPECT_FALSE(pc->FileExists("C:\\KELVARIN\\KELVARIN.$01"));
+        EXPECT_EQ(pc->OpenHandles(), 0);
+    }
+}
+
+// A folder that takes no new file while KELVARIN.DAT may be written (another user's folder, or
+// a file that a new one could not give its owner and group): the file is written in place.
+TEST_F(SettingsFileTest, WhereNoNewFileCanBeMadeTheFileIsWrittenInPlace) {
+    SettingsRecord old;
+    old.monthlyDate = 0x9021;
+    const std::string file = GoodFile(old);
+    const struct {
+        const char* name;
+        std::string before;  // "": no KELVARIN.DAT
+        sim::FsCall call;    // Any: no failure
+        int failError;
+        Topic topic;  // UnrecognizedError with noticeExpected false: saved
+        bool noticeExpected;
+    } cases[] = {
+        {"a whole record", file, sim::FsCall::Any, 0, Topic::UnrecognizedError, false},
+        {"a longer file is cut to the record", file + "tail", sim::FsCall::Any, 0, Topic::UnrecognizedError, false},
+        {"no file yet: nothing can be made", "", sim::FsCall::Any, 0, Topic::CannotSaveParameters, true},
+        {"write: disk full", file, sim::FsCall::Write, 28, Topic::ErrorInKelvarinDat, true},
+        {"commit: disk full", file, sim::FsCall::Commit, 28, Topic::NoRoomToSave, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (!c.before.empty()) pc->AddFile(kDatPath, c.before);
+        (void)LoadSettings();
+        session::settings.monthlyDate = 0x9271;
+        pc->RefuseNewFiles(true);
+        if (c.call != sim::FsCall::Any) {
+            sim::CriticalFault fault;
+            fault.drive = 'C';
+            fault.call = c.call;
+            fault.failError = c.failError;
+            pc->ArmCriticalError(fault);
+        }
+        int commits = pc->Commits();
+        EXPECT_EQ(NoticeOf(SaveSettingsShowingErrors), c.noticeExpected ? TopicOf(c.topic) : nullptr);
+        if (!c.noticeExpected) {
+            EXPECT_EQ(pc->FileContents(kDatPath), GoodFile(session::settings));
+            EXPECT_EQ(pc->Commits(), commits + 1);  // on the disk before the save ends
+        } else if (c.call == sim::FsCall::Write) {
+            EXPECT_EQ(pc->FileContents(kDatPath), file);
+        }
+        EXPECT_FALSE(pc->FileExists(kTempPath));
+        EXPECT_EQ(pc->OpenHandles(), 0);
+    }
+}
+
+namespace {
+
+// The critical-error dialog, answered from a list; it notes whether a file (the save's lock
+// among them) was open while it asked.
+struct Answers {
+    std::vector<int> answers;
+    size_t asked = 0;
+    int openWhileAsked = 0;
+    sim::Pc* pc = nullptr;
+};
+Answers answers;
+
+int AnswerFromList(uint16_t, uint16_t, uint16_t) {
+    answers.openWhileAsked += answers.pc->OpenHandles();
+    int answer = answers.asked < answers.answers.size() ? answers.answers[answers.asked] : platform::kAnswerFail;
+    ++answers.asked;
+    return answer;
+}
+
+}  // namespace
+
+// A save meets a failing device (a write-protected disk) at each of its calls: the user is
+// asked once for the whole save, with no file open, Retry repeats all of it and Fail ends it
+// with the notice of the error.
+TEST_F(SettingsFileTest, AFailingDeviceIsAskedAboutOnceASave) {
+    SettingsRecord old;
+    old.weeklyDate = 0x9021;
+    const std::string file = GoodFile(old);
+    const struct {
+        const char* name;
+        std::vector<int> answers;
+        int failingCalls;
+        size_t expectedAsks;
+        bool saved;
+    } cases[] = {
+        {"Fail", {platform::kAnswerFail}, 100, 1, false},
+        {"Retry, then Fail", {platform::kAnswerRetry, platform::kAnswerFail}, 100, 2, false},
+        {"Retry once the disk is writable", {platform::kAnswerRetry}, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        pc->AddFile(kDatPath, file);
+        ASSERT_EQ(NoticeOf(LoadSettings), nullptr);
+        session::settings.weeklyDate = 0x9271;
+        answers = Answers{c.answers, 0, 0, pc.get()};
+        CriticalErrorVector().Install(AnswerFromList);
+        pc->ArmCriticalError('C', c.failingCalls, 0);  // write-protected
+        HelpTopic shown = NoticeOf(SaveSettingsShowingErrors);
+        EXPECT_EQ(answers.asked, c.expectedAsks);
+        EXPECT_EQ(answers.openWhileAsked, 0);
+        EXPECT_EQ(shown, c.saved ? nullptr : TopicOf(Topic::UnrecognizedError));
+        EXPECT_EQ(pc->FileContents(kDatPath), c.saved ? GoodFile(session::settings) : file);
+        EXPECT_EQ(pc->OpenHandles(), 0);
+        CriticalErrorVector().Install(nullptr);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The POSIX services on a scratch folder of the real file system.
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -93,6 +95,37 @@ std::string Contents(const std::string& path) {
     std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+// Runs what in a child process, as the user and group when they are given (root only), with
+// that group as its one group; what it returns is the child's exit code (0..255).
+template <typename What>
+int InChild(What what, int uid = -1, int gid = -1) {
+    pid_t child = fork();
+    if (child == 0) {
+        if (gid >= 0) {
+            gid_t group = static_cast<gid_t>(gid);
+            if (setgroups(1, &group) != 0 || setgid(group) != 0) _exit(200);
+        }
+        if (uid >= 0 && setuid(static_cast<uid_t>(uid)) != 0) _exit(201);
+        _exit(what());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 202;
+}
+
+// Another program's try for one of the two locks, at once: 0 taken, 1 held elsewhere, 2 no
+// lock file to be had.
+int TryLock(const std::string& folder, off_t byte) {
+    bool writable = false;
+    int fd = OpenLockFile(folder, writable);
+    if (fd < 0) return 2;
+    int error = LockByte(fd, writable, byte);
+    close(fd);
+    return error == 0 ? 0 : (error == EAGAIN || error == EACCES ? 1 : 3);
+}
+
+constexpr int kOtherUser = 1002, kSharedGroup = 2000;
 
 TEST_F(FileServices, RenameOverALinkReplacesTheFileItNamesAndKeepsTheLink) {
     struct Case {
@@ -188,6 +221,97 @@ TEST_F(FileServices, TheNewFileTakesTheOldOnesPermissionsAndOwner) {
     EXPECT_EQ(Lstat(host_ + "/KELVARIN.DAT").st_gid, kNobody);
     EXPECT_EQ(Lstat(host_ + "/KELVARIN.DAT").st_mode & 07777, 0640u);
     EXPECT_EQ(Contents(host_ + "/KELVARIN.DAT"), "newer");
+}
+
+// A user of a shared folder saves: the new file gets the old one's group where this user is a
+// member of it, and where it cannot be what the old one is (another owner, a group this user is
+// not in) or cannot be made (a folder this user may not write), the answer is to write in place.
+TEST_F(FileServices, TheNewFileKeepsTheGroupOrTheFileIsToBeWrittenInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "other users are needed: run as root";
+    constexpr int kOwner = 1001;
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        int fileOwner, fileGroup;
+        mode_t fileMode;
+        int expected;  // CreateTemporary's answer for kOtherUser
+    } cases[] = {
+        {"this user's file in the group folder", 02775, kOtherUser, kSharedGroup, 0664, 0},
+        {"another member's file", 02775, kOwner, kSharedGroup, 0664, kWriteInPlace},
+        {"a group this user is not in", 02775, kOtherUser, 3000, 0664, kWriteInPlace},
+        {"a folder this user may not write", 0755, kOtherUser, kSharedGroup, 0644, kWriteInPlace},
+        {"neither the folder nor the file writable", 0755, kOwner, kSharedGroup, 0644, kAccessDenied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(chown(host_.c_str(), 0, kSharedGroup), 0);
+        ASSERT_EQ(chmod(host_.c_str(), c.folderMode), 0);
+        std::string dat = host_ + "/KELVARIN.DAT";
+        MakeFile("KELVARIN.DAT", "old", c.fileMode);
+        ASSERT_EQ(chown(dat.c_str(), static_cast<uid_t>(c.fileOwner), static_cast<gid_t>(c.fileGroup)), 0);
+        int answer = InChild(
+            [&] {
+                HostCriticalErrors critical{NoAbort};
+                HostFiles files{critical};
+                char temp[4096];
+                int handle = -1, done = 0;
+                int error = files.CreateTemporary(Dos("KELVARIN.DAT").c_str(), temp, sizeof temp, handle);
+                if (error != 0) return error;
+                files.Write(handle, "new", 3, done);
+                files.Close(handle);
+                return files.Rename(temp, Dos("KELVARIN.DAT").c_str());
+            },
+            kOtherUser, kSharedGroup);
+        EXPECT_EQ(answer, c.expected);
+        struct stat info = Lstat(dat);
+        EXPECT_EQ(static_cast<int>(info.st_uid), c.fileOwner);
+        EXPECT_EQ(static_cast<int>(info.st_gid), c.fileGroup);
+        EXPECT_EQ(info.st_mode & 07777, c.fileMode);
+        EXPECT_EQ(Contents(dat), c.expected == 0 ? "new" : "old");
+        EXPECT_TRUE(Temporaries(host_).empty());
+    }
+    chmod(host_.c_str(), 0700);
+}
+
+// Links in a folder that others may write: a save writes through a link of this user or of the
+// folder's owner, never through another user's.
+TEST_F(FileServices, OnlyLinksOfThisUserOrTheFoldersOwnerAreFollowedForWriting) {
+    if (geteuid() != 0) GTEST_SKIP() << "other users are needed: run as root";
+    constexpr int kFolderOwner = 1001;
+    ASSERT_EQ(chown(host_.c_str(), kFolderOwner, kSharedGroup), 0);
+    ASSERT_EQ(chmod(host_.c_str(), 01777), 0);
+    const struct {
+        const char* name;
+        int linkOwner;
+        bool followed;
+    } cases[] = {
+        {"this user's link", 0, true},
+        {"the folder owner's link", kFolderOwner, true},
+        {"another user's link", kOtherUser, false},
+    };
+    std::string dat = host_ + "/KELVARIN.DAT", target = host_ + "/target";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(dat.c_str());
+        MakeFile("target", "old", 0644);
+        ASSERT_EQ(symlink("target", dat.c_str()), 0);
+        ASSERT_EQ(lchown(dat.c_str(), static_cast<uid_t>(c.linkOwner), kSharedGroup), 0);
+        int handle = -1, done = 0;
+        int opened = files.Open(Dos("KELVARIN.DAT").c_str(), OpenMode::ReadWrite, handle);
+        EXPECT_EQ(opened, c.followed ? 0 : kAccessDenied);
+        if (opened == 0) files.Close(handle);
+        EXPECT_EQ(SaveBeside(files, Dos("KELVARIN.DAT"), "new"), c.followed ? 0 : kAccessDenied);
+        EXPECT_EQ(Contents(target), c.followed ? "new" : "old");
+        EXPECT_TRUE(S_ISLNK(Lstat(dat).st_mode));
+        // Reading goes through any link, as before.
+        ASSERT_EQ(files.Open(Dos("KELVARIN.DAT").c_str(), OpenMode::Read, handle), 0);
+        char buffer[8] = {};
+        EXPECT_EQ(files.Read(handle, buffer, sizeof buffer - 1, done), 0);
+        files.Close(handle);
+        EXPECT_STREQ(buffer, c.followed ? "new" : "old");
+        EXPECT_TRUE(Temporaries(host_).empty());
+    }
+    chmod(host_.c_str(), 0700);
 }
 
 TEST_F(FileServices, TheTemporaryIsAlwaysANewFileOfItsOwnAndOnlyItIsRenamedOrRemoved) {
@@ -678,6 +802,87 @@ TEST_F(ScratchFolder, TheRunLockNeverFollowsALinkNorWaitsAndLocksAcrossUsers) {
     HostEnvironment second(Dos("kelvarin"), nullptr);
     EXPECT_EQ(first.AcquireRunLock(), 0);
     EXPECT_EQ(second.AcquireRunLock(), 1);
+}
+
+// The run lock and the save lock are record locks on two bytes of KELVARIN.LCK: each keeps
+// other programs out of its own byte only, whoever they run as, and the lock file gets the mode
+// its folder's users need whatever the umask.
+TEST_F(ScratchFolder, TheRunLockAndTheSaveLockHoldAcrossProcessesAndUsersWhateverTheUmask) {
+    bool root = geteuid() == 0;
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        mode_t lockMode;
+        int otherUsersTry;  // with the run lock held, then after it is given up
+        int otherUsersTake;
+    } cases[] = {
+        {"a folder of one user", 0755, 0644, 1, 0},  // the other user only reads: a shared lock
+        {"a group folder", 02775, 0664, 1, 0},
+        {"a folder anyone may write", 01777, 0666, 1, 0},
+    };
+    for (mode_t mask : {mode_t{022}, mode_t{077}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (mask == 077 ? ", umask 077" : ", umask 022"));
+            unlink((host_ + "/KELVARIN.LCK").c_str());
+            ASSERT_EQ(chmod(host_.c_str(), c.folderMode), 0);
+            if (root) {
+                ASSERT_EQ(chown(host_.c_str(), 0, kSharedGroup), 0);
+            }
+            mode_t before = umask(mask);
+            HostEnvironment launcher(Dos("kelvarin"), nullptr);
+            EXPECT_EQ(launcher.AcquireRunLock(), 0);
+            umask(before);
+            EXPECT_EQ(Lstat(host_ + "/KELVARIN.LCK").st_mode & 07777, c.lockMode);
+
+            // Another process: the run lock is held, the save lock is free (the main program,
+            // the launcher's child, takes it while the launcher holds its own).
+            EXPECT_EQ(InChild([&] { return TryLock(host_, kRunLockByte); }), 1);
+            EXPECT_EQ(InChild([&] { return TryLock(host_, kSaveLockByte); }), 0);
+            HostCriticalErrors critical{NoAbort};
+            HostFiles files{critical};
+            int lock = -1;
+            ASSERT_EQ(files.LockFolder(Dos("KELVARIN.DAT").c_str(), lock), 0);
+            EXPECT_EQ(InChild([&] { return TryLock(host_, kSaveLockByte); }), 1);
+            if (root) {
+                EXPECT_EQ(InChild([&] { return TryLock(host_, kRunLockByte); }, kOtherUser, kSharedGroup),
+                          c.otherUsersTry);
+                EXPECT_EQ(InChild([&] { return TryLock(host_, kSaveLockByte); }, kOtherUser, kSharedGroup),
+                          c.otherUsersTry);
+            }
+            files.Close(lock);
+            EXPECT_EQ(InChild([&] { return TryLock(host_, kSaveLockByte); }), 0);
+        }
+    }
+    chmod(host_.c_str(), 0700);
+}
+
+// No lock file to be had (a folder this user may not write, without one yet): the login and
+// the save go on without a lock, and nothing waits.
+TEST_F(ScratchFolder, WithoutALockFileToBeHadTheRunGoesOnUnlocked) {
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(host_.c_str(), 0755), 0);
+        EXPECT_EQ(InChild(
+                      [&] {
+                          HostEnvironment launcher(Dos("kelvarin"), nullptr);
+                          HostCriticalErrors critical{NoAbort};
+                          HostFiles files{critical};
+                          int lock = -1;
+                          return launcher.AcquireRunLock() * 10 +
+                                 (files.LockFolder(Dos("KELVARIN.DAT").c_str(), lock) != 0 ? 0 : 1);
+                      },
+                      kOtherUser, kSharedGroup),
+                  0);
+    } else {
+        ASSERT_EQ(chmod(host_.c_str(), 0555), 0);
+        HostEnvironment launcher(Dos("kelvarin"), nullptr);
+        EXPECT_EQ(launcher.AcquireRunLock(), 0);
+        HostCriticalErrors critical{NoAbort};
+        HostFiles files{critical};
+        int lock = -1;
+        EXPECT_NE(files.LockFolder(Dos("KELVARIN.DAT").c_str(), lock), 0);
+        chmod(host_.c_str(), 0700);
+    }
+    EXPECT_EQ(access((host_ + "/KELVARIN.LCK").c_str(), F_OK), -1);
 }
 
 TEST(HostEnvironment, TheFilesOfAFolderWithABackslashInItsNameAreTheOnesInIt) {
