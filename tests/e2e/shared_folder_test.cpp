@@ -77,7 +77,6 @@ protected:
     void SetUp() override {
         if (geteuid() != 0) GTEST_SKIP() << "two users are needed: run as root";
         if (!e2e::ProgramBuilt("kelvarin") || !e2e::ProgramBuilt("kel_main")) GTEST_SKIP() << "programs not built";
-        if (e2e::FakeTimeLibrary().empty()) GTEST_SKIP() << "faketime is not installed";
         top_ = std::make_unique<e2e::TempDir>();
         ASSERT_EQ(chmod(top_->Path().c_str(), 0755), 0);
         folder_ = top_->Path() + "/kelvarin";
