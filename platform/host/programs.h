@@ -26,16 +26,14 @@ public:
         bool continueStopped = false;
     };
     explicit HostPrograms(Hooks hooks) : hooks_(hooks) {}
+    // An ending signal (signals.h) that comes while the child runs is passed on to it by the
+    // program's handlers (PassOnToChild); the wait goes on until the child has ended, the hooks
+    // put the terminal back, and the program then ends by that signal (Hooks::endBy).
     int Run(const char* program, const ProgramArgument* arguments, int count, int& exitCode) override;
 
 private:
     Hooks hooks_;
 };
-
-// Every ending signal (signals.h) that comes while a child runs is passed on to it (to the
-// program's whole process group when the program leads it); the wait goes on until the child
-// has ended, the hooks put the terminal back, and the program then ends by that signal. The
-// program's handlers call PassOnToChild.
 
 // The host file to run for a DOS-view program name. A bare name is looked for folder by
 // folder in PATH order (an empty entry is the current directory; an unset or empty PATH names
