@@ -110,7 +110,8 @@ constexpr const char* kBannerLines[kBannerRows + 1] = {
 bool batchRun = false;
 bool interruptTaken = false;
 
-// Ctrl+C (outside a child program): the run ends as the user's own ways out end it, on the
+// Ctrl+C or Ctrl+\ (outside a child program), or a signal to end that came while the viewer
+// or the editor ran: the run ends as the user's own ways out end it, on the
 // screen that mode leaves (the cleared screen, or the banner that says the sequence was
 // interrupted), and the exit hooks save the settings, so that a batch file that has run is
 // not run again. Exit code 0 stops the launcher: it saw the same Ctrl+C. A second request

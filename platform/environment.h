@@ -23,10 +23,13 @@ public:
     // Takes the exclusive run lock beside the programs for the rest of the run: 0 taken (or no
     // lock to be had there: the run goes on without one), 1 held elsewhere.
     virtual int AcquireRunLock() = 0;
-    // Ctrl+C: the user asks the program to end. The handler runs on the program's own thread
-    // when it next looks for input or waits (never inside the signal), so it may do anything
-    // the program does, even wait again; a request during a child program is the child's.
-    // Without a handler (nullptr) the request ends the program at once, the terminal restored.
+    // Ctrl+C or Ctrl+\: the user asks the program to end. The handler runs on the program's
+    // own thread when it next looks for input or waits (never inside the signal), so it may do
+    // anything the program does, even wait again; a request during a child program is the
+    // child's. Another process asking the program to end (the host's SIGTERM or SIGHUP) while
+    // a child program runs reaches the handler too, once the child has ended; Terminate then
+    // ends the program by that signal. Without a handler (nullptr) the request ends the
+    // program at once, the terminal restored.
     virtual void SetInterruptRequestHandler(InterruptRequestHandler handler) = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/host/input.h"
 #include "platform/host/locale.h"
 #include "platform/host/programs.h"
+#include "platform/host/signals.h"
 #include "platform/host/system.h"
 #include "platform/host/terminal.h"
 #include "platform/platform.h"
@@ -129,10 +130,37 @@ void RestoreLoginTerminal(bool batchFile, bool signalled) {
     if (signalled) tcflush(login->fd, TCIFLUSH);
 }
 
+// Ctrl+C and Ctrl+\ alike: the key that stops the sequence.
 void OnLauncherInterrupt(int) {
     if (!machine) return;
     // The hook only sets a flag, as it would in a keyboard interrupt.
     if (KeyboardHook hook = machine->keyboard.Hook()) hook(machine->keyboard.ShiftFlags(), true);
+}
+
+// The launcher ends by the signal, never before its child: a batch file must not go on
+// without it. The terminal's foreground goes back to the login shell first.
+void OnLauncherEndingSignal(int sig) {
+    if (IsEndingSignal(sig) && PassOnToChild(sig)) return;
+    GiveBackForeground();
+    RaiseWithDefaultAction(sig);
+}
+
+[[noreturn]] void LauncherEndBy(int sig) {
+    GiveBackForeground();
+    RaiseWithDefaultAction(sig);
+    _exit(128 + sig);
+}
+
+// Ctrl+Z in the launcher's own group: nothing would ever continue a login's sequence, so the
+// launcher does not stop, and continues a child that did (HostPrograms::Hooks).
+void OnLauncherSuspend(int) {}
+
+void InstallLauncherHandler(int sig, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_mask = EndingSignals();
+    action.sa_flags = flags;
+    sigaction(sig, &action, nullptr);
 }
 
 void Install(Keyboard& keyboard, Clock& clock) {
@@ -216,7 +244,7 @@ void StartMainProgram(int argc, char** argv) {
 
     terminal::EnterProgramMode();
     machine = new HostMachine(programPath, locale, tty && info.mouse, FlushAndRestore, AbortProgram,
-                              HostPrograms::Hooks{BeforeChild, AfterChild, nullptr});
+                              HostPrograms::Hooks{BeforeChild, AfterChild, nullptr, nullptr, terminal::EndBy});
     // Runs before the terminal's own restore (atexit runs last-registered first): the final
     // screen is shown, with the cursor where the program left it.
     std::atexit(FlushAndRestore);
@@ -248,20 +276,26 @@ void StartLauncher(int argc, char** argv) {
         close(fd);
         fd = -1;
     }
+    // Started from ~/.profile the launcher shares the login shell's process group: a group of
+    // its own, in the foreground, is what lets a signal reach everything a batch file started
+    // (and Ctrl+C reach the batch file and the launcher, not the shell).
+    bool ownGroup = login && TakeForeground(fd);
+    if (ownGroup) std::atexit(GiveBackForeground);
     machine = new HostMachine(
         programPath, locale, false, nullptr, [] { std::exit(kExitAborted); },
-        HostPrograms::Hooks{nullptr, nullptr, console ? PollConsoleShift : nullptr, RestoreLoginTerminal});
+        HostPrograms::Hooks{nullptr, nullptr, console ? PollConsoleShift : nullptr, RestoreLoginTerminal, LauncherEndBy,
+                            true});
     clock = new HostClock(nullptr);
     Install(WithConsoleShift(console ? fd : -1), *clock);
 
-    // Ctrl+C reaches the whole foreground group: the child takes its default action, the
+    // Ctrl+C and Ctrl+\ reach the whole foreground group: the child takes its own action, the
     // launcher tells its hook. No SA_RESTART, so a wait wakes up for it.
-    struct sigaction action {};
-    action.sa_handler = OnLauncherInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(SIGINT, &action, nullptr);
-    PassEndingSignalsToChildren();
+    for (int sig : {SIGINT, SIGQUIT}) InstallLauncherHandler(sig, OnLauncherInterrupt, 0);
+    // Every other signal that would end the launcher: passed on to the child, waited for (the
+    // wait carries on), then the launcher ends by it, the foreground given back.
+    ForEachEndingSignal([](int sig) { InstallLauncherHandler(sig, OnLauncherEndingSignal, SA_RESTART); });
+    for (int sig : kFaultSignals) InstallLauncherHandler(sig, OnLauncherEndingSignal, SA_RESETHAND);
+    if (ownGroup) InstallLauncherHandler(SIGTSTP, OnLauncherSuspend, SA_RESTART);
 }
 
 }  // namespace platform::host

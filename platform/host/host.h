@@ -17,9 +17,12 @@ void StartMainProgram(int argc, char** argv);
 
 // The launcher: a plain program that writes to standard output and hands the terminal to its
 // children untouched; after every batch file (and a child killed by a signal) it puts the
-// terminal back as it found it. Ctrl+C (SIGINT) and, on the Linux console, both Shift keys
-// reach the installed keyboard hook while a child runs; SIGTERM and SIGHUP are passed on to
-// the child, and the launcher ends by them once the child has ended.
+// terminal back as it found it. Started without job control (the ~/.profile line) it takes a
+// process group of its own and the terminal's foreground, and gives the foreground back on
+// every way out. Ctrl+C, Ctrl+\ and, on the Linux console, both Shift keys reach the installed
+// keyboard hook while a child runs; every other signal that would end it (SIGTERM, SIGHUP,
+// SIGUSR1 ...) is passed on to the child's whole group, and the launcher ends by it once the
+// child has ended. A child stopped by Ctrl+Z is continued.
 void StartLauncher(int argc, char** argv);
 
 }  // namespace platform::host

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,61 +65,31 @@ std::string Join(const std::string& directory, const std::string& name) {
     return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
-// The child being waited for (set and cleared only while the ending signals are blocked) and
-// the ending signal passed on to it (0: none), for the signal handler.
-volatile sig_atomic_t runningChild = 0;
-volatile sig_atomic_t endingSignal = 0;
-bool passEndingSignals = false;
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP};
-
-sigset_t EndingSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kEndingSignals) sigaddset(&set, sig);
-    return set;
-}
-
 // The default action of the signal, now: the program ends as the signal ends it.
 [[noreturn]] void EndBy(int sig) {
     RaiseWithDefaultAction(sig);
     _exit(128 + sig);
 }
 
-// A launcher that leads its process group (the login shell's job) passes the signal on to
-// the whole group, so that what the batch file started itself ends too; the signal that
-// comes back to the launcher is its own. Otherwise only the child is told.
-void OnEndingSignal(int sig) {
-    if (runningChild == 0) EndBy(sig);
-    if (endingSignal != 0) return;
-    int saved = errno;
-    endingSignal = sig;
-    pid_t group = getpgrp();
-    kill(group == getpid() ? -group : static_cast<pid_t>(runningChild), sig);
-    errno = saved;
-}
-
-// The signal passed on to the child, or one that came since and waits blocked; 0 when none.
+// The signal passed on to the child, or one that came since and waits blocked (taken, so that
+// it is not delivered again once unblocked); 0 when none. Called with the ending signals held.
 int EndingSignalCame() {
-    if (endingSignal) return endingSignal;
-    sigset_t pending;
-    if (!passEndingSignals || sigpending(&pending) != 0) return 0;
-    for (int sig : kEndingSignals)
-        if (sigismember(&pending, sig)) return sig;
-    return 0;
+    sigset_t set = EndingSignals();
+    siginfo_t info;
+    struct timespec now {};
+    for (int sig; (sig = sigtimedwait(&set, &info, &now)) > 0;) NoteEndingSignal(sig);
+    return PassedOnSignal();
 }
 
-// Blocks the ending signals for the scope (when they are passed on at all), so that the
-// child's pid and its end are never half seen by the handler.
+// Blocks the ending signals for the scope, so that the child's pid and its end are never
+// half seen by a handler.
 class EndingSignalsHeld {
 public:
     EndingSignalsHeld() {
-        if (!passEndingSignals) return;
         sigset_t set = EndingSignals();
         sigprocmask(SIG_BLOCK, &set, &previous_);
     }
-    ~EndingSignalsHeld() {
-        if (passEndingSignals) sigprocmask(SIG_SETMASK, &previous_, nullptr);
-    }
+    ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
     EndingSignalsHeld(const EndingSignalsHeld&) = delete;
     EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
@@ -127,16 +98,6 @@ private:
 };
 
 }  // namespace
-
-void PassEndingSignalsToChildren() {
-    passEndingSignals = true;
-    struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
-    sigemptyset(&action.sa_mask);
-    for (int sig : kEndingSignals) sigaddset(&action.sa_mask, sig);
-    action.sa_flags = SA_RESTART;  // the wait carries on until the child has ended
-    for (int sig : kEndingSignals) sigaction(sig, &action, nullptr);
-}
 
 int StartError(int error) {
     switch (error) {
@@ -179,31 +140,25 @@ int FindProgram(const std::string& program, const char* pathVariable, std::strin
     // DOS looks for a bare name in the current directory first. Here a bare name is looked
     // for on PATH only: the current directory on Linux is wherever the user stands, and a
     // less.BAT lying there must not run in place of /usr/bin/less (an empty entry that the
-    // user put into PATH still names it, as the shells read PATH).
-    std::vector<std::string> dosDirectories;
-    std::vector<std::string> hostDirectories;
-    if (bare) {
-        dosDirectories = PathDirectories(pathVariable);
-        hostDirectories = dosDirectories;
-    } else {
-        dosDirectories.push_back(directory);
-        hostDirectories.push_back(directory);
-    }
+    // user put into PATH still names it, in its place, as the shells read PATH).
+    std::vector<std::string> directories;
+    if (bare)
+        directories = PathDirectories(pathVariable);
+    else
+        directories.push_back(directory);
 
-    // As DOS finds it.
     static const char* const kExtensions[] = {".COM", ".EXE", ".BAT"};
-    for (const std::string& d : dosDirectories) {
-        if (hasExtension) {
-            if (IsFile(Join(d, name))) return found = Join(d, name), 0;
-            continue;
-        }
-        for (const char* extension : kExtensions)
-            if (IsFile(Join(d, name + extension))) return found = Join(d, name + extension), 0;
-    }
     // As the host names its programs: KEL_MAIN.EXE is kel_main, LESS is less.
     std::string base = hasExtension ? name.substr(0, dot) : name;
     bool notExecutable = false;
-    for (const std::string& d : hostDirectories) {
+    for (const std::string& d : directories) {
+        // As DOS finds it.
+        if (hasExtension) {
+            if (IsFile(Join(d, name))) return found = Join(d, name), 0;
+        } else {
+            for (const char* extension : kExtensions)
+                if (IsFile(Join(d, name + extension))) return found = Join(d, name + extension), 0;
+        }
         for (const std::string& candidate : {base, Lower(base)}) {
             std::string path = Join(d, candidate);
             if (IsExecutable(path)) return found = path, 0;
@@ -259,7 +214,7 @@ int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int
     {
         EndingSignalsHeld held;
         child = fork();
-        if (child > 0) runningChild = child;
+        if (child > 0) SetWaitedChild(child);
     }
     if (child < 0) {
         int forkError = errno;
@@ -287,29 +242,39 @@ int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int
 
     // The child's end is seen without reaping it: until it is reaped its pid is nobody
     // else's, so a signal passed on meanwhile cannot reach another process.
+    int options = WEXITED | WNOWAIT | (hooks_.continueStopped ? WSTOPPED : 0) | (hooks_.whileWaiting ? WNOHANG : 0);
     for (;;) {
+        if (hooks_.whileWaiting) hooks_.whileWaiting();
         siginfo_t info{};
-        if (hooks_.whileWaiting) {
-            hooks_.whileWaiting();
-            int done = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT | WNOHANG);
-            if (done == 0 && info.si_pid == child) break;
-            if (done < 0 && errno != EINTR) break;
-            usleep(50000);  // the console's shift state is only seen by asking
+        int done = waitid(P_PID, static_cast<id_t>(child), &info, options);
+        if (done == 0 && info.si_pid == child) {
+            // A stop is reported once; a continued child is not stopped any more.
+            if (info.si_code != CLD_STOPPED) break;
+            ContinueChild(child);
             continue;
         }
-        int done = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
-        if (done == 0 || errno != EINTR) break;
+        if (done < 0 && errno != EINTR) break;
+        if (done == 0 && hooks_.whileWaiting) usleep(50000);  // the console's shift state is only seen by asking
     }
-    // From here to the end an ending signal waits, so that the terminal is put back first.
-    EndingSignalsHeld held;
-    runningChild = 0;
+    // An ending signal now waits until the terminal has been put back.
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (hooks_.afterChild) hooks_.afterChild();
     bool started = got != static_cast<ssize_t>(sizeof execError);
-    if (started && hooks_.afterChildEnded) hooks_.afterChildEnded(EndsWithBat(found), WIFSIGNALED(status));
-    if (int sig = EndingSignalCame()) EndBy(sig);
+    int endingSignal = 0;
+    {
+        EndingSignalsHeld held;
+        SetWaitedChild(0);
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (hooks_.afterChild) hooks_.afterChild();
+        if (started && hooks_.afterChildEnded) hooks_.afterChildEnded(EndsWithBat(found), WIFSIGNALED(status));
+        endingSignal = EndingSignalCame();
+        if (endingSignal && !hooks_.endBy) EndBy(endingSignal);
+    }
+    // The program's own way out runs unblocked: a second signal during it ends it at once.
+    if (endingSignal) {
+        hooks_.endBy(endingSignal);
+        EndBy(endingSignal);
+    }
     if (!started) return StartError(execError);
     if (WIFSIGNALED(status)) {
         exitCode = 128 + WTERMSIG(status);

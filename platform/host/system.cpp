@@ -17,6 +17,7 @@
 #include "platform/dos_error.h"
 #include "platform/host/dos_view.h"
 #include "platform/host/files.h"
+#include "platform/host/signals.h"
 #include "platform/host/terminal.h"
 
 namespace platform::host {
@@ -113,6 +114,11 @@ void HostEnvironment::WriteStandardOutput(const char* text) {
 
 void HostEnvironment::Terminate(int exitCode) {
     if (restore_) restore_();
+    // The end of a run that another process asked for while a child ran: by that signal.
+    if (int sig = PassedOnSignal()) {
+        RaiseWithDefaultAction(sig);
+        _exit(128 + sig);
+    }
     std::exit(exitCode);
 }
 

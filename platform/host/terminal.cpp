@@ -117,13 +117,21 @@ void RestoreNow(bool leaveWritten = false) {
     tcflush(fd, TCIFLUSH);
 }
 
+// The two keys that ask the program to end: Ctrl+C and Ctrl+\ alike.
+bool IsInterruptKey(int sig) { return sig == SIGINT || sig == SIGQUIT; }
+
 void OnFatalSignal(int sig) {
     // Ctrl+C typed into a child program is the child's business.
-    if ((sig == SIGINT || sig == SIGQUIT) && handedOver) return;
+    if (IsInterruptKey(sig) && handedOver) return;
     int saved = errno;
-    if (sig == SIGINT && interruptCaught) {
+    if (IsInterruptKey(sig) && interruptCaught) {
         interruptPending = 1;
         if (wakePipe[1] >= 0) (void)!write(wakePipe[1], "", 1);
+        errno = saved;
+        return;
+    }
+    // The child goes first; the program ends by the signal once it has ended.
+    if (IsEndingSignal(sig) && PassOnToChild(sig)) {
         errno = saved;
         return;
     }
@@ -202,8 +210,11 @@ void EnterProgramMode() {
     Append(enterAlternate, info.enterAlternateScreen);
 
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
-        InstallHandler(sig, OnFatalSignal);
+    // Every signal that would end the program with the terminal left raw, mouse reporting on
+    // and the cursor hidden.
+    for (int sig : {SIGINT, SIGQUIT}) InstallHandler(sig, OnFatalSignal);
+    ForEachEndingSignal([](int sig) { InstallHandler(sig, OnFatalSignal); });
+    for (int sig : kFaultSignals) InstallHandler(sig, OnFatalSignal);
     InstallHandler(SIGTSTP, OnSuspend);
     InstallHandler(SIGCONT, OnContinue);
     InstallHandler(SIGWINCH, OnResize);
@@ -305,6 +316,14 @@ void EndOnHangUp() {
     RestoreNow();
     RaiseWithDefaultAction(SIGHUP);
     _exit(128 + SIGHUP);
+}
+
+void EndBy(int sig) {
+    interruptPending = 0;
+    if (void (*handler)() = interruptHandler) handler();
+    Restore();
+    RaiseWithDefaultAction(sig);
+    _exit(128 + sig);
 }
 
 void SetInterruptHandler(void (*handler)()) {

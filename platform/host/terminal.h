@@ -38,10 +38,15 @@ void Restore(std::string_view lastFrame = {});
 // it): ends the program as that signal would, after what can still be restored.
 [[noreturn]] void EndOnHangUp();
 
-// Ctrl+C: with a handler, SIGINT only leaves a request (outside a child program), and
-// DeliverInterruptRequest calls the handler on the program's own thread; without one SIGINT
-// ends the program, the terminal restored. WakeFd becomes readable when a request comes in.
+// Ctrl+C and Ctrl+\: with a handler, SIGINT and SIGQUIT only leave a request (outside a child
+// program), and DeliverInterruptRequest calls the handler on the program's own thread; without
+// one they end the program, the terminal restored. WakeFd becomes readable when a request
+// comes in.
 void SetInterruptHandler(void (*handler)());
+// An ending signal came while a child program ran, and the child has ended: the program's own
+// way out (the handler, which saves and ends it as any exit does), then the signal's default
+// action, the terminal restored. On the program's own thread.
+[[noreturn]] void EndBy(int sig);
 void DeliverInterruptRequest();
 int WakeFd();
 

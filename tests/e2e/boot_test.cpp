@@ -118,6 +118,29 @@ protected:
         EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
         EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
     }
+    // The launcher as the ~/.profile line starts it: from a login shell that runs it without
+    // job control, in the shell's own process group. The shell then writes down the launcher's
+    // exit status and reads a line from the terminal, which it can only do with the terminal's
+    // foreground back.
+    LaunchOptions FromProfile(LaunchOptions options) const {
+        options.args = {"-c", "\"$0\"; echo $? > \"$1\"; read line; echo \"$line\" > \"$2\"", options.program,
+                        folder_->File("status"), folder_->File("typed")};
+        options.program = "/bin/sh";
+        return options;
+    }
+    // The launcher's pid: the session's program, or the shell's child.
+    static pid_t LauncherOf(PtySession& session, bool fromProfile) {
+        return fromProfile ? ChildOf(session.Pid()) : session.Pid();
+    }
+    // The login shell after the launcher: it saw the status, and it reads what is typed next.
+    void ExpectTheShellGoesOn(PtySession& session, int status) {
+        ASSERT_TRUE(session.WaitUntil([&] { return !Read("status").empty(); }, kRunMs, "the launcher's status"));
+        EXPECT_EQ(Read("status"), std::to_string(status) + "\n");
+        session.SendText("back\r");
+        int exitCode = -1, signal = 0;
+        ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+        EXPECT_EQ(Read("typed"), "back\n");
+    }
     // A fresh folder as SetUp makes it, for a test that runs more than one login.
     void TearDownFolder() {
         folder_.reset();
@@ -336,42 +359,81 @@ TEST_F(BootTest, AReadOnlySettingsFileStaysAsItWas) {
     EXPECT_FALSE(Exists("KELVARIN.$$$"));
 }
 
+// How a login starts the launcher: a terminal window's own program (the session's leader), or
+// the ~/.profile line.
+struct Start {
+    const char* name;
+    bool fromProfile;
+};
+constexpr Start kStarts[] = {{"the session's first program", false}, {"the ~/.profile line", true}};
+
 TEST_F(BootTest, CtrlCDuringABatchFileEndsTheSequenceAndTheLauncherGoesOn) {
-    folder_->Write("DAILY.BAT", "echo DAILY.BAT >> \"${0%/*}/runs.log\"; sleep 20\n");
+    for (const Start& start : kStarts) {
+        SCOPED_TRACE(start.name);
+        TearDownFolder();
+        folder_->Write("DAILY.BAT", "echo DAILY.BAT >> \"${0%/*}/runs.log\"; sleep 20\n");
+        PtySession session;
+        ASSERT_TRUE(session.Start(start.fromProfile ? FromProfile(Login()) : Login())) << session.LastError();
+        ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
+        session.SendKey(Key::Enter);
+        ASSERT_TRUE(session.WaitUntil([&] { return Read("runs.log") == "DAILY.BAT\n"; }, kRunMs, "DAILY.BAT running"));
+        session.SendCtrl('c');
+        if (start.fromProfile) {
+            ExpectTheShellGoesOn(session, 0);
+        } else {
+            int exitCode = -1, signal = 0;
+            ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+            EXPECT_EQ(exitCode, 0);
+            EXPECT_EQ(signal, 0);
+            ExpectTerminalBack(session, 14);
+        }
+        EXPECT_EQ(Read("runs.log"), "DAILY.BAT\n");
+        EXPECT_EQ(session.RowText(11), "│" + std::string(kUserInterrupted) + "║") << session.Screen();
+        // The shell that ran it ended by the Ctrl+C too: said below the banner and logged.
+        EXPECT_EQ(session.RowTextTrimmed(13), "DAILY.BAT ended by signal SIGINT.") << session.Screen();
+        EXPECT_NE(Read("KELVARIN.LOG").find(" DAILY.BAT ended by signal SIGINT after "), std::string::npos);
+        EXPECT_NE(Read("KELVARIN.LOG").find(" (interrupted by the user)\n"), std::string::npos);
+        std::string settings = Read("KELVARIN.DAT");
+        ASSERT_EQ(settings.size(), 476u);
+        EXPECT_EQ(Word(settings, 2), 0x9271);  // DAILY.BAT counts as run
+        EXPECT_EQ(Word(settings, 4), 0);
+    }
+}
+
+// Ctrl+Z in a batch file: the login's sequence is nobody's job that a shell could continue, so
+// it goes on at once (the batch file reads a line typed after the Ctrl+Z) and comes to its end.
+TEST_F(BootTest, CtrlZDuringABatchFileDoesNotStopTheLogin) {
+    folder_->Write("DAILY.BAT",
+                   "echo $$ > \"${0%/*}/daily.pid\"; read line; echo DAILY.BAT $line >> \"${0%/*}/runs.log\"\n");
     PtySession session;
-    ASSERT_TRUE(session.Start(Login())) << session.LastError();
+    ASSERT_TRUE(session.Start(FromProfile(Login()))) << session.LastError();
     ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
     session.SendKey(Key::Enter);
-    ASSERT_TRUE(session.WaitUntil([&] { return Read("runs.log") == "DAILY.BAT\n"; }, kRunMs, "DAILY.BAT running"));
-    session.SendCtrl('c');
-    int exitCode = -1, signal = 0;
-    ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(signal, 0);
-    EXPECT_EQ(Read("runs.log"), "DAILY.BAT\n");
-    EXPECT_EQ(session.RowText(11), "│ User interrupted the KELVARIN execution sequence. Not all job has been done. ║")
-        << session.Screen();
-    // The shell that ran it ended by the Ctrl+C too: said below the banner and logged.
-    EXPECT_EQ(session.RowTextTrimmed(13), "DAILY.BAT ended by signal SIGINT.") << session.Screen();
-    EXPECT_NE(Read("KELVARIN.LOG").find(" DAILY.BAT ended by signal SIGINT after "), std::string::npos);
-    EXPECT_NE(Read("KELVARIN.LOG").find(" (interrupted by the user)\n"), std::string::npos);
-    std::string settings = Read("KELVARIN.DAT");
-    ASSERT_EQ(settings.size(), 476u);
-    EXPECT_EQ(Word(settings, 2), 0x9271);  // DAILY.BAT counts as run
-    EXPECT_EQ(Word(settings, 4), 0);
-    ExpectTerminalBack(session, 14);
+    ASSERT_TRUE(session.WaitUntil([&] { return !Read("daily.pid").empty(); }, kRunMs, "DAILY.BAT running"));
+    session.SendCtrl('z');
+    session.SendText("go\r");
+    ExpectTheShellGoesOn(session, 0);
+    EXPECT_EQ(Read("runs.log"), "DAILY.BAT go\nWEEKLY.BAT\nWEDNSDAY.BAT\nMONTHLY.BAT\n");
+    EXPECT_EQ(session.RowText(11), "│" + std::string(kAllDone) + "║") << session.Screen();
 }
 
 // A signal to the launcher alone (as a logout's kill or a closed session's SIGHUP gives it)
-// while DAILY.BAT runs: the batch file gets it too and is waited for, the terminal is put back,
-// and the launcher ends by the signal, as it would with no child running.
+// while DAILY.BAT runs: the batch file and what it started get it too and are waited for, the
+// terminal is put back, and the launcher ends by the signal, as it would with no child running.
+// Started from ~/.profile it shares no group with the shell, which gets the terminal back.
 TEST_F(BootTest, ASignalToTheLauncherEndsTheBatchFileFirst) {
-    for (int sig : {SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(strsignal(sig));
+    struct Case {
+        int sig;
+        bool fromProfile;
+    };
+    const Case cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGTERM, true},
+                          {SIGHUP, true},   {SIGUSR1, true}, {SIGPIPE, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.fromProfile ? ", from ~/.profile" : ""));
         TearDownFolder();
         folder_->Write("DAILY.BAT", "echo $$ > \"${0%/*}/daily.pid\"; stty raw -echo; printf '\\033[?25l'; sleep 30\n");
         PtySession session;
-        ASSERT_TRUE(session.Start(Login())) << session.LastError();
+        ASSERT_TRUE(session.Start(c.fromProfile ? FromProfile(Login()) : Login())) << session.LastError();
         ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
         session.SendKey(Key::Enter);
         pid_t daily = 0, sleep = 0;
@@ -383,11 +445,17 @@ TEST_F(BootTest, ASignalToTheLauncherEndsTheBatchFileFirst) {
                 return sleep > 0 && !session.CursorVisible();
             },
             kRunMs, "DAILY.BAT running its sleep"));
-        ASSERT_EQ(ChildOf(session.Pid()), daily);
-        session.Signal(sig);
-        int exitCode = -1, signal = 0;
-        ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
-        EXPECT_EQ(signal, sig);
+        pid_t launcher = LauncherOf(session, c.fromProfile);
+        ASSERT_EQ(ChildOf(launcher), daily);
+        ASSERT_EQ(kill(launcher, c.sig), 0);
+        if (c.fromProfile) {
+            ASSERT_TRUE(session.WaitUntil([&] { return !Read("status").empty(); }, kRunMs, "the launcher's end"));
+            EXPECT_EQ(Read("status"), std::to_string(128 + c.sig) + "\n");
+        } else {
+            int exitCode = -1, signal = 0;
+            ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+            EXPECT_EQ(signal, c.sig);
+        }
         // Gone, with what it started, not left running without its parent. The batch file
         // was waited for; its own child ends beside it.
         EXPECT_TRUE(Ended(daily));
@@ -395,6 +463,7 @@ TEST_F(BootTest, ASignalToTheLauncherEndsTheBatchFileFirst) {
         EXPECT_EQ(session.Output().find(kAbnormalEnd), std::string::npos);
         ExpectModesAsAtStart(session);
         EXPECT_TRUE(session.CursorVisible());
+        if (c.fromProfile) ExpectTheShellGoesOn(session, 128 + c.sig);
     }
 }
 
@@ -544,30 +613,47 @@ TEST_F(BootTest, TwoLoginsAtOnceRunEachBatchFileOnce) {
 
 namespace {
 
+// Ctrl+\ is a key like Ctrl+C: the run ends as the user's ways out end it, saved.
 TEST_F(BootTest, CtrlCAtTheMessageListEndsTheLoginAndKeepsTheDailyBatDate) {
-    DailyBatAndAMessageDue("03-17-93.APT");
-    PtySession session;
-    ASSERT_TRUE(StartToTheMessageList(session, Login())) << session.LastError();
-    session.SendCtrl('c');
-    int exitCode = -1, signal = 0;
-    ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(signal, 0);
-    EXPECT_EQ(session.Output().find(kAbnormalEnd), std::string::npos);
-    EXPECT_EQ(session.RowText(11), "│" + std::string(kUserInterrupted) + "║") << session.Screen();
-    EXPECT_EQ(Read("runs.log"), "DAILY.BAT\n");
-    std::string settings = Read("KELVARIN.DAT");
-    ASSERT_EQ(settings.size(), 476u);
-    EXPECT_EQ(Word(settings, 2), 0x9271);  // DAILY.BAT ran on 17 March 1993
-    EXPECT_FALSE(Exists("KELVARIN.$$$"));
-    ExpectTerminalBack(session);
+    struct Case {
+        const char* name;
+        char key;
+        bool fromProfile;
+    };
+    const Case cases[] = {{"Ctrl+C", 'c', false}, {"Ctrl+\\", '\\', false}, {"Ctrl+\\ from ~/.profile", '\\', true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDownFolder();
+        DailyBatAndAMessageDue("03-17-93.APT");
+        PtySession session;
+        LaunchOptions login = Login();
+        ASSERT_TRUE(StartToTheMessageList(session, c.fromProfile ? FromProfile(login) : login)) << session.LastError();
+        session.SendCtrl(c.key);
+        if (c.fromProfile) {
+            ExpectTheShellGoesOn(session, 0);
+        } else {
+            int exitCode = -1, signal = 0;
+            ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
+            EXPECT_EQ(exitCode, 0);
+            EXPECT_EQ(signal, 0);
+            ExpectTerminalBack(session);
+        }
+        EXPECT_EQ(session.Output().find(kAbnormalEnd), std::string::npos);
+        EXPECT_EQ(session.RowText(11), "│" + std::string(kUserInterrupted) + "║") << session.Screen();
+        EXPECT_EQ(Read("runs.log"), "DAILY.BAT\n");
+        std::string settings = Read("KELVARIN.DAT");
+        ASSERT_EQ(settings.size(), 476u);
+        EXPECT_EQ(Word(settings, 2), 0x9271);  // DAILY.BAT ran on 17 March 1993
+        EXPECT_FALSE(Exists("KELVARIN.$$$"));
 
-    // The next login of the day runs nothing again.
-    PtySession again;
-    ASSERT_TRUE(again.Start(Login("1993-03-17 09:00:00"))) << again.LastError();
-    ASSERT_TRUE(again.WaitForExit(kRunMs, exitCode, signal));
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(Read("runs.log"), "DAILY.BAT\n");
+        // The next login of the day runs nothing again.
+        PtySession again;
+        ASSERT_TRUE(again.Start(Login("1993-03-17 09:00:00"))) << again.LastError();
+        int exitCode = -1, signal = 0;
+        ASSERT_TRUE(again.WaitForExit(kRunMs, exitCode, signal));
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(Read("runs.log"), "DAILY.BAT\n");
+    }
 }
 
 TEST_F(BootTest, CtrlCInTheMainProgramOnItsOwnLeavesACleanTerminalAndSavesTheSettings) {

@@ -159,8 +159,11 @@ TEST_F(FolderTest, AnotherUsersLockFileStillKeepsASecondLoginOut) {
     EXPECT_EQ(Read("runs.log"), "DAILY.BAT\nWEEKLY.BAT\n");
 }
 
-TEST_F(FolderTest, ABareViewerNameNeverRunsAFileOfTheCurrentDirectory) {
-    // The viewer "show" is on PATH; show.BAT, .COM and .EXE lie where kel_main is started.
+// A bare viewer name is looked for folder by folder in PATH order, the DOS names and then the
+// host program in each: the first folder that has one wins. The current directory is no folder
+// of PATH but where an empty entry puts it.
+TEST_F(FolderTest, ABareViewerNameIsLookedForFolderByFolderInPathOrder) {
+    // The viewer "show" is in bin; show.BAT, .COM and .EXE lie where kel_main is started.
     std::string bin = top_->Path() + "/bin", here = top_->Path() + "/here";
     fs::create_directories(bin);
     fs::create_directories(here);
@@ -188,17 +191,30 @@ TEST_F(FolderTest, ABareViewerNameNeverRunsAFileOfTheCurrentDirectory) {
     Write("KELVARIN.DAT", record);
     Write("03-17-93.APT", "Dentist\n");
 
-    LaunchOptions options = Run("kel_main");
-    options.workingDirectory = here;
-    options.env = {{"PATH", bin + ":/usr/bin:/bin"}};
-    PtySession session;
-    ASSERT_TRUE(session.Start(options)) << session.LastError();
-    ASSERT_TRUE(session.WaitForText(" Messages Found ", kRunMs));
-    ASSERT_TRUE(session.WaitForQuiet());
-    session.SendKey(Key::Enter);
-    ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE THIS FILE? ", kRunMs)) << session.Screen();
-    EXPECT_EQ(top_->Read("ran.log"), bin + "/show\n");
-    session.Kill();
+    const struct {
+        std::string path;
+        std::string runs;
+    } cases[] = {
+        {bin + ":/usr/bin:/bin", bin + "/show"},
+        {bin + ":", bin + "/show"},  // the current directory after bin
+        {":" + bin, "./show.COM"},   // ... and before it: .COM comes first of the DOS names
+        {"/usr/bin::" + bin, "./show.COM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("PATH=" + c.path);
+        fs::remove(top_->File("ran.log"));
+        LaunchOptions options = Run("kel_main");
+        options.workingDirectory = here;
+        options.env = {{"PATH", c.path}};
+        PtySession session;
+        ASSERT_TRUE(session.Start(options)) << session.LastError();
+        ASSERT_TRUE(session.WaitForText(" Messages Found ", kRunMs));
+        ASSERT_TRUE(session.WaitForQuiet());
+        session.SendKey(Key::Enter);
+        ASSERT_TRUE(session.WaitForText(" DO YOU NEED TO DELETE THIS FILE? ", kRunMs)) << session.Screen();
+        EXPECT_EQ(top_->Read("ran.log"), c.runs + "\n");
+        session.Kill();
+    }
 }
 
 TEST_F(FolderTest, AFolderWithABackslashInItsNameRunsItsOwnProgramsAndKeepsItsOwnFiles) {

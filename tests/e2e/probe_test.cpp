@@ -354,6 +354,17 @@ TEST(Probe, EveryWayOutRestoresTheTerminal) {
         {"SIGTERM", [](PtySession& s) { s.Signal(SIGTERM); }, -1, SIGTERM},
         {"SIGHUP", [](PtySession& s) { s.Signal(SIGHUP); }, -1, SIGHUP},
         {"SIGINT (Ctrl+C)", [](PtySession& s) { s.SendCtrl('c'); }, -1, SIGINT},
+        {"SIGQUIT (Ctrl+\\)", [](PtySession& s) { s.SendCtrl('\\'); }, -1, SIGQUIT},
+        // Every other signal whose default action ends a program, as another process sends it.
+        {"SIGUSR1", [](PtySession& s) { s.Signal(SIGUSR1); }, -1, SIGUSR1},
+        {"SIGUSR2", [](PtySession& s) { s.Signal(SIGUSR2); }, -1, SIGUSR2},
+        {"SIGPIPE", [](PtySession& s) { s.Signal(SIGPIPE); }, -1, SIGPIPE},
+        {"SIGALRM", [](PtySession& s) { s.Signal(SIGALRM); }, -1, SIGALRM},
+        {"SIGVTALRM", [](PtySession& s) { s.Signal(SIGVTALRM); }, -1, SIGVTALRM},
+        {"SIGPROF", [](PtySession& s) { s.Signal(SIGPROF); }, -1, SIGPROF},
+        {"SIGXCPU", [](PtySession& s) { s.Signal(SIGXCPU); }, -1, SIGXCPU},
+        {"SIGXFSZ", [](PtySession& s) { s.Signal(SIGXFSZ); }, -1, SIGXFSZ},
+        {"SIGRTMIN", [](PtySession& s) { s.Signal(SIGRTMIN); }, -1, SIGRTMIN},
         {"SIGSEGV", [](PtySession& s) { s.SendKey(Key::F9); }, -1, SIGSEGV},
         {"SIGABRT", [](PtySession& s) { s.SendKey(Key::F8); }, -1, SIGABRT},
     };

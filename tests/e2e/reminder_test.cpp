@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -340,6 +343,68 @@ TEST_F(ReminderTest, TheHeaderStaysAboveTheViewersOutput) {
         session.SendKey(Key::Esc);
         ASSERT_TRUE(session.WaitForText(" Messages Found ", kWaitMs));
         session.Kill();
+    }
+}
+
+// No such process, or one that has ended and waits to be reaped.
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidField, name, state;
+    if (!(stat >> pidField >> name >> state)) return true;
+    return state == "Z";
+}
+
+pid_t ChildOf(pid_t parent) {
+    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    pid_t child = 0;
+    children >> child;
+    return child;
+}
+
+// A logout's SIGHUP or a kill while the viewer runs: the viewer (and what it started) gets the
+// signal and is waited for, then the program ends as on any exit, the settings saved, and by
+// the signal; nothing is left running on the alternate screen.
+TEST_F(ReminderTest, AnEndingSignalWhileTheViewerRunsEndsTheViewerFirst) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        // Full-screen as less is, and like less it puts the screen back when it is told to end.
+        folder_->Write("viewer",
+                       "#!/bin/sh\necho $$ > \"${0%/*}/viewer.pid\"\n"
+                       "trap 'printf \"\\033[?25h\\033[?1049l\"; exit 1' TERM HUP\n"
+                       "printf '\\033[?1049h\\033[?25l'\nsleep 30\n");
+        fs::remove(folder_->File("viewer.pid"));
+        PtySession session;
+        ASSERT_TRUE(session.Start(Start())) << session.LastError();
+        ASSERT_TRUE(session.WaitForText(" Messages Found ", kWaitMs));
+        ASSERT_TRUE(session.WaitForQuiet());
+        session.SendKey(Key::Enter);
+        pid_t viewer = 0, sleep = 0;
+        ASSERT_TRUE(session.WaitUntil(
+            [&] {
+                std::string pid = folder_->Read("viewer.pid");
+                if (pid.empty()) return false;
+                viewer = std::stoi(pid);
+                sleep = ChildOf(viewer);
+                return sleep > 0 && session.AltScreen();
+            },
+            kWaitMs, "the viewer running"));
+        // Whatever the exit writes now, it writes anew.
+        fs::remove(folder_->File("KELVARIN.DAT"));
+        session.Signal(sig);
+        int exitCode = -1, signal = 0;
+        ASSERT_TRUE(session.WaitForExit(kWaitMs, exitCode, signal));
+        EXPECT_EQ(signal, sig);
+        EXPECT_TRUE(Ended(viewer));
+        EXPECT_TRUE(session.WaitUntil([&] { return Ended(sleep); }, kWaitMs, "the viewer's sleep ended"));
+        EXPECT_EQ(folder_->Read("KELVARIN.DAT").size(), 476u);
+        EXPECT_FALSE(session.AltScreen());
+        EXPECT_TRUE(session.CursorVisible());
+        EXPECT_FALSE(session.MouseReportingOn());
+        struct termios before = session.InitialModes(), after = session.SlaveModes();
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+        // The cleared display of an interactive run's end.
+        for (int row = 1; row <= 25; ++row) EXPECT_EQ(session.RowTextTrimmed(row), "") << session.Screen();
     }
 }
 

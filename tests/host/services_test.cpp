@@ -661,6 +661,38 @@ TEST_F(ScratchFolder, ProgramSearch) {
     EXPECT_EQ(found, "./DAILY.BAT");
     ASSERT_EQ(chdir(before.c_str()), 0);
 
+    // Folder by folder in PATH order: in each the DOS names, then the host program.
+    ASSERT_EQ(mkdir((host_ + "/a").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((host_ + "/b").c_str(), 0755), 0);
+    struct Case {
+        std::vector<std::pair<std::string, mode_t>> files;  // made anew for each row
+        std::string path;                                   // folders of the scratch folder
+        int error;
+        std::string found;
+    };
+    const Case cases[] = {
+        {{{"a/tool", 0755}, {"b/tool.BAT", 0644}}, "a:b", 0, "a/tool"},
+        {{{"a/tool", 0755}, {"b/tool.BAT", 0644}}, "b:a", 0, "b/tool.BAT"},
+        {{{"a/tool", 0755}, {"a/tool.BAT", 0644}}, "a", 0, "a/tool.BAT"},
+        {{{"a/tool.EXE", 0755}, {"a/tool.COM", 0755}}, "a", 0, "a/tool.COM"},
+        {{{"a/tool", 0644}, {"b/tool", 0755}}, "a:b", 0, "b/tool"},  // a file that cannot run is passed by
+        {{{"a/tool", 0644}}, "a:b", 8, ""},
+        {{{"b/tool", 0755}}, "a:b", 0, "b/tool"},
+    };
+    for (const Case& c : cases) {
+        std::string path = host_ + "/" + c.path;
+        for (size_t at = 0; (at = path.find(':', at)) != std::string::npos; at += host_.size() + 2)
+            path.replace(at, 1, ":" + host_ + "/");
+        SCOPED_TRACE(path);
+        for (const char* folder : {"a", "b"})
+            for (const char* name : {"tool", "tool.BAT", "tool.COM", "tool.EXE"})
+                unlink((host_ + "/" + folder + "/" + name).c_str());
+        for (const auto& [name, mode] : c.files) MakeFile(name, "#!/bin/sh\n", mode);
+        found.clear();
+        EXPECT_EQ(FindProgram("tool", path.c_str(), found), c.error);
+        EXPECT_EQ(found, c.found.empty() ? "" : host_ + "/" + c.found);
+    }
+
     ProgramArgument arguments[] = {{"  -a  C:\\tmp\\x  ", true}, {"", true}, {"C:\\my file", false}};
     EXPECT_EQ(ChildArguments("/usr/bin/less", arguments, 3, nullptr),
               (std::vector<std::string>{"/usr/bin/less", "-a", "/tmp/x", "/my file"}));
