@@ -276,9 +276,8 @@ TEST(Installation, ManualPagesCarryTheBuildsDate) {
         std::string after = UtcDay();  // the same day but for a configure over midnight
         for (const auto& [page, title] : {std::pair{"kelvarin.1", "KELVARIN"}, std::pair{"kel_main.1", "KEL_MAIN"}}) {
             std::string text = ReadFile(folder + "/man/" + page);
-            auto dated = [&](const std::string& day) {
-                return Contains(text, "\n.TH " + std::string(title) + " 1 \"" + day + "\" ");
-            };
+            std::string heading = "\n.TH " + std::string(title) + " 1 \"";
+            auto dated = [&](const std::string& day) { return Contains(text, heading + day + "\" "); };
             EXPECT_TRUE(epoch ? dated("2023-11-14") : dated(before) || dated(after))
                 << page << ": " << text.substr(0, text.find("\n.nh"));
         }
