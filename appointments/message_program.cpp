@@ -97,12 +97,12 @@ int StartProgram(ProgramKind kind, const ProgramChoice& choice, const char* name
 
 Topic StartFailure(int error) {
     switch (error) {
-    case platform::kFileNotFound:
-    case platform::kNotExecutable:
-    case platform::kAccessDenied:  // a program on a file system that runs none
-    case platform::kInvalidArgument: return Topic::CantExecute;
-    case platform::kArgumentListTooLong: return Topic::CommandTooLong;
-    case platform::kNoMemory: return Topic::NotEnoughMemoryToRun;
+    case platform::FileNotFound:
+    case platform::NotExecutable:
+    case platform::AccessDenied:  // a program on a file system that runs none
+    case platform::InvalidArgument: return Topic::CantExecute;
+    case platform::ArgumentListTooLong: return Topic::CommandTooLong;
+    case platform::NoMemory: return Topic::NotEnoughMemoryToRun;
     default: return Topic::UnrecognizedError;
     }
 }
@@ -111,10 +111,10 @@ int DeleteFile(const char* path) {
     int error = FileSystem().Delete(path);
     if (error == 0) return 1;
     switch (error) {
-    case platform::kFileNotFound: ShowTopicNotice(Topic::FileDoesntExist); break;
+    case platform::FileNotFound: ShowTopicNotice(Topic::FileDoesntExist); break;
     // A refusal may arrive as DOS's 5 as well as the C library's 13: the same read-only file.
-    case platform::kAccessDenied:
-    case platform::kDosAccessDenied: ShowTopicNotice(Topic::FileCantBeDeleted); break;
+    case platform::AccessDenied:
+    case platform::DosAccessDenied: ShowTopicNotice(Topic::FileCantBeDeleted); break;
     default: ShowTopicNotice(Topic::UnrecognizedError); break;
     }
     return 0;

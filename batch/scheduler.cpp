@@ -21,7 +21,7 @@ SlotFile TryBatchSlot(BatchSlot slot) {
     if (found.size == 0) return SlotFile::Empty;
     // A name that leads nowhere (a link to a file that is gone) is no file the launcher could
     // run: were it chosen, every login would end at its failed start.
-    return ProgramStarter().Locate(path) == platform::kFileNotFound ? SlotFile::Missing : SlotFile::Due;
+    return ProgramStarter().Locate(path) == platform::FileNotFound ? SlotFile::Missing : SlotFile::Due;
 }
 
 namespace {

@@ -287,7 +287,7 @@ int ApplySearchSpec(char* spec, char* pattern, char* chosen) {
         return kSpecDriveError;
     }
     if (drives.ChangeDirectory(full) == 0) return kSpecDirectory;
-    if (drives.ExtendedError() == platform::kFailedOnCriticalError) return kSpecDriveError;
+    if (drives.ExtendedError() == platform::FailedOnCriticalError) return kSpecDriveError;
     if (TestDriveReady(UpperLetter(full[0]) - 'A' + 1) != 0) return kSpecDriveError;
 
     int noted = 0;

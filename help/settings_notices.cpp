@@ -26,10 +26,10 @@ void ReportSettingsError(int error) {
 
 void LoadSettingsShowingErrors() {
     int error = LoadSettings();
-    if (error != platform::kNoError) ReportSettingsError(error);
+    if (error != platform::NoError) ReportSettingsError(error);
 }
 
 void SaveSettingsShowingErrors() {
     int error = SaveSettings();
-    if (error != platform::kNoError) ReportSettingsError(error);
+    if (error != platform::NoError) ReportSettingsError(error);
 }

@@ -9,30 +9,30 @@ namespace platform {
 // Unscoped on purpose: the numbers travel as int through every service call, are stored in
 // records and are compared with what a DOS program would see.
 enum DosErrorCode : int {
-    kNoError = 0,
-    kFileNotFound = 2,
-    kPathNotFound = 3,
-    kDosAccessDenied = 5,      // DOS's own number; the C library says 13
-    kArgumentListTooLong = 7,  // a program's command tail
-    kNotExecutable = 8,        // starting a program
-    kNotEnoughMemory = 8,      // the memory services
-    kBadHandle = 9,
-    kBadMemoryBlock = 9,  // the memory services
-    kBadFile = 9,         // a short read or write, a bad checksum
-    kNoMemory = 12,       // starting a program
-    kAccessDenied = 13,
-    kInvalidDrive = 15,
-    kNotSameDevice = 17,
-    kNoMoreFiles = 18,
-    kInvalidArgument = 22,
-    kTooManyOpenFiles = 24,
-    kNoSpace = 28,
-    kFailedOnCriticalError = 83,  // extended error: the critical-error dialog was answered Fail
-    kIncorrectVersion = 86,       // the program's own: a settings file of another version
+    NoError = 0,
+    FileNotFound = 2,
+    PathNotFound = 3,
+    DosAccessDenied = 5,      // DOS's own number; the C library says 13
+    ArgumentListTooLong = 7,  // a program's command tail
+    NotExecutable = 8,        // starting a program
+    NotEnoughMemory = 8,      // the memory services
+    BadHandle = 9,
+    BadMemoryBlock = 9,  // the memory services
+    BadFile = 9,         // a short read or write, a bad checksum
+    NoMemory = 12,       // starting a program
+    AccessDenied = 13,
+    InvalidDrive = 15,
+    NotSameDevice = 17,
+    NoMoreFiles = 18,
+    InvalidArgument = 22,
+    TooManyOpenFiles = 24,
+    NoSpace = 28,
+    FailedOnCriticalError = 83,  // extended error: the critical-error dialog was answered Fail
+    IncorrectVersion = 86,       // the program's own: a settings file of another version
     // The program's own: a new file cannot be what the old one is (its owner, group or mode),
     // or the folder takes no new file while the old one may be written; the caller writes the
     // old file in place instead.
-    kWriteInPlace = 99,
+    WriteInPlace = 99,
 };
 
 }  // namespace platform

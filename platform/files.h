@@ -28,7 +28,7 @@ public:
     //
     // A new file of a unique name beside the file at `beside` (beside the file a link there
     // names), open for writing: never a name that exists, never through a link. It is given
-    // the mode, group and owner of the file it is meant to replace; kWriteInPlace, and nothing
+    // the mode, group and owner of the file it is meant to replace; WriteInPlace, and nothing
     // made, when it cannot have them all, or when the folder takes no new file while the old
     // one may be written. Its path goes to path (size bytes). While this program holds the
     // folder's lock (LockFolder), the temporary files that programs killed during a save left

@@ -14,8 +14,8 @@ constexpr const char* kSettingsFileName = "KELVARIN.DAT";
 // The file system may give DOS's own numbers where the C library's are meant: path not
 // found is ENOENT and access denied EACCES there.
 int AsSettingsError(int error) {
-    if (error == platform::kPathNotFound) return platform::kFileNotFound;
-    if (error == platform::kDosAccessDenied) return platform::kAccessDenied;
+    if (error == platform::PathNotFound) return platform::FileNotFound;
+    if (error == platform::DosAccessDenied) return platform::AccessDenied;
     return error;
 }
 
@@ -108,14 +108,14 @@ constexpr int kMostMerges = 4;
 // Writes the record over the settings file where it lies: flushed, and cut to the record's
 // length (a write of nothing ends the file there). A crash midway may leave a torn record,
 // which the checksum tells at the next load. 0 or the error.
-int WriteInPlace(const SettingsRecord& record) {
+int WriteOverTheFile(const SettingsRecord& record) {
     platform::Files& files = FileSystem();
     int handle = -1;
     int error = files.Open(settingsPath, platform::OpenMode::Write, handle);
     if (error != 0) return AsSettingsError(error);
     int done = 0;
     int writeError = files.Write(handle, &record, kSettingsFileSize, done);
-    if (writeError != 0 || done != kSettingsFileSize) error = platform::kBadFile;
+    if (writeError != 0 || done != kSettingsFileSize) error = platform::BadFile;
     if (error == 0) error = AsSettingsError(files.Write(handle, &record, 0, done));
     if (error == 0) error = AsSettingsError(files.Commit(handle));
     int closeError = files.Close(handle);
@@ -130,11 +130,11 @@ int ReplaceSettingsFile(const SettingsRecord& record, const FileSnapshot& read, 
     platform::Files& files = FileSystem();
     int handle = -1;
     int error = files.CreateTemporary(settingsPath, tempPath, sizeof tempPath, handle);
-    if (error == platform::kWriteInPlace) return WriteInPlace(record);
+    if (error == platform::WriteInPlace) return WriteOverTheFile(record);
     if (error != 0) return AsSettingsError(error);
     int done = 0;
     int writeError = files.Write(handle, &record, kSettingsFileSize, done);
-    if (writeError != 0 || done != kSettingsFileSize) error = platform::kBadFile;
+    if (writeError != 0 || done != kSettingsFileSize) error = platform::BadFile;
     if (error == 0) error = AsSettingsError(files.Commit(handle));
     int closeError = files.Close(handle);
     if (error == 0) error = AsSettingsError(closeError);
@@ -155,7 +155,7 @@ int SaveUnderLock() {
     int error = files.Open(settingsPath, platform::OpenMode::Write, handle);
     if (error == 0) {
         files.Close(handle);
-    } else if (AsSettingsError(error) != platform::kFileNotFound) {
+    } else if (AsSettingsError(error) != platform::FileNotFound) {
         return AsSettingsError(error);
     }
 
@@ -235,15 +235,15 @@ int LoadSettings() {
     int done = 0;
     int readError = files.Read(handle, buffer, kSettingsFileSize, done);
     if (readError != 0 || done != kSettingsFileSize) {
-        error = platform::kBadFile;
+        error = platform::BadFile;
     } else if (buffer[0] != kSettingsVersion) {
-        error = platform::kIncorrectVersion;
+        error = platform::IncorrectVersion;
     } else {
         // A bad checksum does not undo the load: the values read stay in use.
         std::memcpy(&session::settings, buffer, kSettingsFileSize);
         baseline = session::settings;
         RefreshWorkingColours();
-        if (SettingsChecksum(session::settings) != buffer[1]) error = platform::kBadFile;
+        if (SettingsChecksum(session::settings) != buffer[1]) error = platform::BadFile;
     }
     files.Close(handle);
     return error;

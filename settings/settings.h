@@ -8,8 +8,8 @@
 #include "platform/dos_error.h"
 #include "settings/settings_record.h"
 
-// SettingsError: kNoError, a file-system error number (2, 13, 22, 24, 28, ...), kBadFile (9)
-// for a short read, a short write or a bad checksum, or the program's own kIncorrectVersion (86).
+// SettingsError: NoError, a file-system error number (2, 13, 22, 24, 28, ...), BadFile (9)
+// for a short read, a short write or a bad checksum, or the program's own IncorrectVersion (86).
 
 // Fills session::settings from the file; 0 or the SettingsError. The record is left as it was when
 // the file cannot be used. The caller shows the notice (ReportSettingsError).

@@ -12,7 +12,7 @@ constexpr uint16_t kInsertCursor = 0x0607;     // thin underline
 constexpr uint16_t kOverwriteCursor = 0x0207;  // large block
 constexpr uint16_t kHiddenCursor = 0x2007;
 constexpr int kEditing = 1;  // no result yet
-constexpr int kNoMemory = -1;
+constexpr int NoMemory = -1;
 
 bool InsertMode() { return (Keys().ShiftFlags() & platform::kInsertActive) != 0; }
 
@@ -114,7 +114,7 @@ void RenderField(char* destination, const char* text, int scroll, int width, int
 
 int EditLine(int row, int column, int foreground, int background, char* text, int width, int max) {
     char* copy = static_cast<char*>(MemoryArena().HeapAllocate(max + 1));
-    if (!copy) return kNoMemory;
+    if (!copy) return NoMemory;
     std::strncpy(copy, text, max);
     copy[max] = '\0';
     if (width > platform::kScreenColumns) width = platform::kScreenColumns;

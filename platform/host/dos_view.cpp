@@ -157,21 +157,21 @@ bool DosPattern::Matches(std::string_view name) const {
 
 int DosErrorOfErrno(int error) {
     switch (error) {
-    case 0: return kNoError;
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
-    case EBADF: return kBadHandle;
+    case 0: return NoError;
+    case ENOENT: return FileNotFound;
+    case ENOTDIR: return PathNotFound;
+    case EBADF: return BadHandle;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case ETXTBSY: return kAccessDenied;
+    case ETXTBSY: return AccessDenied;
     case EINVAL:
-    case ENAMETOOLONG: return kInvalidArgument;
+    case ENAMETOOLONG: return InvalidArgument;
     case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
+    case ENFILE: return TooManyOpenFiles;
     case ENOSPC:
-    case EDQUOT: return kNoSpace;
-    case EXDEV: return kNotSameDevice;
+    case EDQUOT: return NoSpace;
+    case EXDEV: return NotSameDevice;
     default: return error;
     }
 }

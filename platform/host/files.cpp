@@ -152,7 +152,7 @@ int HostCriticalErrors::Answer(uint16_t deviceError, uint16_t errorCode, uint16_
 
 int HostFiles::OpenPath(const char* path, int flags, int& handle) {
     std::string host;
-    if (!ToHost(path, host)) return kPathNotFound;
+    if (!ToHost(path, host)) return PathNotFound;
     bool writing = (flags & O_ACCMODE) != O_RDONLY;
     int result = critical_.Guard(writing, [&] {
         // A file opened for writing is the one its trusted links name, opened without
@@ -313,11 +313,11 @@ bool HostFiles::StillOurTemporary(const std::string& host) {
 
 int HostFiles::Delete(const char* path) {
     std::string host;
-    if (!ToHost(path, host)) return kPathNotFound;
+    if (!ToHost(path, host)) return PathNotFound;
     if (temporaries_.count(Absolute(host))) {
         bool ours = StillOurTemporary(host);
         temporaries_.erase(Absolute(host));
-        if (!ours) return kFileNotFound;
+        if (!ours) return FileNotFound;
     }
     return critical_.Guard(true, [&] {
         struct stat info;
@@ -328,11 +328,11 @@ int HostFiles::Delete(const char* path) {
 
 int HostFiles::Rename(const char* from, const char* to) {
     std::string hostFrom, hostTo;
-    if (!ToHost(from, hostFrom) || !ToHost(to, hostTo)) return kPathNotFound;
+    if (!ToHost(from, hostFrom) || !ToHost(to, hostTo)) return PathNotFound;
     // Another program may have put something else under the temporary's name meanwhile:
     // that is never moved over the settings (nor removed by the Delete that follows).
     bool temporary = temporaries_.count(Absolute(hostFrom)) != 0;
-    if (temporary && !StillOurTemporary(hostFrom)) return kFileNotFound;
+    if (temporary && !StillOurTemporary(hostFrom)) return FileNotFound;
     int result = critical_.Guard(true, [&] {
         std::string target = hostTo;
         if (int error = FollowLinks(target, true)) return error;
@@ -378,7 +378,7 @@ bool TakeOver(int fd, const struct stat& old) {
 
 int HostFiles::CreateTemporary(const char* beside, char* path, int size, int& handle) {
     std::string host;
-    if (!ToHost(beside, host) || host.back() == '/') return kPathNotFound;
+    if (!ToHost(beside, host) || host.back() == '/') return PathNotFound;
     // Beside the file the rename will replace, on its file system: the link's target.
     std::string target = host;
     if (int error = FollowLinks(target, true)) return DosErrorOfErrno(error);
@@ -425,9 +425,9 @@ int HostFiles::CreateTemporary(const char* beside, char* path, int size, int& ha
     // Another user's file, or a group this user is not in; or a folder this user may not
     // write in while the file itself may be written: a new file would take the file from the
     // users who could save it (or could not be made at all), so the old one is written over.
-    if (result == 0 && keepsNothing) return kWriteInPlace;
-    if (result == kAccessDenied && replaces && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0)
-        return kWriteInPlace;
+    if (result == 0 && keepsNothing) return WriteInPlace;
+    if (result == AccessDenied && replaces && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0)
+        return WriteInPlace;
     if (result != 0) return result;
     handles_.insert(handle);
     std::string dos = HostToDos(made, CurrentHostDirectory());
@@ -435,7 +435,7 @@ int HostFiles::CreateTemporary(const char* beside, char* path, int size, int& ha
         Close(handle);
         temporaries_.erase(Absolute(made));
         unlink(made.c_str());
-        return kInvalidArgument;
+        return InvalidArgument;
     }
     return 0;
 }
@@ -498,10 +498,10 @@ int LockByte(int fd, bool writable, off_t byte) {
 
 int HostFiles::LockFolder(const char* path, int& handle) {
     std::string host;
-    if (!ToHost(path, host)) return kPathNotFound;
+    if (!ToHost(path, host)) return PathNotFound;
     std::string folder = FolderOf(host);
     struct stat info;
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return PathNotFound;
     bool writable = false;
     int fd = OpenLockFile(folder, writable);
     if (fd < 0) return DosErrorOfErrno(errno);
@@ -515,7 +515,7 @@ int HostFiles::LockFolder(const char* path, int& handle) {
         bool held = error == EAGAIN || error == EACCES || error == EINTR;
         if (!held || poll >= kPolls) {
             close(fd);
-            return held ? kDosAccessDenied : DosErrorOfErrno(error);
+            return held ? DosAccessDenied : DosErrorOfErrno(error);
         }
         usleep(kPollMicroseconds);
     }
@@ -582,20 +582,20 @@ void ReplaceLog(const std::string& host, const struct stat& log, std::string_vie
 
 int HostFiles::AppendToLog(const char* path, const char* text, int keepLines, int trimAfter) {
     std::string host;
-    if (!ToHost(path, host) || !text) return kPathNotFound;
+    if (!ToHost(path, host) || !text) return PathNotFound;
     // Looked at first, so that no device is opened at all; the descriptor is checked again.
     struct stat info;
-    if (lstat(host.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return kAccessDenied;
+    if (lstat(host.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return AccessDenied;
     int fd = open(host.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) {
         int error = errno;
-        if (error == ELOOP || error == ENXIO || error == EWOULDBLOCK) return kAccessDenied;
+        if (error == ELOOP || error == ENXIO || error == EWOULDBLOCK) return AccessDenied;
         errno = error;
         return DosErrorOfErrno(ErrnoOf(host));
     }
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        return kAccessDenied;
+        return AccessDenied;
     }
     fcntl(fd, F_SETFL, O_APPEND);
     int result = WriteWhole(fd, text, std::strlen(text)) ? 0 : DosErrorOfErrno(errno);
@@ -697,11 +697,11 @@ bool HostDirectorySearch::FolderIsReadOnly(const std::string& directory) {
 
 int HostDirectorySearch::Begin(const char* pattern, uint16_t attributes, bool details, FindData& found) {
     std::string host;
-    if (!ToHost(pattern, host)) return kPathNotFound;
+    if (!ToHost(pattern, host)) return PathNotFound;
     size_t slash = host.rfind('/');
     std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
     std::string namePattern = slash == std::string::npos ? host : host.substr(slash + 1);
-    if (namePattern.empty()) return kNoMoreFiles;
+    if (namePattern.empty()) return NoMoreFiles;
     // A plain name is looked up, not searched for: the folder is not read.
     bool plain = namePattern.find_first_of("*?") == std::string::npos && namePattern.back() != '.' &&
                  namePattern != "." && namePattern != "..";
@@ -718,7 +718,7 @@ int HostDirectorySearch::Begin(const char* pattern, uint16_t attributes, bool de
         if (!search.dir) return errno == ENOENT ? ENOTDIR : errno;
         return 0;
     });
-    if (result != 0) return result == kFileNotFound ? kPathNotFound : result;
+    if (result != 0) return result == FileNotFound ? PathNotFound : result;
     // Once per folder, not a second call per file.
     search.readOnlyFs = ReadOnlyFileSystem(dirfd(search.dir));
     readOnlyFolder_ = directory;
@@ -730,10 +730,10 @@ int HostDirectorySearch::Begin(const char* pattern, uint16_t attributes, bool de
     int id = nextId_++;
     searches_[id] = std::move(search);
     result = Deliver(id, found);
-    if (result == kNoMoreFiles && plain) {
+    if (result == NoMoreFiles && plain) {
         // A name without wildcards that is not there is "file not found", as DOS has it.
-        critical_.SetLastError(kFileNotFound);
-        return kFileNotFound;
+        critical_.SetLastError(FileNotFound);
+        return FileNotFound;
     }
     return result;
 }
@@ -756,8 +756,8 @@ int HostDirectorySearch::Lookup(const std::string& host, const std::string& dire
     found.searchId = -1;
     // Hidden, system and directory entries only when the caller asked for them.
     if (found.attributes & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~attributes) {
-        if (guarded) critical_.SetLastError(kFileNotFound);
-        return kFileNotFound;
+        if (guarded) critical_.SetLastError(FileNotFound);
+        return FileNotFound;
     }
     return 0;
 }
@@ -774,7 +774,7 @@ int HostDirectorySearch::FindNext(FindData& found) { return Deliver(found.search
 
 int HostDirectorySearch::ReadDetails(const char* path, FindData& found) {
     std::string host;
-    if (!ToHost(path, host)) return kPathNotFound;
+    if (!ToHost(path, host)) return PathNotFound;
     size_t slash = host.rfind('/');
     std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
     return Lookup(host, directory, 0xFFFF, false, found);
@@ -782,7 +782,7 @@ int HostDirectorySearch::ReadDetails(const char* path, FindData& found) {
 
 int HostDirectorySearch::Deliver(int id, FindData& found) {
     auto it = searches_.find(id);
-    if (it == searches_.end()) return kNoMoreFiles;
+    if (it == searches_.end()) return NoMoreFiles;
     Search& search = it->second;
     int at = dirfd(search.dir);
     // In the directory's own order, as DOS gives it: the callers sort what they keep.
@@ -823,40 +823,40 @@ int HostDirectorySearch::Deliver(int id, FindData& found) {
     }
     closedir(search.dir);
     searches_.erase(it);
-    critical_.SetLastError(kNoMoreFiles);
-    return kNoMoreFiles;
+    critical_.SetLastError(NoMoreFiles);
+    return NoMoreFiles;
 }
 
 int HostDrives::GetCurrentDirectory(int drive, char* out, int size) {
-    if (!IsDriveC(drive)) return kInvalidDrive;
+    if (!IsDriveC(drive)) return InvalidDrive;
     std::string dos = HostToDos(CurrentHostDirectory(), "/");
     // Without "C:\": the root is "".
-    return CopyOut(dos.size() > 3 ? dos.substr(3) : std::string(), out, size) ? 0 : kInvalidDrive;
+    return CopyOut(dos.size() > 3 ? dos.substr(3) : std::string(), out, size) ? 0 : InvalidDrive;
 }
 
 int HostDrives::ChangeDirectory(const char* path) {
     std::string host;
-    if (!path || !DosToHost(path, host)) return kPathNotFound;
+    if (!path || !DosToHost(path, host)) return PathNotFound;
     if (host.empty()) return 0;  // "C:" alone names the current directory
     int result = critical_.Guard(false, [&] { return chdir(host.c_str()) == 0 ? 0 : errno; });
-    return result == 0 || result == kAccessDenied ? result : kPathNotFound;
+    return result == 0 || result == AccessDenied ? result : PathNotFound;
 }
 
 int HostDrives::ExpandPath(const char* path, char* out, int size) {
     std::string host;
-    if (!path) return kInvalidArgument;
-    if (!DosToHost(path, host)) return kInvalidDrive;
-    return CopyOut(HostToDos(host, CurrentHostDirectory()), out, size) ? 0 : kInvalidArgument;
+    if (!path) return InvalidArgument;
+    if (!DosToHost(path, host)) return InvalidDrive;
+    return CopyOut(HostToDos(host, CurrentHostDirectory()), out, size) ? 0 : InvalidArgument;
 }
 
 int HostDrives::IsRemovable(int drive, int& answer) {
-    if (!IsDriveC(drive)) return kInvalidDrive;
+    if (!IsDriveC(drive)) return InvalidDrive;
     answer = 1;
     return 0;
 }
 
 int HostDrives::LogicalDriveMap(int drive, int& map) {
-    if (!IsDriveC(drive)) return kInvalidDrive;
+    if (!IsDriveC(drive)) return InvalidDrive;
     map = 0;
     return 0;
 }

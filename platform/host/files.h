@@ -41,7 +41,7 @@ public:
             int answer = AskAbout(error, writing);
             if (answer == kAnswerRetry) continue;
             if (answer == kAnswerFail) {
-                lastError_ = kFailedOnCriticalError;
+                lastError_ = FailedOnCriticalError;
                 return FailedDeviceError(error);
             }
             lastError_ = DosErrorOf(error);

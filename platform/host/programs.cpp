@@ -102,12 +102,12 @@ private:
 int StartError(int error) {
     switch (error) {
     case ENOENT:
-    case ENOTDIR: return kFileNotFound;
-    case E2BIG: return kArgumentListTooLong;
-    case ENOEXEC: return kNotExecutable;
+    case ENOTDIR: return FileNotFound;
+    case E2BIG: return ArgumentListTooLong;
+    case ENOEXEC: return NotExecutable;
     case ENOMEM:
-    case EAGAIN: return kNoMemory;  // fork's: no room for another process
-    case EINVAL: return kInvalidArgument;
+    case EAGAIN: return NoMemory;  // fork's: no room for another process
+    case EINVAL: return InvalidArgument;
     default: return error;  // EACCES, ETXTBSY (a program being replaced), ...: said as they are
     }
 }
@@ -122,14 +122,14 @@ const char* HostPrograms::LastEndingSignal() {
 }
 
 int HostPrograms::Locate(const char* program) {
-    if (!program || !*program) return kFileNotFound;
+    if (!program || !*program) return FileNotFound;
     std::string found;
     return FindProgram(program, std::getenv("PATH"), found);
 }
 
 int FindProgram(const std::string& program, const char* pathVariable, std::string& found) {
     std::string host;
-    if (!DosToHost(program, host) || host.empty() || host.back() == '/') return kFileNotFound;
+    if (!DosToHost(program, host) || host.empty() || host.back() == '/') return FileNotFound;
     size_t slash = host.rfind('/');
     std::string directory = slash == std::string::npos ? "" : host.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
@@ -165,7 +165,7 @@ int FindProgram(const std::string& program, const char* pathVariable, std::strin
             if (IsFile(path)) notExecutable = true;
         }
     }
-    return notExecutable ? kNotExecutable : kFileNotFound;
+    return notExecutable ? NotExecutable : FileNotFound;
 }
 
 std::vector<std::string> ChildArguments(const std::string& found, const ProgramArgument* arguments, int count,
@@ -190,7 +190,7 @@ std::vector<std::string> ChildArguments(const std::string& found, const ProgramA
 int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int count, int& exitCode) {
     exitCode = 0;
     lastEndingSignal_ = 0;
-    if (!program || !*program) return kFileNotFound;
+    if (!program || !*program) return FileNotFound;
     std::string found;
     int error = FindProgram(program, std::getenv("PATH"), found);
     if (error) return error;
@@ -202,7 +202,7 @@ int HostPrograms::Run(const char* program, const ProgramArgument* arguments, int
     std::string file = argv[0];
     if (file.find('/') == std::string::npos) {
         std::string located;
-        if (FindProgram(file, std::getenv("PATH"), located) != 0) return kFileNotFound;
+        if (FindProgram(file, std::getenv("PATH"), located) != 0) return FileNotFound;
         file = located;
     }
 

@@ -57,12 +57,12 @@ HostMemory::~HostMemory() {
 int HostMemory::AllocateBlock(uint16_t paragraphs, void*& block, uint16_t& largest) {
     largest = kHostBlockParagraphs;
     block = nullptr;
-    if (paragraphs > kHostBlockParagraphs) return kNotEnoughMemory;
+    if (paragraphs > kHostBlockParagraphs) return NotEnoughMemory;
     // Pages nobody touches cost nothing, so the whole segment is taken at once.
     block = std::malloc(kBlockBytes);
     if (!block) {
         largest = 0;
-        return kNotEnoughMemory;
+        return NotEnoughMemory;
     }
     blocks_[block] = paragraphs;
     return 0;
@@ -71,15 +71,15 @@ int HostMemory::AllocateBlock(uint16_t paragraphs, void*& block, uint16_t& large
 int HostMemory::ResizeBlock(void* block, uint16_t paragraphs, uint16_t& largest) {
     largest = kHostBlockParagraphs;
     auto it = blocks_.find(block);
-    if (it == blocks_.end()) return kBadMemoryBlock;
-    if (paragraphs > kHostBlockParagraphs) return kNotEnoughMemory;
+    if (it == blocks_.end()) return BadMemoryBlock;
+    if (paragraphs > kHostBlockParagraphs) return NotEnoughMemory;
     it->second = paragraphs;
     return 0;
 }
 
 int HostMemory::FreeBlock(void* block) {
     auto it = blocks_.find(block);
-    if (it == blocks_.end()) return kBadMemoryBlock;
+    if (it == blocks_.end()) return BadMemoryBlock;
     std::free(block);
     blocks_.erase(it);
     return 0;

@@ -131,7 +131,7 @@ SimDisk::Path SimDisk::Resolve(const std::string& path, bool shortenNames) const
     if (path.size() >= 2 && path[1] == ':') {
         char letter = Upper(path[0]);
         if (letter < 'A' || letter > 'Z') {
-            result.error = platform::kInvalidDrive;
+            result.error = platform::InvalidDrive;
             return result;
         }
         result.drive = letter - 'A';
@@ -139,7 +139,7 @@ SimDisk::Path SimDisk::Resolve(const std::string& path, bool shortenNames) const
     }
     const Drive& drive = drives[result.drive];
     if (drive.kind == DriveKind::Missing) {
-        result.error = platform::kInvalidDrive;
+        result.error = platform::InvalidDrive;
         return result;
     }
     if (i >= path.size() || !IsSeparator(path[i])) result.names = drive.current;
@@ -152,7 +152,7 @@ SimDisk::Path SimDisk::Resolve(const std::string& path, bool shortenNames) const
         if (name.empty() || name == ".") continue;
         if (name == "..") {
             if (result.names.empty()) {
-                result.error = platform::kPathNotFound;
+                result.error = platform::PathNotFound;
                 return result;
             }
             result.names.pop_back();
@@ -273,7 +273,7 @@ int SimDisk::Guard(int drive, FsCall call, bool writing) {
             continue;
         }
         if (answer == platform::kAnswerAbort) throw ProgramEnded{kAbortExitCode, true};
-        extendedError = platform::kFailedOnCriticalError;
+        extendedError = platform::FailedOnCriticalError;
         return fault.failError ? fault.failError : 19 + fault.errorCode;
     }
 }
@@ -289,30 +289,30 @@ int SimDisk::NewHandle(const NodePtr& node, int drive, platform::OpenMode mode) 
 
 int SimDisk::Open(const char* path, platform::OpenMode mode, int& handle) {
     Path resolved = Resolve(path);
-    if (resolved.error) return Fail(platform::kPathNotFound);
+    if (resolved.error) return Fail(platform::PathNotFound);
     if (int error = Guard(resolved.drive, FsCall::Open, mode != platform::OpenMode::Read)) return error;
-    if (HasWildcard(path)) return Fail(platform::kFileNotFound);
-    if (resolved.names.empty()) return Fail(platform::kAccessDenied);
-    if (!FindParent(resolved)) return Fail(platform::kPathNotFound);
+    if (HasWildcard(path)) return Fail(platform::FileNotFound);
+    if (resolved.names.empty()) return Fail(platform::AccessDenied);
+    if (!FindParent(resolved)) return Fail(platform::PathNotFound);
     Node* node = Find(resolved);
-    if (!node) return Fail(platform::kFileNotFound);
-    if (node->IsDirectory()) return Fail(platform::kAccessDenied);
-    if (mode != platform::OpenMode::Read && (node->attributes & kAttrReadOnly)) return Fail(platform::kAccessDenied);
-    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(platform::kTooManyOpenFiles);
+    if (!node) return Fail(platform::FileNotFound);
+    if (node->IsDirectory()) return Fail(platform::AccessDenied);
+    if (mode != platform::OpenMode::Read && (node->attributes & kAttrReadOnly)) return Fail(platform::AccessDenied);
+    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(platform::TooManyOpenFiles);
     handle = NewHandle(Shared(node), resolved.drive, mode);
     return 0;
 }
 
 int SimDisk::Create(const char* path, int& handle) {
     Path resolved = Resolve(path);
-    if (resolved.error) return Fail(platform::kPathNotFound);
+    if (resolved.error) return Fail(platform::PathNotFound);
     if (int error = Guard(resolved.drive, FsCall::Create, true)) return error;
-    if (HasWildcard(path) || resolved.names.empty()) return Fail(platform::kPathNotFound);
+    if (HasWildcard(path) || resolved.names.empty()) return Fail(platform::PathNotFound);
     Node* parent = FindParent(resolved);
-    if (!parent) return Fail(platform::kPathNotFound);
+    if (!parent) return Fail(platform::PathNotFound);
     Node* node = ChildNamed(parent, resolved.names.back());
-    if (node && (node->IsDirectory() || (node->attributes & kAttrReadOnly))) return Fail(platform::kAccessDenied);
-    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(platform::kTooManyOpenFiles);
+    if (node && (node->IsDirectory() || (node->attributes & kAttrReadOnly))) return Fail(platform::AccessDenied);
+    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(platform::TooManyOpenFiles);
     NodePtr file;
     if (node) {
         file = Shared(node);
@@ -334,10 +334,10 @@ int SimDisk::Create(const char* path, int& handle) {
 int SimDisk::Read(int handle, void* buffer, int count, int& done) {
     done = 0;
     auto open = handles_.find(handle);
-    if (open == handles_.end()) return Fail(platform::kBadHandle);
+    if (open == handles_.end()) return Fail(platform::BadHandle);
     OpenFile& file = open->second;
-    if (file.mode == platform::OpenMode::Write) return Fail(platform::kAccessDenied);
-    if (count < 0) return Fail(platform::kInvalidArgument);
+    if (file.mode == platform::OpenMode::Write) return Fail(platform::AccessDenied);
+    if (count < 0) return Fail(platform::InvalidArgument);
     if (int error = Guard(file.drive, FsCall::Read, false)) return error;
     const std::string& contents = file.node->contents;
     size_t available = file.position < contents.size() ? contents.size() - file.position : 0;
@@ -351,17 +351,17 @@ int SimDisk::Read(int handle, void* buffer, int count, int& done) {
 int SimDisk::Write(int handle, const void* buffer, int count, int& done) {
     done = 0;
     auto open = handles_.find(handle);
-    if (open == handles_.end()) return Fail(platform::kBadHandle);
+    if (open == handles_.end()) return Fail(platform::BadHandle);
     OpenFile& file = open->second;
-    if (file.mode == platform::OpenMode::Read) return Fail(platform::kAccessDenied);
-    if (count < 0) return Fail(platform::kInvalidArgument);
+    if (file.mode == platform::OpenMode::Read) return Fail(platform::AccessDenied);
+    if (count < 0) return Fail(platform::InvalidArgument);
     if (int error = Guard(file.drive, FsCall::Write, true)) return error;
     std::string& contents = file.node->contents;
     uint64_t& freeBytes = drives[file.drive].freeBytes;
     size_t end = file.position + static_cast<size_t>(count);
     if (count == 0) {
         // DOS: writing nothing cuts (or extends) the file at the position.
-        if (end > contents.size() && end - contents.size() > freeBytes) return Fail(platform::kNoSpace);
+        if (end > contents.size() && end - contents.size() > freeBytes) return Fail(platform::NoSpace);
         freeBytes = freeBytes + contents.size() - end;
         contents.resize(end);
     } else {
@@ -369,7 +369,7 @@ int SimDisk::Write(int handle, const void* buffer, int count, int& done) {
         size_t fits = static_cast<size_t>(count);
         // A full disk takes what fits: a short write, and error 28 when nothing fits.
         if (growth > freeBytes) fits -= static_cast<size_t>(growth - freeBytes);
-        if (fits == 0) return Fail(platform::kNoSpace);
+        if (fits == 0) return Fail(platform::NoSpace);
         if (file.position + fits > contents.size()) {
             freeBytes -= file.position + fits - contents.size();
             contents.resize(file.position + fits);
@@ -386,7 +386,7 @@ int SimDisk::Write(int handle, const void* buffer, int count, int& done) {
 
 int SimDisk::Commit(int handle) {
     auto open = handles_.find(handle);
-    if (open == handles_.end()) return Fail(platform::kBadHandle);
+    if (open == handles_.end()) return Fail(platform::BadHandle);
     if (int error = Guard(open->second.drive, FsCall::Commit, true)) return error;
     ++commits;
     return 0;
@@ -394,7 +394,7 @@ int SimDisk::Commit(int handle) {
 
 int SimDisk::Close(int handle) {
     auto open = handles_.find(handle);
-    if (open == handles_.end()) return Fail(platform::kBadHandle);
+    if (open == handles_.end()) return Fail(platform::BadHandle);
     int drive = open->second.drive;
     handles_.erase(open);
     folderLocks_.erase(handle);
@@ -403,13 +403,13 @@ int SimDisk::Close(int handle) {
 
 int SimDisk::Delete(const char* path) {
     Path resolved = Resolve(path);
-    if (resolved.error) return Fail(platform::kPathNotFound);
+    if (resolved.error) return Fail(platform::PathNotFound);
     if (int error = Guard(resolved.drive, FsCall::Delete, true)) return error;
-    if (HasWildcard(path) || resolved.names.empty()) return Fail(platform::kFileNotFound);
-    if (!FindParent(resolved)) return Fail(platform::kPathNotFound);
+    if (HasWildcard(path) || resolved.names.empty()) return Fail(platform::FileNotFound);
+    if (!FindParent(resolved)) return Fail(platform::PathNotFound);
     Node* node = Find(resolved);
-    if (!node) return Fail(platform::kFileNotFound);
-    if (node->IsDirectory() || (node->attributes & kAttrReadOnly)) return Fail(platform::kAccessDenied);
+    if (!node) return Fail(platform::FileNotFound);
+    if (node->IsDirectory() || (node->attributes & kAttrReadOnly)) return Fail(platform::AccessDenied);
     drives[resolved.drive].freeBytes += node->contents.size();
     temporaries_.erase(node);
     Unlink(node);
@@ -419,22 +419,22 @@ int SimDisk::Delete(const char* path) {
 int SimDisk::Rename(const char* from, const char* to) {
     Path source = Resolve(from);
     Path target = Resolve(to);
-    if (source.error || target.error) return Fail(platform::kPathNotFound);
-    if (source.drive != target.drive) return Fail(platform::kNotSameDevice);
+    if (source.error || target.error) return Fail(platform::PathNotFound);
+    if (source.drive != target.drive) return Fail(platform::NotSameDevice);
     if (int error = Guard(source.drive, FsCall::Rename, true)) return error;
-    if (HasWildcard(from) || HasWildcard(to)) return Fail(platform::kFileNotFound);
-    if (source.names.empty() || target.names.empty()) return Fail(platform::kAccessDenied);
-    if (!FindParent(source)) return Fail(platform::kPathNotFound);
+    if (HasWildcard(from) || HasWildcard(to)) return Fail(platform::FileNotFound);
+    if (source.names.empty() || target.names.empty()) return Fail(platform::AccessDenied);
+    if (!FindParent(source)) return Fail(platform::PathNotFound);
     Node* node = Find(source);
-    if (!node) return Fail(platform::kFileNotFound);
+    if (!node) return Fail(platform::FileNotFound);
     Node* targetParent = FindParent(target);
-    if (!targetParent) return Fail(platform::kPathNotFound);
+    if (!targetParent) return Fail(platform::PathNotFound);
     Node* existing = ChildNamed(targetParent, target.names.back());
     if (existing == node) return 0;
     if (existing && (existing->IsDirectory() || (existing->attributes & kAttrReadOnly)))
-        return Fail(platform::kAccessDenied);
+        return Fail(platform::AccessDenied);
     // DOS renames a directory only where it stands.
-    if (node->IsDirectory() && targetParent != node->parent) return Fail(platform::kAccessDenied);
+    if (node->IsDirectory() && targetParent != node->parent) return Fail(platform::AccessDenied);
     if (existing) {
         drives[target.drive].freeBytes += existing->contents.size();
         Unlink(existing);
@@ -452,14 +452,14 @@ int SimDisk::Rename(const char* from, const char* to) {
 
 int SimDisk::CreateTemporary(const char* beside, char* path, int size, int& handle) {
     Path resolved = Resolve(beside);
-    if (resolved.error || resolved.names.empty() || HasWildcard(beside)) return Fail(platform::kPathNotFound);
+    if (resolved.error || resolved.names.empty() || HasWildcard(beside)) return Fail(platform::PathNotFound);
     if (int error = Guard(resolved.drive, FsCall::Create, true)) return error;
     Node* parent = FindParent(resolved);
-    if (!parent) return Fail(platform::kPathNotFound);
+    if (!parent) return Fail(platform::PathNotFound);
     if (newFilesRefused) {
         Node* old = Find(resolved);
         bool writable = old && !old->IsDirectory() && !(old->attributes & kAttrReadOnly);
-        return Fail(writable ? platform::kWriteInPlace : platform::kAccessDenied);
+        return Fail(writable ? platform::WriteInPlace : platform::AccessDenied);
     }
     std::string name = resolved.names.back();
     std::string prefix = name.substr(0, name.find('.')) + ".$";
@@ -478,7 +478,7 @@ int SimDisk::CreateTemporary(const char* beside, char* path, int size, int& hand
             Unlink(leftover);
         }
     }
-    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(platform::kTooManyOpenFiles);
+    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(platform::TooManyOpenFiles);
     for (int n = 0; n < 100; ++n) {
         char digits[3] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10), '\0'};
         std::string candidate = prefix + digits;
@@ -486,7 +486,7 @@ int SimDisk::CreateTemporary(const char* beside, char* path, int size, int& hand
         std::string full = std::string(1, static_cast<char>('A' + resolved.drive)) + ":";
         for (size_t i = 0; i + 1 < resolved.names.size(); ++i) full += "\\" + resolved.names[i];
         full += "\\" + candidate;
-        if (size <= 0 || full.size() >= static_cast<size_t>(size)) return Fail(platform::kInvalidArgument);
+        if (size <= 0 || full.size() >= static_cast<size_t>(size)) return Fail(platform::InvalidArgument);
         auto file = std::make_shared<Node>();
         file->name = candidate;
         file->parent = parent;
@@ -499,16 +499,16 @@ int SimDisk::CreateTemporary(const char* beside, char* path, int size, int& hand
         handle = NewHandle(file, resolved.drive, platform::OpenMode::ReadWrite);
         return 0;
     }
-    return Fail(platform::kAccessDenied);
+    return Fail(platform::AccessDenied);
 }
 
 int SimDisk::LockFolder(const char* path, int& handle) {
     Path resolved = Resolve(path);
-    if (resolved.error || resolved.names.empty()) return Fail(platform::kPathNotFound);
+    if (resolved.error || resolved.names.empty()) return Fail(platform::PathNotFound);
     Node* parent = FindParent(resolved);
-    if (!parent) return Fail(platform::kPathNotFound);
-    if (folderLockHeldElsewhere) return Fail(platform::kDosAccessDenied);
-    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(platform::kTooManyOpenFiles);
+    if (!parent) return Fail(platform::PathNotFound);
+    if (folderLockHeldElsewhere) return Fail(platform::DosAccessDenied);
+    if (static_cast<int>(handles_.size()) >= maxOpenFiles) return Fail(platform::TooManyOpenFiles);
     NodePtr folder = parent == drives[resolved.drive].root.get() ? drives[resolved.drive].root : Shared(parent);
     handle = NewHandle(folder, resolved.drive, platform::OpenMode::Read);
     folderLocks_.insert(handle);
@@ -518,15 +518,15 @@ int SimDisk::LockFolder(const char* path, int& handle) {
 
 int SimDisk::AppendToLog(const char* path, const char* text, int keepLines, int trimAfter) {
     Path resolved = Resolve(path);
-    if (resolved.error || resolved.names.empty() || !text || HasWildcard(path)) return Fail(platform::kPathNotFound);
+    if (resolved.error || resolved.names.empty() || !text || HasWildcard(path)) return Fail(platform::PathNotFound);
     Node* parent = FindParent(resolved);
-    if (!parent) return Fail(platform::kPathNotFound);
+    if (!parent) return Fail(platform::PathNotFound);
     Node* node = ChildNamed(parent, resolved.names.back());
     if (node && (node->attributes & (kAttrDirectory | kAttrVolume | kAttrReadOnly)))
-        return Fail(platform::kAccessDenied);
+        return Fail(platform::AccessDenied);
     std::string added = text;
     Drive& drive = drives[resolved.drive];
-    if (drive.freeBytes < added.size()) return Fail(platform::kNoSpace);
+    if (drive.freeBytes < added.size()) return Fail(platform::NoSpace);
     if (!node) {
         auto file = std::make_shared<Node>();
         file->name = resolved.names.back();
@@ -567,12 +567,12 @@ int SimDisk::FindFirstName(const char* pattern, uint16_t attributes, platform::F
 
 int SimDisk::ReadDetails(const char* path, platform::FindData& found) {
     Path resolved = Resolve(path, false);
-    if (resolved.error || resolved.names.empty()) return platform::kPathNotFound;
+    if (resolved.error || resolved.names.empty()) return platform::PathNotFound;
     std::string wanted = resolved.names.back();
-    if (HasWildcard(wanted)) return platform::kFileNotFound;
+    if (HasWildcard(wanted)) return platform::FileNotFound;
     for (size_t i = 0; i + 1 < resolved.names.size(); ++i) resolved.names[i] = ShortName(resolved.names[i]);
     Node* directory = FindParent(resolved);
-    if (!directory) return platform::kPathNotFound;
+    if (!directory) return platform::PathNotFound;
     std::string fcb = FcbForm(wanted);
     for (const auto& child : directory->children) {
         if (!(child->attributes & kAttrVolume) && FcbForm(child->name) == fcb) {
@@ -580,18 +580,18 @@ int SimDisk::ReadDetails(const char* path, platform::FindData& found) {
             return 0;
         }
     }
-    return platform::kFileNotFound;
+    return platform::FileNotFound;
 }
 
 int SimDisk::FindFirst(const char* pattern, uint16_t attributes, platform::FindData& found) {
     Path resolved = Resolve(pattern, false);
-    if (resolved.error) return Fail(platform::kPathNotFound);
+    if (resolved.error) return Fail(platform::PathNotFound);
     if (int error = Guard(resolved.drive, FsCall::FindFirst, false)) return error;
-    if (resolved.names.empty()) return Fail(platform::kPathNotFound);
+    if (resolved.names.empty()) return Fail(platform::PathNotFound);
     std::string wanted = resolved.names.back();
     for (size_t i = 0; i + 1 < resolved.names.size(); ++i) resolved.names[i] = ShortName(resolved.names[i]);
     Node* directory = FindParent(resolved);
-    if (!directory) return Fail(platform::kPathNotFound);
+    if (!directory) return Fail(platform::PathNotFound);
 
     std::string fcbPattern = FcbForm(wanted);
     Search search{resolved.drive, {}, 0};
@@ -604,7 +604,7 @@ int SimDisk::FindFirst(const char* pattern, uint16_t attributes, platform::FindD
         consider("..", *directory->parent);
     }
     for (const auto& child : directory->children) consider(child->name, *child);
-    if (search.entries.empty()) return Fail(HasWildcard(wanted) ? platform::kNoMoreFiles : platform::kFileNotFound);
+    if (search.entries.empty()) return Fail(HasWildcard(wanted) ? platform::NoMoreFiles : platform::FileNotFound);
 
     int id = nextSearch_++;
     found = search.entries[0];
@@ -616,12 +616,12 @@ int SimDisk::FindFirst(const char* pattern, uint16_t attributes, platform::FindD
 
 int SimDisk::FindNext(platform::FindData& found) {
     auto running = searches_.find(found.searchId);
-    if (running == searches_.end()) return Fail(platform::kNoMoreFiles);
+    if (running == searches_.end()) return Fail(platform::NoMoreFiles);
     Search& search = running->second;
     if (int error = Guard(search.drive, FsCall::FindNext, false)) return error;
     if (search.next >= search.entries.size()) {
         searches_.erase(running);
-        return Fail(platform::kNoMoreFiles);
+        return Fail(platform::NoMoreFiles);
     }
     int id = found.searchId;
     found = search.entries[search.next++];
@@ -638,42 +638,42 @@ void SimDisk::SelectDrive(int drive) {
 
 int SimDisk::GetCurrentDirectory(int drive, char* out, int size) {
     int index = drive == 0 ? currentDrive : drive - 1;
-    if (index < 0 || index >= 26 || drives[index].kind == DriveKind::Missing) return Fail(platform::kInvalidDrive);
+    if (index < 0 || index >= 26 || drives[index].kind == DriveKind::Missing) return Fail(platform::InvalidDrive);
     if (int error = Guard(index, FsCall::GetCurrentDirectory, false)) return error;
-    if (!CopyOut(Joined(drives[index].current), out, size)) return Fail(platform::kInvalidArgument);
+    if (!CopyOut(Joined(drives[index].current), out, size)) return Fail(platform::InvalidArgument);
     return 0;
 }
 
 int SimDisk::ChangeDirectory(const char* path) {
     Path resolved = Resolve(path);
-    if (resolved.error || !*path) return Fail(platform::kPathNotFound);
+    if (resolved.error || !*path) return Fail(platform::PathNotFound);
     if (int error = Guard(resolved.drive, FsCall::ChangeDirectory, false)) return error;
     Node* node = Find(resolved);
-    if (!node || !node->IsDirectory()) return Fail(platform::kPathNotFound);
+    if (!node || !node->IsDirectory()) return Fail(platform::PathNotFound);
     drives[resolved.drive].current = resolved.names;
     return 0;
 }
 
 int SimDisk::ExpandPath(const char* path, char* out, int size) {
-    if (!*path) return Fail(platform::kPathNotFound);
+    if (!*path) return Fail(platform::PathNotFound);
     Path resolved = Resolve(path, false);
     if (resolved.error) return Fail(resolved.error);
     if (int error = Guard(resolved.drive, FsCall::ExpandPath, false)) return error;
     std::string full = std::string(1, static_cast<char>('A' + resolved.drive)) + ":\\" + Joined(resolved.names);
-    if (!CopyOut(full, out, size)) return Fail(platform::kInvalidArgument);
+    if (!CopyOut(full, out, size)) return Fail(platform::InvalidArgument);
     return 0;
 }
 
 int SimDisk::IsRemovable(int drive, int& answer) {
     int index = drive == 0 ? currentDrive : drive - 1;
-    if (index < 0 || index >= 26 || drives[index].kind == DriveKind::Missing) return Fail(platform::kInvalidDrive);
+    if (index < 0 || index >= 26 || drives[index].kind == DriveKind::Missing) return Fail(platform::InvalidDrive);
     answer = drives[index].kind == DriveKind::Removable ? 0 : 1;
     return 0;
 }
 
 int SimDisk::LogicalDriveMap(int drive, int& map) {
     int index = drive == 0 ? currentDrive : drive - 1;
-    if (index < 0 || index >= 26 || drives[index].kind == DriveKind::Missing) return Fail(platform::kInvalidDrive);
+    if (index < 0 || index >= 26 || drives[index].kind == DriveKind::Missing) return Fail(platform::InvalidDrive);
     if (drives[index].mapError) return Fail(drives[index].mapError);
     // One floppy drive serves as A: and B:; the map names the letter it is now (1 = A:).
     map = floppies == 1 && index <= 1 ? (singleFloppy == 1 ? 2 : 1) : 0;

@@ -87,7 +87,7 @@ int SimMemory::AllocateBlock(uint16_t paragraphs, void*& block, uint16_t& larges
     if (start == UINT32_MAX) {
         block = nullptr;
         largest = Clamp16(LargestFree());
-        return platform::kNotEnoughMemory;
+        return platform::NotEnoughMemory;
     }
     block = arena_ + start * 16;
     largest = paragraphs;
@@ -96,12 +96,12 @@ int SimMemory::AllocateBlock(uint16_t paragraphs, void*& block, uint16_t& larges
 
 int SimMemory::ResizeBlock(void* block, uint16_t paragraphs, uint16_t& largest) {
     uint32_t start = StartOf(block);
-    if (start == UINT32_MAX || blocks_[start].heap) return platform::kBadMemoryBlock;
+    if (start == UINT32_MAX || blocks_[start].heap) return platform::BadMemoryBlock;
     auto next = blocks_.upper_bound(start);
     uint32_t room = (next == blocks_.end() ? (limit_ > start ? limit_ : start) : next->first) - start;
     if (Footprint(paragraphs) > room) {
         largest = Clamp16(room);
-        return platform::kNotEnoughMemory;
+        return platform::NotEnoughMemory;
     }
     blocks_[start].size = paragraphs;
     largest = paragraphs;
@@ -110,7 +110,7 @@ int SimMemory::ResizeBlock(void* block, uint16_t paragraphs, uint16_t& largest) 
 
 int SimMemory::FreeBlock(void* block) {
     uint32_t start = StartOf(block);
-    if (start == UINT32_MAX || blocks_[start].heap) return platform::kBadMemoryBlock;
+    if (start == UINT32_MAX || blocks_[start].heap) return platform::BadMemoryBlock;
     blocks_.erase(start);
     return 0;
 }

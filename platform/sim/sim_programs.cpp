@@ -96,26 +96,26 @@ const char* SimPrograms::LastEndingSignal() {
 }
 
 int SimPrograms::Locate(const char* program) {
-    if (!program || !*program) return platform::kFileNotFound;
+    if (!program || !*program) return platform::FileNotFound;
     std::string found = Search(program);
-    if (found.empty()) return platform::kFileNotFound;
+    if (found.empty()) return platform::FileNotFound;
     std::string name = found.substr(found.find_last_of('\\') + 1);
     size_t dot = name.find('.');
     std::string extension = dot == std::string::npos ? "" : name.substr(dot);
-    return extension == ".COM" || extension == ".EXE" || extension == ".BAT" ? 0 : platform::kNotExecutable;
+    return extension == ".COM" || extension == ".EXE" || extension == ".BAT" ? 0 : platform::NotExecutable;
 }
 
 int SimPrograms::Run(const char* program, const platform::ProgramArgument* arguments, int count, int& exitCode) {
     exitCode = 0;
     lastEndingSignal_ = 0;
-    if (!program || !*program || count < 0) return platform::kInvalidArgument;
+    if (!program || !*program || count < 0) return platform::InvalidArgument;
     ProgramRun run;
     run.program = program;
     run.resolvedPath = Search(program);
-    if (run.resolvedPath.empty()) return platform::kFileNotFound;
+    if (run.resolvedPath.empty()) return platform::FileNotFound;
     std::string extension = run.resolvedPath.substr(run.resolvedPath.find_last_of("\\") + 1);
     extension = extension.find('.') == std::string::npos ? "" : extension.substr(extension.find('.'));
-    if (extension != ".COM" && extension != ".EXE" && extension != ".BAT") return platform::kNotExecutable;
+    if (extension != ".COM" && extension != ".EXE" && extension != ".BAT") return platform::NotExecutable;
 
     std::vector<std::string> words;
     std::string joined;
@@ -129,13 +129,13 @@ int SimPrograms::Run(const char* program, const platform::ProgramArgument* argum
     }
     if (EndsWith(run.resolvedPath, ".BAT")) {
         const char* comspec = environment_->GetVariable("COMSPEC");
-        if (!comspec || !*comspec) return platform::kNotExecutable;
+        if (!comspec || !*comspec) return platform::NotExecutable;
         run.throughCommandInterpreter = true;
         run.commandInterpreter = UpperText(comspec);
         words.insert(words.begin(), {"/c", run.resolvedPath});
         joined = " /c " + run.resolvedPath + joined;
     }
-    if (joined.size() > kLongestTail) return platform::kArgumentListTooLong;
+    if (joined.size() > kLongestTail) return platform::ArgumentListTooLong;
     run.arguments = words;
     run.commandTail = joined;
     run.environment = environment_->variables;

@@ -230,7 +230,7 @@ public:
     // DOS program makes its own; with the folder's lock held, those of earlier runs are
     // removed first. The lock fails with 5 while folderLockHeldElsewhere is set. While
     // newFilesRefused is set the folder takes no new file, as another user's folder would:
-    // kWriteInPlace when the file at `beside` exists and may be written, 13 otherwise.
+    // WriteInPlace when the file at `beside` exists and may be written, 13 otherwise.
     int CreateTemporary(const char* beside, char* path, int size, int& handle) override;
     int LockFolder(const char* path, int& handle) override;
     // A directory, the volume label or a read-only file under the name is refused (13).

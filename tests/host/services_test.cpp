@@ -237,10 +237,10 @@ TEST_F(FileServices, TheNewFileKeepsTheGroupOrTheFileIsToBeWrittenInPlace) {
         int expected;  // CreateTemporary's answer for kOtherUser
     } cases[] = {
         {"this user's file in the group folder", 02775, kOtherUser, kSharedGroup, 0664, 0},
-        {"another member's file", 02775, kOwner, kSharedGroup, 0664, kWriteInPlace},
-        {"a group this user is not in", 02775, kOtherUser, 3000, 0664, kWriteInPlace},
-        {"a folder this user may not write", 0755, kOtherUser, kSharedGroup, 0644, kWriteInPlace},
-        {"neither the folder nor the file writable", 0755, kOwner, kSharedGroup, 0644, kAccessDenied},
+        {"another member's file", 02775, kOwner, kSharedGroup, 0664, WriteInPlace},
+        {"a group this user is not in", 02775, kOtherUser, 3000, 0664, WriteInPlace},
+        {"a folder this user may not write", 0755, kOtherUser, kSharedGroup, 0644, WriteInPlace},
+        {"neither the folder nor the file writable", 0755, kOwner, kSharedGroup, 0644, AccessDenied},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,9 +298,9 @@ TEST_F(FileServices, OnlyLinksOfThisUserOrTheFoldersOwnerAreFollowedForWriting) 
         ASSERT_EQ(lchown(dat.c_str(), static_cast<uid_t>(c.linkOwner), kSharedGroup), 0);
         int handle = -1, done = 0;
         int opened = files.Open(Dos("KELVARIN.DAT").c_str(), OpenMode::ReadWrite, handle);
-        EXPECT_EQ(opened, c.followed ? 0 : kAccessDenied);
+        EXPECT_EQ(opened, c.followed ? 0 : AccessDenied);
         if (opened == 0) files.Close(handle);
-        EXPECT_EQ(SaveBeside(files, Dos("KELVARIN.DAT"), "new"), c.followed ? 0 : kAccessDenied);
+        EXPECT_EQ(SaveBeside(files, Dos("KELVARIN.DAT"), "new"), c.followed ? 0 : AccessDenied);
         EXPECT_EQ(Contents(target), c.followed ? "new" : "old");
         EXPECT_TRUE(S_ISLNK(Lstat(dat).st_mode));
         // Reading goes through any link, as before.
