@@ -1,5 +1,7 @@
 #include "platform/host/display.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/host/terminal.h"
@@ -19,11 +21,24 @@ void HostScreen::TakeDisplay() {
     ClearDisplay();
 }
 
+namespace {
+bool EmptyCell(Cell cell) {
+    uint8_t c = cell.character;
+    return (c == ' ' || c == 0x00 || c == 0xFF) && (cell.attribute & 0xF0) == 0;
+}
+}  // namespace
+
 bool EmptyRow(const CellScreen& screen, int row) {
+    // Every frame asks this of the rows below a login's banner, which are blanks on black or
+    // in grey: four such cells are taken at a time, any other cell on its own.
+    static_assert(sizeof(Cell) == 2);
     const Cell* cells = screen.Row(row);
-    for (int column = 0; column < kScreenColumns; ++column) {
-        uint8_t c = cells[column].character;
-        if ((c != ' ' && c != 0x00 && c != 0xFF) || (cells[column].attribute & 0xF0) != 0) return false;
+    for (int column = 0; column < kScreenColumns; column += 4) {
+        uint64_t four;
+        std::memcpy(&four, cells + column, sizeof four);
+        if (four == 0x0020002000200020u || four == 0x0720072007200720u) continue;
+        for (int i = column; i < column + 4; ++i)
+            if (!EmptyCell(cells[i])) return false;
     }
     return true;
 }
