@@ -70,12 +70,16 @@ protected:
             if (std::string(name) != "DAILY.BAT") fs::remove(folder_->File(name));
         folder_->Write(messageName, "Dentist at 10:30\n");
     }
-    // A fresh folder's first run: the missing-file notice, its Ok, then the list of the
-    // messages due, drawn and waiting.
-    static bool StartToTheMessageList(PtySession& session, const LaunchOptions& options) {
+    // A fresh folder's first run, past the missing-file notice (its Ok pressed).
+    static bool StartPastTheNotice(PtySession& session, const LaunchOptions& options) {
         if (!session.Start(options) || !session.WaitForText(kMissingSettings, kRunMs)) return false;
         session.SendKey(Key::Enter);
-        return session.WaitForText(kMessagesFound, kRunMs) && session.WaitForQuiet();
+        return true;
+    }
+    // The same, then the list of the messages due, drawn and waiting.
+    static bool StartToTheMessageList(PtySession& session, const LaunchOptions& options) {
+        return StartPastTheNotice(session, options) && session.WaitForText(kMessagesFound, kRunMs) &&
+               session.WaitForQuiet();
     }
     // The main program the launcher started (its only child).
     static pid_t ChildOf(pid_t parent) {
@@ -216,9 +220,7 @@ TEST_F(BootTest, LoginsAcrossNewYearRunWeeklyAndMonthlyFilesByCalendarDays) {
 TEST_F(BootTest, AFailingBatchFileIsNamedBelowTheBannerAndEveryRunIsLogged) {
     folder_->Write("WEEKLY.BAT", "echo WEEKLY.BAT >> \"${0%/*}/runs.log\"; printf '\\033[1;31;44m'; exit 3\n");
     PtySession session;
-    ASSERT_TRUE(session.Start(Login())) << session.LastError();
-    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
-    session.SendKey(Key::Enter);
+    ASSERT_TRUE(StartPastTheNotice(session, Login())) << session.LastError();
     int exitCode = -1, signal = 0;
     ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
     EXPECT_EQ(exitCode, 0);
@@ -263,9 +265,7 @@ TEST_F(BootTest, ADanglingBatchFileLinkIsSkippedAsMissing) {
     fs::create_symlink(folder_->File("gone.sh"), folder_->File("DAILY.BAT"));
     folder_->Write("03-17-93.APT", "Dentist at 10:30\n");
     PtySession session;
-    ASSERT_TRUE(session.Start(Login())) << session.LastError();
-    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
-    session.SendKey(Key::Enter);
+    ASSERT_TRUE(StartPastTheNotice(session, Login())) << session.LastError();
     ASSERT_TRUE(session.WaitForText(kMessagesFound, kRunMs));
     EXPECT_EQ(Read("runs.log"), "WEEKLY.BAT\nWEDNSDAY.BAT\nMONTHLY.BAT\n");
     ASSERT_TRUE(session.PressUntilGone(Key::Esc, kMessagesFound, kRunMs));
@@ -373,9 +373,8 @@ TEST_F(BootTest, CtrlCDuringABatchFileEndsTheSequenceAndTheLauncherGoesOn) {
         TearDownFolder();
         folder_->Write("DAILY.BAT", "echo DAILY.BAT >> \"${0%/*}/runs.log\"; sleep 20\n");
         PtySession session;
-        ASSERT_TRUE(session.Start(start.fromProfile ? FromProfile(Login()) : Login())) << session.LastError();
-        ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
-        session.SendKey(Key::Enter);
+        ASSERT_TRUE(StartPastTheNotice(session, start.fromProfile ? FromProfile(Login()) : Login()))
+            << session.LastError();
         ASSERT_TRUE(session.WaitUntil([&] { return Read("runs.log") == "DAILY.BAT\n"; }, kRunMs, "DAILY.BAT running"));
         session.SendCtrl('c');
         if (start.fromProfile) {
@@ -406,9 +405,7 @@ TEST_F(BootTest, CtrlZDuringABatchFileDoesNotStopTheLogin) {
     folder_->Write("DAILY.BAT",
                    "echo $$ > \"${0%/*}/daily.pid\"; read line; echo DAILY.BAT $line >> \"${0%/*}/runs.log\"\n");
     PtySession session;
-    ASSERT_TRUE(session.Start(FromProfile(Login()))) << session.LastError();
-    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
-    session.SendKey(Key::Enter);
+    ASSERT_TRUE(StartPastTheNotice(session, FromProfile(Login()))) << session.LastError();
     ASSERT_TRUE(session.WaitUntil([&] { return !Read("daily.pid").empty(); }, kRunMs, "DAILY.BAT running"));
     session.SendCtrl('z');
     session.SendText("go\r");
@@ -433,9 +430,7 @@ TEST_F(BootTest, ASignalToTheLauncherEndsTheBatchFileFirst) {
         TearDownFolder();
         folder_->Write("DAILY.BAT", "echo $$ > \"${0%/*}/daily.pid\"; stty raw -echo; printf '\\033[?25l'; sleep 30\n");
         PtySession session;
-        ASSERT_TRUE(session.Start(c.fromProfile ? FromProfile(Login()) : Login())) << session.LastError();
-        ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
-        session.SendKey(Key::Enter);
+        ASSERT_TRUE(StartPastTheNotice(session, c.fromProfile ? FromProfile(Login()) : Login())) << session.LastError();
         pid_t daily = 0, sleep = 0;
         ASSERT_TRUE(session.WaitUntil(
             [&] {
@@ -472,9 +467,7 @@ TEST_F(BootTest, ASignalToTheLauncherEndsTheBatchFileFirst) {
 TEST_F(BootTest, ABatchFileCannotLeaveTheTerminalChanged) {
     folder_->Write("DAILY.BAT", "stty raw -echo; printf '\\033[?1049h\\033[?25l\\033[?1000h'\n");
     PtySession session;
-    ASSERT_TRUE(session.Start(Login())) << session.LastError();
-    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
-    session.SendKey(Key::Enter);
+    ASSERT_TRUE(StartPastTheNotice(session, Login())) << session.LastError();
     int exitCode = -1, signal = 0;
     ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
     EXPECT_EQ(exitCode, 0);
@@ -492,9 +485,7 @@ TEST_F(BootTest, AfterABatchFileTheCursorStaysBelowItsOutputAndTheKeysAreNormal)
     folder_->Write("DAILY.BAT",
                    "echo one; echo two; echo three; printf '\\033[?1h\\033='; rm -f \"${0%/*}/kel_main\"\n");
     PtySession session;
-    ASSERT_TRUE(session.Start(Login())) << session.LastError();
-    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
-    session.SendKey(Key::Enter);
+    ASSERT_TRUE(StartPastTheNotice(session, Login())) << session.LastError();
     int exitCode = -1, signal = 0;
     ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
     EXPECT_EQ(exitCode, 1);
@@ -516,9 +507,7 @@ TEST_F(BootTest, ALoginLeavesNothingOfAnOldScreenBesideOrBelowItsBanner) {
     options.args = {"-c", "seq -s ' ' 1 3000 | fold -w 120 | head -n 39; exec \"$0\"", options.program};
     options.program = "/bin/sh";
     PtySession session;
-    ASSERT_TRUE(session.Start(options)) << session.LastError();
-    ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
-    session.SendKey(Key::Enter);
+    ASSERT_TRUE(StartPastTheNotice(session, options)) << session.LastError();
     int exitCode = -1, signal = 0;
     ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
     EXPECT_EQ(exitCode, 0);
