@@ -1,5 +1,9 @@
 #include "platform/video.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 
 CellScreen::CellScreen() = default;
@@ -18,7 +22,15 @@ void CellScreen::FillCells(int row, int column, int count, Cell cell) {
     if (row < 0 || row >= kScreenRows) return;
     int first = column < 0 ? 0 : column;
     int end = column + count > kScreenColumns ? kScreenColumns : column + count;
-    for (int c = first; c < end; ++c) cells_[row][c] = cell;
+    if (first >= end) return;
+    // A run of 16-bit words, which the compiler fills many at a time; the windows and the
+    // banner's opening fill some thousands of cells a frame.
+    static_assert(sizeof(Cell) == sizeof(uint16_t));
+    uint16_t word;
+    std::memcpy(&word, &cell, sizeof word);
+    uint16_t run[kScreenColumns];
+    std::fill_n(run, end - first, word);
+    std::memcpy(&cells_[row][first], run, static_cast<size_t>(end - first) * sizeof word);
 }
 
 void CellScreen::SetCursorPosition(int row, int column) {

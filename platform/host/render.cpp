@@ -181,7 +181,7 @@ void AppendPaletteColour(std::string& out, Palette palette, int selector, int pc
 
 }  // namespace
 
-std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& style, int previous) {
+void AppendAttributeSgr(std::string& sgr, uint8_t attribute, bool blinking, const RenderStyle& style, int previous) {
     int foreground = attribute & 15;
     int background = (attribute >> 4) & 7;
     bool high = attribute & 0x80;
@@ -190,7 +190,7 @@ std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& st
     bool reset = previous < 0 || (SgrExtras(static_cast<uint8_t>(previous), blinking, style) & ~extras) != 0;
     const char* start = reset ? (extras & kSgrBold ? "0;1;" : "0;") : (extras & kSgrBold ? "1;" : "");
     const char* blink = extras & kSgrBlink ? ";5" : "";
-    std::string sgr = "\x1b[";
+    sgr += "\x1b[";
     sgr += start;
     if (style.palette != Palette::Terminal) {
         AppendPaletteColour(sgr, style.palette, 38, foreground);
@@ -209,6 +209,11 @@ std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& st
     }
     sgr += blink;
     sgr += 'm';
+}
+
+std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& style, int previous) {
+    std::string sgr;
+    AppendAttributeSgr(sgr, attribute, blinking, style, previous);
     return sgr;
 }
 
@@ -285,7 +290,7 @@ void ScreenRenderer::Update(const CellScreen& screen, std::string& out, const Ro
             // Most changed cells follow the one written before them: no move to weigh.
             if ((row != row_ || column != column_) && !WriteGap(out, screenRow, row, column)) MoveTo(out, row, column);
             if (cell.attribute != attribute_) {
-                out += AttributeSgr(cell.attribute, blinking, style_, attribute_);
+                AppendAttributeSgr(out, cell.attribute, blinking, style_, attribute_);
                 attribute_ = cell.attribute;
             }
             const Glyph& glyph = style_.glyphs[cell.character];

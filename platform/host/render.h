@@ -73,6 +73,8 @@ void SetNarrowGlyphs(RenderStyle& style, const std::string& acsc, std::string (*
 // After a known previous attribute byte (-1: unknown) the "0;" reset is left out when no
 // attribute besides the colours has to go off.
 std::string AttributeSgr(uint8_t attribute, bool blinking, const RenderStyle& style, int previous = -1);
+// The same, appended to out: the renderer's way, with no string of its own for every change.
+void AppendAttributeSgr(std::string& out, uint8_t attribute, bool blinking, const RenderStyle& style, int previous);
 
 // Which of the screen's rows the terminal shows, and on which of its own rows (all 0-based).
 struct RowView {
