@@ -157,10 +157,8 @@ protected:
 TEST_F(BootTest, AWednesdayBootRunsFourFilesOnceThenASecondBootRunsNone) {
     {
         PtySession session;
-        ASSERT_TRUE(session.Start(Login())) << session.LastError();
         // A fresh folder has no settings yet: the first call says so and waits for the Ok.
-        ASSERT_TRUE(session.WaitForText(kMissingSettings, kRunMs));
-        session.SendKey(Key::Enter);
+        ASSERT_TRUE(StartPastTheNotice(session, Login())) << session.LastError();
         int exitCode = -1, signal = 0;
         ASSERT_TRUE(session.WaitForExit(kRunMs, exitCode, signal));
         EXPECT_EQ(exitCode, 0);
@@ -335,9 +333,7 @@ TEST_F(BootTest, AReadOnlySettingsFileStaysAsItWas) {
     LaunchOptions login = Login();
     if (!AsUnprivileged(*folder_, login)) GTEST_SKIP() << "root, and no user nobody to run the programs as";
     PtySession first;
-    ASSERT_TRUE(first.Start(login)) << first.LastError();
-    ASSERT_TRUE(first.WaitForText(kMissingSettings, kRunMs));
-    first.SendKey(Key::Enter);
+    ASSERT_TRUE(StartPastTheNotice(first, login)) << first.LastError();
     int exitCode = -1, signal = 0;
     ASSERT_TRUE(first.WaitForExit(kRunMs, exitCode, signal));
     std::string before = Read("KELVARIN.DAT");
@@ -529,9 +525,7 @@ TEST_F(BootTest, ALoginLeavesNothingOfAnOldScreenBesideOrBelowItsBanner) {
 TEST_F(BootTest, ALoginsBannerNeedsThirteenRowsAndASmallerTerminalIsAskedToGrow) {
     {
         PtySession first;
-        ASSERT_TRUE(first.Start(Login())) << first.LastError();
-        ASSERT_TRUE(first.WaitForText(kMissingSettings, kRunMs));
-        first.SendKey(Key::Enter);
+        ASSERT_TRUE(StartPastTheNotice(first, Login())) << first.LastError();
         int exitCode = -1, signal = 0;
         ASSERT_TRUE(first.WaitForExit(kRunMs, exitCode, signal));
     }

@@ -60,6 +60,14 @@ protected:
         ASSERT_TRUE(session.WaitForQuiet());
     }
 
+    // From a first run's start to the Make File dialog, drawn and waiting.
+    static void ToTheMakeDialog(PtySession& session) {
+        ASSERT_NO_FATAL_FAILURE(ToTheMenu(session));
+        session.SendText("m");
+        ASSERT_TRUE(session.WaitForText(" Make File ", kWaitMs));
+        ASSERT_TRUE(session.WaitForQuiet());
+    }
+
     static void ExpectExit(PtySession& session) {
         int exitCode = -1, signal = 0;
         ASSERT_TRUE(session.WaitForExit(kWaitMs, exitCode, signal)) << session.Screen();
@@ -289,10 +297,7 @@ TEST_F(TerminalsTest, TheTitleBarIsTheDesignsBrownInEachPalette) {
 TEST_F(TerminalsTest, AWheelStepOverAListMovesItByOneAndElsewhereNothing) {
     PtySession session;
     ASSERT_TRUE(session.Start(MainProgram())) << session.LastError();
-    ToTheMenu(session);
-    session.SendText("m");
-    ASSERT_TRUE(session.WaitForText(" Make File ", kWaitMs));
-    ASSERT_TRUE(session.WaitForQuiet());
+    ASSERT_NO_FATAL_FAILURE(ToTheMakeDialog(session));
     // The day list (32 rows, 9 shown): its choice shows on row 17 at column 37.
     auto dayChoice = [&] { return Cells(session, 17, 37, 8); };
     ASSERT_EQ(dayChoice(), "multiday");
@@ -344,10 +349,7 @@ TEST_F(TerminalsTest, AWheelStepOverAListMovesItByOneAndElsewhereNothing) {
 TEST_F(TerminalsTest, ShiftTabGoesBackWhereTabGoesOn) {
     PtySession session;
     ASSERT_TRUE(session.Start(MainProgram())) << session.LastError();
-    ToTheMenu(session);
-    session.SendText("m");
-    ASSERT_TRUE(session.WaitForText(" Make File ", kWaitMs));
-    ASSERT_TRUE(session.WaitForQuiet());
+    ASSERT_NO_FATAL_FAILURE(ToTheMakeDialog(session));
     // The buttons OK, Esc and Help on row 20; the focused one has its own background.
     auto focused = [&](int column) {
         int passive = session.Colours(20, 18).bgIndex;  // the frame's blank before OK
